@@ -1,0 +1,49 @@
+// The operating-system services the game needs that have nothing to do with the window:
+// time, files and folders, the terminal, the game's random numbers, and the hook through
+// which notices reach the player. Only the os_*.cpp files include Linux headers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Milliseconds from a monotonic clock, kept in 32 bits (wraps after about 49 days).
+uint32_t TickCount();
+
+// The current working directory with a trailing "/", or "./" when it cannot be read.
+std::string WorkingDirectory();
+
+// True when a regular file exists at path (folders and devices do not count).
+bool IsRegularFile(const std::string& path);
+// True when a file or a folder exists at path.
+bool PathExists(const std::string& path);
+// Creates the folder and its parents; true when it exists afterwards.
+bool MakeDirectories(const std::string& path);
+
+// The per-user data folder of the game: $XDG_DATA_HOME/Gleamix, or ~/.local/share/Gleamix.
+std::string UserDataFolder();
+
+// True when standard output is a terminal (escape sequences would be understood there).
+bool StdoutIsTerminal();
+
+// The game's random generator: range 0 to 32767, the classic linear congruential one, so
+// formulas that divide by 32768 and seeded replays behave the same everywhere.
+constexpr int kRandomMax = 32767;
+void SeedRandom(uint32_t seed);
+int Random();
+
+// Answers of a Retry/Cancel box.
+enum class BoxAnswer { Retry, Cancel };
+
+// How boxes are shown. Until the game opens its window, no box is ever shown: the text
+// goes to the log and the answer is Cancel, so tools and tests never wait on a box.
+using MessageBoxHandler = BoxAnswer (*)(const char* title, const char* text, bool retryCancel);
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Shows a notice with an OK button (or logs it without a window).
+void ShowNotice(const char* title, const char* text);
+// Shows an error box with Retry and Cancel (or logs it and answers Cancel without a window).
+BoxAnswer ShowRetryCancel(const char* title, const char* text);
+
+}  // namespace platform
