@@ -1,0 +1,86 @@
+// Window, keyboard, mouse and touch events, translated from the windowing system into the
+// game's own terms: key numbers are the virtual-key codes the game's key tables use.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Virtual-key codes of the keys the game names.
+enum VirtualKey : int {
+    kVkNone = 0,
+    kVkBack = 8,
+    kVkTab = 9,
+    kVkReturn = 13,
+    kVkShift = 16,
+    kVkControl = 17,
+    kVkMenu = 18,  // Alt
+    kVkPause = 19,
+    kVkEscape = 27,
+    kVkSpace = 32,
+    kVkPrior = 33,
+    kVkNext = 34,
+    kVkEnd = 35,
+    kVkHome = 36,
+    kVkLeft = 37,
+    kVkUp = 38,
+    kVkRight = 39,
+    kVkDown = 40,
+    kVkInsert = 45,
+    kVkDelete = 46,
+    kVk0 = 48,  // '0'..'9' are 48..57
+    kVkA = 65,  // 'A'..'Z' are 65..90
+    kVkF1 = 112,
+    kVkF12 = 123,
+};
+
+enum class EventType {
+    None,
+    Quit,           // the window was closed, or the process was asked to end
+    Minimized,
+    Restored,
+    Resized,        // width, height: new client size
+    KeyDown,
+    KeyUp,
+    Character,      // character: one Unicode code point typed
+    MouseDown,      // button 1 is the left button
+    MouseUp,
+    MouseMove,
+    FingerDown,
+    FingerUp,
+    FingerMove,
+};
+
+struct Event {
+    EventType type = EventType::None;
+    int key = kVkNone;      // key events: virtual-key code (0 for keys the game does not know)
+    bool repeat = false;    // key events: auto-repeat
+    bool shift = false, alt = false, control = false;  // modifier state at the event
+    int button = 0;         // mouse events: 1 left, 2 middle, 3 right; 0 for moves
+    bool buttonHeld = false;  // mouse moves: whether the left button is held
+    float x = 0, y = 0;     // mouse and finger: client pixels, origin top-left
+    int64_t finger = 0;     // finger events: identifier of the finger
+    int width = 0, height = 0;  // resize
+    uint32_t character = 0;     // character events
+};
+
+// Takes the next pending event; false when there is none. Without a window, reports nothing.
+bool PollEvent(Event* event);
+
+// Called for every key event before PollEvent hands it out (the Alt+Enter switch lives here).
+using KeyHook = void (*)(const Event& event);
+void SetKeyHook(KeyHook hook);
+
+// The virtual-key code of a key, given by the name the windowing system uses for it
+// ("Return", "F5", "A", "Escape"); 0 when the game has no code for it.
+int VirtualKeyForKeyName(const char* keyName);
+
+// Mouse capture: while captured, button-up and moves are reported even outside the window.
+void CaptureMouse(bool capture);
+
+// Puts synthetic events in the queue as if the user had made them (used by tests).
+void PushMouseEvent(EventType type, float x, float y, int button);
+void PushKeyEvent(EventType type, int virtualKey);
+void PushQuitEvent();
+
+}  // namespace platform

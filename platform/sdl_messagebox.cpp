@@ -1,0 +1,45 @@
+// Message boxes on the game window: an error box with Retry (Return) and Cancel (Escape);
+// closing the box counts as Cancel. Where no box can be shown, the text goes to the log.
+#include <SDL.h>
+
+#include "platform/os.h"
+#include "platform/sdl_internal.h"
+#include "shell/log_console.h"
+
+namespace platform {
+
+namespace {
+
+enum ButtonId { kRetry = 1, kCancel = 2, kOk = 3 };
+
+BoxAnswer ShowSdlBox(const char* title, const char* text, bool retryCancel) {
+    const SDL_MessageBoxButtonData retryCancelButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kRetry, "Retry"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kCancel, "Cancel"},
+    };
+    const SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kOk,
+         "OK"},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = retryCancel ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    data.window = SdlWindow();
+    data.title = title ? title : "";
+    data.message = text ? text : "";
+    data.numbuttons = retryCancel ? 2 : 1;
+    data.buttons = retryCancel ? retryCancelButtons : okButton;
+
+    int pressed = -1;  // stays -1 when the box is closed
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        LogPrint("[%s] %s", data.title, data.message);
+        LogPrint("zorvane: Warning: cannot show a message box: %s", SDL_GetError());
+        return BoxAnswer::Cancel;
+    }
+    return pressed == kRetry ? BoxAnswer::Retry : BoxAnswer::Cancel;
+}
+
+}  // namespace
+
+void InstallWindowMessageBoxes() { SetMessageBoxHandler(ShowSdlBox); }
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+// The game window on SDL2 with an OpenGL 2.1 compatibility context and GLEW.
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/os.h"
+#include "platform/sdl_internal.h"
+#include "platform/window.h"
+#include "shell/log_console.h"
+
+namespace platform {
+
+namespace {
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool glReady = false;
+    bool videoStarted = false;
+};
+
+WindowState& State() {
+    static WindowState state;
+    return state;
+}
+
+// Debian's GLEW loads through GLX, so the x11 driver is asked for first (XWayland serves
+// Wayland desktops); whatever SDL would choose itself comes second.
+bool StartVideo() {
+    WindowState& s = State();
+    if (s.videoStarted) return true;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        LogPrint("zorvane: Error: SDL events unavailable: %s", SDL_GetError());
+        return false;
+    }
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (!forced && SDL_VideoInit("x11") == 0) {
+        s.videoStarted = true;
+        return true;
+    }
+    if (SDL_VideoInit(nullptr) != 0) {
+        LogPrint("zorvane: Error: no video display: %s", SDL_GetError());
+        return false;
+    }
+    s.videoStarted = true;
+    return true;
+}
+
+// GLEW answers GLEW_ERROR_NO_GLX_DISPLAY when the context is an EGL one, after it has loaded
+// the core entry points; those are all the engine uses.
+bool LoadGlEntryPoints() {
+    glewExperimental = GL_TRUE;
+    GLenum result = glewInit();
+#ifdef GLEW_ERROR_NO_GLX_DISPLAY
+    if (result == GLEW_ERROR_NO_GLX_DISPLAY) result = GLEW_OK;
+#endif
+    if (result != GLEW_OK) {
+        LogPrint("zorvane: Error: GLEW: %s", reinterpret_cast<const char*>(glewGetErrorString(result)));
+        return false;
+    }
+    glGetError();  // GLEW may leave an error behind on some drivers
+    if (!glCreateShader || !glUseProgram || !glVertexAttribPointer || !glGenBuffers) {
+        LogPrint("zorvane: Error: OpenGL 2.1 entry points missing");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SDL_Window* SdlWindow() { return State().window; }
+
+bool CreateGameWindow(const char* title, int width, int height, bool visible) {
+    WindowState& s = State();
+    if (s.window) return s.glReady;
+    if (!StartVideo()) return false;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (width <= 0 || height <= 0) width = 800, height = 480;
+    s.window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, flags);
+    if (!s.window) {
+        LogPrint("zorvane: Error: cannot create the window: %s", SDL_GetError());
+        return false;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        LogPrint("zorvane: Error: cannot create the OpenGL context: %s", SDL_GetError());
+        InstallWindowMessageBoxes();
+        return false;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    SDL_GL_SetSwapInterval(0);  // the run loop paces frames itself
+    s.glReady = LoadGlEntryPoints();
+    InstallWindowMessageBoxes();
+    return s.glReady;
+}
+
+void DestroyGameWindow() {
+    WindowState& s = State();
+    SetMessageBoxHandler(nullptr);
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
+    s.glReady = false;
+}
+
+bool HasGameWindow() { return State().window != nullptr; }
+bool IsOpenGLReady() { return State().glReady; }
+
+void ShowGameWindow() {
+    if (SDL_Window* w = SdlWindow()) SDL_ShowWindow(w);
+}
+void HideGameWindow() {
+    if (SDL_Window* w = SdlWindow()) SDL_HideWindow(w);
+}
+void SetGameWindowTitle(const char* title) {
+    if (SDL_Window* w = SdlWindow()) SDL_SetWindowTitle(w, title ? title : "");
+}
+
+void SetGameWindowIcon(const uint8_t* rgba, int width, int height) {
+    SDL_Window* w = SdlWindow();
+    if (!w || !rgba || width <= 0 || height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(w, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool GetGameWindowSize(int* width, int* height) {
+    SDL_Window* w = SdlWindow();
+    if (!w) return false;
+    SDL_GetWindowSize(w, width, height);
+    return true;
+}
+
+void SetGameWindowSize(int width, int height) {
+    SDL_Window* w = SdlWindow();
+    if (!w || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(w, width, height);
+}
+
+bool GetDrawableSize(int* width, int* height) {
+    SDL_Window* w = SdlWindow();
+    if (!w) return false;
+    SDL_GL_GetDrawableSize(w, width, height);
+    return true;
+}
+
+bool GetGameWindowPosition(int* x, int* y) {
+    SDL_Window* w = SdlWindow();
+    if (!w) return false;
+    SDL_GetWindowPosition(w, x, y);
+    return true;
+}
+
+void SetGameWindowPosition(int x, int y) {
+    if (SDL_Window* w = SdlWindow()) SDL_SetWindowPosition(w, x, y);
+}
+
+bool IsGameWindowFullscreen() {
+    SDL_Window* w = SdlWindow();
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool SetGameWindowFullscreen(bool fullscreen) {
+    SDL_Window* w = SdlWindow();
+    if (!w) return false;
+    // SDL keeps the windowed position and size itself and restores them on the way back.
+    if (SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        LogPrint("zorvane: Warning: full screen switch failed: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SetGameWindowResizable(bool resizable) {
+    if (SDL_Window* w = SdlWindow()) SDL_SetWindowResizable(w, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+int MonitorCount() {
+    if (!StartVideo()) return 0;
+    int n = SDL_GetNumVideoDisplays();
+    return n > 0 ? n : 0;
+}
+
+bool MonitorBounds(int index, IntRect* bounds) {
+    if (!bounds || index < 0 || index >= MonitorCount()) return false;
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(index, &r) != 0) return false;
+    *bounds = IntRect{r.x, r.y, r.w, r.h};
+    return true;
+}
+
+int GameWindowMonitor() {
+    SDL_Window* w = SdlWindow();
+    if (!w) return 0;
+    int index = SDL_GetWindowDisplayIndex(w);
+    return index >= 0 ? index : 0;
+}
+
+void SwapGameWindow() {
+    if (SDL_Window* w = SdlWindow()) SDL_GL_SwapWindow(w);
+}
+
+void SleepMilliseconds(uint32_t ms) { SDL_Delay(ms); }
+
+}  // namespace platform
