@@ -1,0 +1,431 @@
+#include "data/zcd_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "data/zpk_container.h"
+#include "shell/log_console.h"
+
+namespace {
+
+char g_languagePrefix[4] = "en.";
+
+bool IsAsciiAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsKeyNameByte(unsigned char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
+char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (ToLowerAscii(*a) != ToLowerAscii(*b)) return false;
+    return *a == *b;
+}
+
+// The lexical pass: comments out (a "~" to the end of its line, line break included, also
+// inside strings), white space out outside strings, bytes of 128 and more refused outside
+// strings. Appends to out; false on a refused byte.
+bool StripText(const uint8_t* in, size_t length, std::vector<char>* out) {
+    out->reserve(length + 2);
+    bool inString = false;
+    size_t i = 0;
+    while (i < length) {
+        const uint8_t c = in[i];
+        if (c == '~') {
+            while (i < length && in[i] != '\r' && in[i] != '\n') ++i;
+            if (i < length && in[i] == '\r') ++i;
+            if (i < length && in[i] == '\n') ++i;
+            continue;
+        }
+        ++i;
+        if (c == '"') {
+            inString = !inString;
+        } else if (!inString) {
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+            if (c >= 128) return false;
+        }
+        out->push_back(char(c));
+    }
+    return true;
+}
+
+// Splits the text at every "[...]" header; false (with its log line) on a malformed one.
+bool SplitSections(ZCD_File* file) {
+    char* text = file->text.get();
+    const uint32_t end = file->textLength + 1;  // index of the terminating zero
+    file->sections.push_back({text, 1, end});
+    for (uint32_t p = 1; p < end; ++p) {
+        if (text[p] != '[') continue;
+        uint32_t q = p + 1;
+        while (q < end && text[q] != ']') ++q;
+        if (q >= end) {
+            LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): skiped closing tag for section "
+                     "name: \"%.20s\" ...",
+                     file->fileName.c_str(), text + p + 1);
+            return false;
+        }
+        for (uint32_t k = p + 1; k < q; ++k) {
+            if (!IsAsciiAlnum((unsigned char)text[k])) {
+                const std::string name(text + p + 1, text + k + 1);
+                LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): bad symbol \"%c\" in section "
+                         "name: \"%s\" ...",
+                         file->fileName.c_str(), text[k], name.c_str());
+                return false;
+            }
+        }
+        text[p] = '\0';
+        text[q] = '\0';
+        file->sections.back().end = p;
+        file->sections.push_back({text + p + 1, q + 1, end});
+        p = q;
+    }
+    return true;
+}
+
+// Where a value that starts at pos ends: the first "$", "," or "}" outside a quoted string,
+// or the section end. Inside a string a zero byte counts as the closing quote (it is one,
+// cut on an earlier pass).
+uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
+    bool inString = false;
+    for (; pos < sectionEnd; ++pos) {
+        const char c = text[pos];
+        if (inString) {
+            if (c == '"' || c == '\0') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '$' || c == ',' || c == '}') {
+            break;
+        }
+    }
+    return pos;
+}
+
+// Array size: 1 plus the commas outside strings before the first "}" outside strings.
+uint32_t CountArrayValues(const char* text, uint32_t pos, uint32_t sectionEnd) {
+    uint32_t count = 1;
+    bool inString = false;
+    for (; pos < sectionEnd; ++pos) {
+        const char c = text[pos];
+        if (inString) {
+            if (c == '"' || c == '\0') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',') {
+            ++count;
+        } else if (c == '}') {
+            break;
+        }
+    }
+    return count;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexDigit(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+uint8_t IntegerKind(int32_t v) {
+    if (v < 0) return ZCD_INT;
+    if (v <= 255) return ZCD_INT | ZCD_INT_UNSIGNED;
+    if (v <= 65535) return ZCD_INT | ZCD_INT_UNSIGNED | ZCD_INT_16;
+    return ZCD_INT | ZCD_INT_UNSIGNED | ZCD_INT_32;
+}
+
+// Digits in the given base, saturating at the 32-bit limits. False on any other byte.
+bool ParseSaturated(const char* s, uint32_t length, int base, bool negative, int32_t* out) {
+    if (length == 0) return false;
+    int64_t value = 0;
+    const int64_t limit = negative ? int64_t(2147483648LL) : int64_t(2147483647LL);
+    for (uint32_t i = 0; i < length; ++i) {
+        const int d = base == 16 ? HexDigit(s[i]) : (IsDigit(s[i]) ? s[i] - '0' : -1);
+        if (d < 0) return false;
+        value = value * base + d;
+        if (value > limit) value = limit;
+    }
+    *out = int32_t(negative ? -value : value);
+    return true;
+}
+
+ZCD_Value ClassifyNumber(const char* v, uint32_t length) {
+    ZCD_Value out;
+    out.kind = ZCD_INVALID;
+    const bool hex = v[0] == '#';
+    const uint32_t bodyStart = (v[0] == '#' || v[0] == '+' || v[0] == '-') ? 1 : 0;
+    int dots = 0;
+    for (uint32_t i = bodyStart; i < length; ++i) {
+        const char c = v[i];
+        if (IsDigit(c)) continue;
+        if (c == '.' && i != 0 && i != length - 1 && ++dots == 1) continue;
+        if (hex && HexDigit(c) >= 0) continue;
+        return out;
+    }
+    if (dots) {
+        if (length < 3 || hex) return out;
+        char buffer[64];
+        std::string longText;
+        const char* terminated = buffer;
+        if (length < sizeof buffer) {
+            std::memcpy(buffer, v, length);
+            buffer[length] = '\0';
+        } else {
+            longText.assign(v, length);
+            terminated = longText.c_str();
+        }
+        char* endPtr = nullptr;
+        const float f = std::strtof(terminated, &endPtr);
+        if (endPtr != terminated + length) return out;
+        out.kind = ZCD_FLOAT;
+        out.f = f;
+        return out;
+    }
+    int32_t value = 0;
+    const bool ok = hex ? ParseSaturated(v + 1, length - 1, 16, false, &value)
+                        : ParseSaturated(v + bodyStart, length - bodyStart, 10, v[0] == '-', &value);
+    if (!ok) return out;
+    out.kind = IntegerKind(value);
+    out.i = value;
+    return out;
+}
+
+bool MatchesWord(const char* v, uint32_t length, const char* word) {
+    const size_t n = std::strlen(word);
+    if (length != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (ToLowerAscii(v[i]) != word[i]) return false;
+    return true;
+}
+
+// A string's text: from start up to its closing quote (cut to a zero byte) or the value end.
+// Escapes are resolved into a copy kept by the file, so the raw text never changes.
+char* ReadString(ZCD_File* file, uint32_t start, uint32_t valueEnd) {
+    char* text = file->text.get();
+    uint32_t close = start;
+    bool hasEscape = false;
+    while (close < valueEnd && text[close] != '"' && text[close] != '\0') {
+        hasEscape |= text[close] == '\\';
+        ++close;
+    }
+    if (close < valueEnd) text[close] = '\0';
+    // Without a closing quote the string ends with its value; the byte there is a key or
+    // value separator, so a copy is needed to terminate it.
+    if (!hasEscape && close < valueEnd) return text + start;
+
+    auto found = file->resolvedStrings.find(start);
+    if (found != file->resolvedStrings.end()) return found->second.get();
+    std::unique_ptr<char[]> copy(new char[close - start + 1]);
+    uint32_t n = 0;
+    for (uint32_t i = start; i < close; ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < close) {
+            const char next = text[i + 1];
+            char replacement = 0;
+            switch (next) {
+                case 'n': replacement = '\n'; break;
+                case '\'': replacement = '"'; break;
+                case '<': replacement = '['; break;
+                case '>': replacement = ']'; break;
+                case '-': replacement = '~'; break;
+                case '*': replacement = '\\'; break;
+                case 'p': replacement = '%'; break;
+                case 'a': replacement = '@'; break;
+                default: break;
+            }
+            if (replacement) {
+                copy[n++] = replacement;
+                ++i;
+                continue;
+            }
+            copy[n++] = c;
+            copy[n++] = next;
+            ++i;
+            continue;
+        }
+        copy[n++] = c;
+    }
+    copy[n] = '\0';
+    char* result = copy.get();
+    file->resolvedStrings.emplace(start, std::move(copy));
+    return result;
+}
+
+ZCD_Value ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end) {
+    const char* v = file->text.get() + start;
+    const uint32_t length = end - start;
+    ZCD_Value out;
+    if (length >= 1 && v[0] == '"') {
+        out.kind = ZCD_STRING;
+        out.s = ReadString(file, start + 1, end);
+        return out;
+    }
+    if (length >= 4 && v[3] == '"') {
+        if (std::strncmp(v, g_languagePrefix, 3) != 0 || g_languagePrefix[0] == '\0') {
+            out.kind = ZCD_SKIPPED;
+            return out;
+        }
+        out.kind = ZCD_STRING;
+        out.s = ReadString(file, start + 4, end);
+        return out;
+    }
+    static const char* const kTrue[] = {"true", "yes", "on"};
+    static const char* const kFalse[] = {"false", "no", "off"};
+    for (const char* w : kTrue)
+        if (MatchesWord(v, length, w)) {
+            out.kind = ZCD_BOOL;
+            out.i = 1;
+            return out;
+        }
+    for (const char* w : kFalse)
+        if (MatchesWord(v, length, w)) {
+            out.kind = ZCD_BOOL;
+            out.i = 0;
+            return out;
+        }
+    if (length == 0) {
+        out.kind = ZCD_INVALID;
+        return out;
+    }
+    return ClassifyNumber(v, length);
+}
+
+void LogSyntax(const ZCD_File* file, const char* what, const char* at) {
+    LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): %s\"%.20s\" ...", file->fileName.c_str(),
+             what, at);
+}
+
+}  // namespace
+
+void ZCD_SetLanguagePrefix(const char* prefix) {
+    std::memset(g_languagePrefix, 0, sizeof g_languagePrefix);
+    if (prefix) std::strncpy(g_languagePrefix, prefix, 3);
+}
+
+const char* ZCD_GetLanguagePrefix() { return g_languagePrefix; }
+
+ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t length,
+                             const char* section) {
+    std::unique_ptr<ZCD_File> file(new ZCD_File);
+    file->fileName = fileName ? fileName : "";
+    std::vector<char> stripped;
+    if (!StripText(bytes, length, &stripped)) {
+        LogPrint("zorvane: Error: ZCD content error (\"%s\"): non ascii symbols can be used only in "
+                 "comments and strings.",
+                 file->fileName.c_str());
+        return nullptr;
+    }
+    const size_t textLength = std::find(stripped.begin(), stripped.end(), '\0') - stripped.begin();
+    if (textLength > std::numeric_limits<uint32_t>::max() - 2) return nullptr;
+    file->textLength = uint32_t(textLength);
+    file->text.reset(new char[textLength + 2]);
+    file->text[0] = '\0';
+    if (textLength) std::memcpy(file->text.get() + 1, stripped.data(), textLength);
+    file->text[textLength + 1] = '\0';
+    if (!SplitSections(file.get())) return nullptr;
+    if (!ZCD_SeekForSection(file.get(), section)) return nullptr;
+    LogPrint("zorvane: ZCD loaded %s (%d)", file->fileName.c_str(), int(file->textLength));
+    return file.release();
+}
+
+ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
+    const std::string fileName = std::string("xdesc/") + (name ? name : "") + ".zcd";
+    if (!ZPK_AssetExists(fileName.c_str(), fromAssets)) {
+        LogPrint("zorvane: Warning: ZCD can't find file \"%s\".", fileName.c_str());
+        return nullptr;
+    }
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> bytes(ZPK_ReadAsset(fileName.c_str(), &length, fromAssets));
+    if (!bytes) {
+        LogPrint("zorvane: Error: ZCD can't get file contetnt.");
+        return nullptr;
+    }
+    return ZCD_LoadFromMemory(fileName.c_str(), bytes.get(), length, section);
+}
+
+void ZCD_Free(ZCD_File* file) { delete file; }
+
+int ZCD_SeekForSection(ZCD_File* file, const char* section) {
+    if (!file) return 0;
+    const char* wanted = section ? section : "";
+    for (const ZCD_Section& s : file->sections) {
+        if (EqualsNoCase(s.name, wanted)) {
+            file->cursor = s.start;
+            file->sectionEnd = s.end;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+ZCD_Key* ZCD_NextKey(ZCD_File* file) {
+    if (!file) return nullptr;
+    char* text = file->text.get();
+    const uint32_t end = file->sectionEnd;
+    for (;;) {
+        if (file->cursor >= end) return nullptr;
+        if (text[file->cursor] != '$') {
+            LogSyntax(file, "missed tag $ in: ", text + file->cursor);
+            return nullptr;
+        }
+        // The name: lower-cased in place and cut at its ":" (or already cut on a past pass).
+        uint32_t pos = file->cursor + 1;
+        const uint32_t nameStart = pos;
+        while (pos < end && text[pos] != ':' && text[pos] != '\0') {
+            if (!IsKeyNameByte((unsigned char)text[pos])) {
+                LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): bad symbol in key name: "
+                         "$\"%.20s\" ...",
+                         file->fileName.c_str(), text + pos);
+                return nullptr;
+            }
+            text[pos] = ToLowerAscii(text[pos]);
+            ++pos;
+        }
+        if (pos < end) text[pos++] = '\0';  // pos now starts the value part
+
+        ZCD_Key& key = file->key;
+        key.name = text + nameStart;
+        key.valueText = text + pos;
+        const bool isArray = pos < end && text[pos] == '{';
+        uint32_t count = 1;
+        if (isArray) {
+            count = CountArrayValues(text, pos + 1, end);
+            if (count == 1 && pos + 1 < end && text[pos + 1] == '}') {
+                LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): it's impossible to initialize "
+                         "array with less than 2 values...\"",
+                         file->fileName.c_str());
+                return nullptr;
+            }
+            ++pos;
+        }
+        // More values than the count can hold are read (to move past them) and dropped.
+        const uint32_t kept = count > 65535 ? 65535 : count;
+        file->keyValues.assign(kept, ZCD_Value());
+        uint32_t filled = 0;
+        for (uint32_t n = 0; n < count; ++n) {
+            const uint32_t valueEnd = FindValueEnd(text, pos, end);
+            const ZCD_Value value = ClassifyValue(file, pos, valueEnd);
+            if (value.kind != ZCD_SKIPPED && filled < kept) file->keyValues[filled++] = value;
+            pos = valueEnd;
+            if (pos < end && (text[pos] == ',' || text[pos] == '}')) ++pos;
+        }
+        file->cursor = pos;
+        key.values = file->keyValues.data();
+        key.count = isArray ? uint16_t(filled) : 0;
+        if (key.count == 0 && file->keyValues[0].kind == ZCD_SKIPPED) continue;
+        return &key;
+    }
+}
+
+ZCD_Key* ZCD_FindKey(ZCD_File* file, const char* keyName, const char* section) {
+    if (!file || !ZCD_SeekForSection(file, section) || !keyName || !*keyName) return nullptr;
+    std::string wanted(keyName);
+    for (char& c : wanted) c = ToLowerAscii(c);
+    while (ZCD_Key* key = ZCD_NextKey(file))
+        if (wanted == key->name) return key;
+    return nullptr;
+}
