@@ -1,0 +1,86 @@
+#include "scene/CCActionInstant.h"
+
+#include "scene/CCNode.h"
+
+namespace cocos2d {
+
+namespace {
+
+template <class T>
+T* autoreleased(T* action) {
+    action->autorelease();
+    return action;
+}
+
+}  // namespace
+
+void CCActionInstant::startWithTarget(CCNode* target) {
+    CCFiniteTimeAction::startWithTarget(target);
+    m_bExecuted = false;
+}
+
+void CCActionInstant::update(float t) {
+    if (m_bExecuted) return;
+    m_bExecuted = true;
+    execute();
+}
+
+CCShow* CCShow::create() { return autoreleased(new CCShow()); }
+
+void CCShow::execute() {
+    if (m_pTarget) m_pTarget->setVisible(true);
+}
+
+CCHide* CCHide::create() { return autoreleased(new CCHide()); }
+
+void CCHide::execute() {
+    if (m_pTarget) m_pTarget->setVisible(false);
+}
+
+CCCallFunc::~CCCallFunc() { CC_SAFE_RELEASE(m_pSelectorTarget); }
+
+bool CCCallFunc::initWithTarget(CCObject* selectorTarget) {
+    CC_SAFE_RETAIN(selectorTarget);
+    CC_SAFE_RELEASE(m_pSelectorTarget);
+    m_pSelectorTarget = selectorTarget;
+    return true;
+}
+
+CCCallFunc* CCCallFunc::create(CCObject* selectorTarget, SEL_CallFunc selector) {
+    auto* action = new CCCallFunc();
+    action->initWithTarget(selectorTarget);
+    action->m_pCallFunc = selector;
+    return autoreleased(action);
+}
+
+void CCCallFunc::execute() {
+    if (m_pSelectorTarget && m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+}
+
+CCCallFuncN* CCCallFuncN::create(CCObject* selectorTarget, SEL_CallFuncN selector) {
+    auto* action = new CCCallFuncN();
+    action->initWithTarget(selectorTarget);
+    action->m_pCallFuncN = selector;
+    return autoreleased(action);
+}
+
+void CCCallFuncN::execute() {
+    if (m_pSelectorTarget && m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+}
+
+CCCallFuncND* CCCallFuncND::create(CCObject* selectorTarget, SEL_CallFuncND selector,
+                                   void* data) {
+    auto* action = new CCCallFuncND();
+    action->initWithTarget(selectorTarget);
+    action->m_pCallFuncND = selector;
+    action->m_pData = data;
+    return autoreleased(action);
+}
+
+void CCCallFuncND::execute() {
+    if (m_pSelectorTarget && m_pCallFuncND) {
+        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+    }
+}
+
+}  // namespace cocos2d

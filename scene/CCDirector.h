@@ -1,0 +1,166 @@
+// The director: the scene stack, the frame, the scheduler and the action manager, and the
+// view when there is one.
+//
+// One frame (mainLoop, or runFrame with a given step for tests and tools):
+//   1. unless paused, the scheduler runs: actions advance, per-frame and interval
+//      callbacks fire;
+//   2. a pending scene change takes effect (the outgoing scene exits and, when it was
+//      popped or replaced, is cleaned up; the new one enters);
+//   3. with a view whose OpenGL is ready, the running scene is drawn and the buffers
+//      swapped; without one nothing is drawn and everything else still runs;
+//   4. the draw calls of the frame become the last frame's count, the frame counter grows;
+//   5. the autorelease pool is drained.
+// After end(), the next frame cleans up every scene instead and the director stops
+// (isEnded); runWithScene starts it again.
+#pragma once
+
+#include <chrono>
+
+#include "scene/CCArray.h"
+#include "scene/CCGeometry.h"
+#include "scene/CCObject.h"
+
+namespace cocos2d {
+
+class CCActionManager;
+class CCEGLView;
+class CCScene;
+class CCScheduler;
+
+class CCDirector : public CCObject {
+public:
+    // The logical screen the game is designed for, used while there is no view.
+    static constexpr float kDesignWidth = 800.f;
+    static constexpr float kDesignHeight = 480.f;
+
+    static CCDirector* sharedDirector();
+
+    CCDirector();
+    ~CCDirector() override;
+    virtual bool init();
+
+    // --- scenes
+    CCScene* getRunningScene() const { return m_pRunningScene; }
+    CCScene* getNextScene() const { return m_pNextScene; }
+    // First scene: pushes it and starts animation (also after end()).
+    void runWithScene(CCScene* scene);
+    // The new scene becomes current at the next frame; the current one stays on the stack
+    // without clean-up.
+    void pushScene(CCScene* scene);
+    // Removes the top scene; it is cleaned up when the scene below becomes current at the
+    // next frame. With no scene left the director ends.
+    void popScene();
+    // Pops every scene but the bottom one; the scenes between are cleaned up at once.
+    void popToRootScene();
+    // Replaces the top scene (cleaned up at the change) with scene.
+    void replaceScene(CCScene* scene);
+
+    // Direct stack access (0 is the bottom). Changing the stack alone changes no running
+    // scene: use setNextScene for that.
+    unsigned int getSceneStackCount() const { return m_pScenesStack->count(); }
+    CCScene* getSceneAt(unsigned int index) const;
+    // Removes the top scene from the stack (no clean-up by itself).
+    void removeLastScene();
+    // Inserts before index (an index past the end appends).
+    void insertScene(unsigned int index, CCScene* scene);
+    // Makes scene current at the next frame; cleanupOutgoing says whether the scene running
+    // now gets clean-up then (true when it was removed from the stack).
+    void setNextScene(CCScene* scene, bool cleanupOutgoing);
+    // Whether the pending change cleans the outgoing scene up (transitions read this).
+    bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+
+    // Ends the frame loop at the next frame.
+    void end();
+    bool isEnded() const { return m_bEnded; }
+
+    // Pause freezes callbacks and actions (drawing goes on); resume restarts them with a
+    // zero step for the first frame, so the time spent paused is not replayed.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_bPaused; }
+    virtual void stopAnimation() { m_bInvalid = true; }
+    virtual void startAnimation();
+    bool isAnimating() const { return !m_bInvalid; }
+
+    // Seconds per frame; the run loop waits this long between frames. Values that are not
+    // positive and finite are refused (logged).
+    double getAnimationInterval() const { return m_dAnimationInterval; }
+    virtual void setAnimationInterval(double interval);
+
+    // One frame timed by the clock (called by the application's run loop).
+    virtual void mainLoop();
+    // One frame with the given step in seconds (negative or not finite: 0).
+    void runFrame(float dt);
+    float getDeltaTime() const { return m_fDeltaTime; }
+    // The next clock-timed frame gets a zero step (after loading or pausing).
+    void setNextDeltaTimeZero(bool zero) { m_bNextDeltaTimeZero = zero; }
+    bool isNextDeltaTimeZero() const { return m_bNextDeltaTimeZero; }
+
+    unsigned int getTotalFrames() const { return m_uTotalFrames; }
+    // Draw calls issued while drawing the last finished frame.
+    unsigned int getDrawCallsOfLastFrame() const { return m_uDrawCallsLastFrame; }
+    void addDrawCalls(unsigned int n) { m_uDrawCallsThisFrame += n; }
+
+    // --- view and coordinates
+    CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
+    void setOpenGLView(CCEGLView* view);
+    // The design size (from the view when set, else 800 x 480).
+    CCSize getWinSize() const;
+    CCSize getWinSizeInPixels() const;
+    CCSize getVisibleSize() const;
+    CCPoint getVisibleOrigin() const;
+    // Window coordinates in design points (origin top-left) to scene coordinates (origin
+    // bottom-left) and back.
+    CCPoint convertToGL(const CCPoint& uiPoint) const;
+    CCPoint convertToUI(const CCPoint& glPoint) const;
+
+    float getContentScaleFactor() const { return m_fContentScaleFactor; }
+    // Values that are not positive and finite are refused (logged).
+    void setContentScaleFactor(float scaleFactor);
+
+    CCScheduler* getScheduler() const { return m_pScheduler; }
+    void setScheduler(CCScheduler* scheduler);
+    CCActionManager* getActionManager() const { return m_pActionManager; }
+    void setActionManager(CCActionManager* actionManager);
+
+protected:
+    void setPendingScene(CCScene* scene);
+    void applyNextScene();
+    void purgeDirector();
+    void drawScene();
+    float measureDeltaTime();
+
+    CCEGLView* m_pobOpenGLView = nullptr;
+    CCScheduler* m_pScheduler = nullptr;
+    CCActionManager* m_pActionManager = nullptr;
+
+    CCArray* m_pScenesStack = nullptr;
+    CCScene* m_pRunningScene = nullptr;  // retained
+    CCScene* m_pNextScene = nullptr;     // retained until it becomes current
+    bool m_bSendCleanupToScene = false;
+
+    bool m_bPurgeDirectorInNextLoop = false;
+    bool m_bEnded = false;
+    bool m_bPaused = false;
+    bool m_bInvalid = true;
+    double m_dAnimationInterval = 1.0 / 60.0;
+    double m_dOldAnimationInterval = 1.0 / 60.0;
+
+    float m_fDeltaTime = 0.f;
+    bool m_bNextDeltaTimeZero = true;
+    std::chrono::steady_clock::time_point m_lastFrameTime;
+
+    unsigned int m_uTotalFrames = 0;
+    unsigned int m_uDrawCallsThisFrame = 0;
+    unsigned int m_uDrawCallsLastFrame = 0;
+    float m_fContentScaleFactor = 1.f;
+};
+
+// The director the application uses: frames are driven by the run loop's display timing.
+class CCDisplayLinkDirector : public CCDirector {
+public:
+    void startAnimation() override;
+    void stopAnimation() override;
+};
+
+}  // namespace cocos2d

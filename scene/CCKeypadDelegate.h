@@ -1,0 +1,13 @@
+// What a keypad receiver implements: the back key (Shift+F1) and the menu key (Shift+F2).
+#pragma once
+
+namespace cocos2d {
+
+class CCKeypadDelegate {
+public:
+    virtual ~CCKeypadDelegate() = default;
+    virtual void keyBackClicked() {}
+    virtual void keyMenuClicked() {}
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,24 @@
+#include "scene/CCScene.h"
+
+#include "scene/CCDirector.h"
+
+namespace cocos2d {
+
+bool CCScene::init() {
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(CCPoint(0.5f, 0.5f));
+    setContentSize(CCDirector::sharedDirector()->getWinSize());
+    return true;
+}
+
+CCScene* CCScene::create() {
+    CCScene* scene = new CCScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,30 @@
+// Everything of the scene-graph engine in one include.
+#pragma once
+
+#include "scene/CCAccelerometerDelegate.h"
+#include "scene/CCAction.h"
+#include "scene/CCActionInstant.h"
+#include "scene/CCActionInterval.h"
+#include "scene/CCActionManager.h"
+#include "scene/CCAffineTransform.h"
+#include "scene/CCArray.h"
+#include "scene/CCAutoreleasePool.h"
+#include "scene/CCDictionary.h"
+#include "scene/CCDirector.h"
+#include "scene/CCGeometry.h"
+#include "scene/CCGridBase.h"
+#include "scene/CCKeypadDelegate.h"
+#include "scene/CCLayer.h"
+#include "scene/CCMatrixStack.h"
+#include "scene/CCNode.h"
+#include "scene/CCObject.h"
+#include "scene/CCProtocols.h"
+#include "scene/CCScene.h"
+#include "scene/CCScheduler.h"
+#include "scene/CCSet.h"
+#include "scene/CCString.h"
+#include "scene/CCTouchDelegateProtocol.h"
+#include "scene/ccMacros.h"
+#include "scene/ccTypes.h"
+
+// Render side of the engine.
