@@ -1,0 +1,74 @@
+// The application object and its run loop: launch hook, then frames at the animation
+// interval until the quit, with the background and foreground hooks from the window.
+#pragma once
+
+namespace cocos2d {
+
+enum ccLanguageType {
+    kLanguageEnglish = 0,
+    kLanguageChinese,
+    kLanguageFrench,
+    kLanguageItalian,
+    kLanguageGerman,
+    kLanguageSpanish,
+    kLanguageRussian,
+    kLanguageKorean,
+    kLanguageJapanese,
+    kLanguageHungarian,
+    kLanguagePortuguese,
+    kLanguageArabic,
+};
+
+enum TargetPlatform {
+    kTargetWindows = 0,
+    kTargetLinux,
+};
+
+class CCApplicationProtocol {
+public:
+    virtual ~CCApplicationProtocol() = default;
+    // Called once by the run loop when the view exists; false ends the run at once.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The window was minimised.
+    virtual void applicationDidEnterBackground() = 0;
+    // The window was restored.
+    virtual void applicationWillEnterForeground() = 0;
+    virtual void setAnimationInterval(double interval) = 0;
+    virtual ccLanguageType getCurrentLanguage() = 0;
+    virtual TargetPlatform getTargetPlatform() = 0;
+};
+
+class CCApplication : public CCApplicationProtocol {
+public:
+    // Registers itself as the shared application (one at a time).
+    CCApplication();
+    ~CCApplication() override;
+    CCApplication(const CCApplication&) = delete;
+    CCApplication& operator=(const CCApplication&) = delete;
+
+    static CCApplication* sharedApplication();
+
+    // Calls the launch hook, shows the window, then pumps events and runs a frame whenever
+    // the frame interval has passed since the last one (sleeping 1 ms otherwise), until the
+    // quit. Returns the quit's exit code (0 when the launch hook refused).
+    int run();
+
+    // The loop's frame interval in seconds (kept by the application; the director has its
+    // own copy for its actions).
+    void setAnimationInterval(double interval) override;
+    double getAnimationInterval() const { return m_animationInterval; }
+    // From the user's locale (LANG and friends).
+    ccLanguageType getCurrentLanguage() override;
+    TargetPlatform getTargetPlatform() override { return kTargetLinux; }
+
+    // Ends the run loop after the current iteration with the given exit code.
+    static void postQuit(int exitCode);
+    static bool quitPosted();
+    // Forgets a posted quit (tests that run the loop more than once).
+    static void clearQuit();
+
+private:
+    double m_animationInterval = 0;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,110 @@
+#include "scene/CCLayerColor.h"
+
+#include <GL/glew.h>
+
+#include "platform/window.h"
+#include "scene/CCDirector.h"
+#include "scene/CCGLProgram.h"
+#include "scene/CCShaderCache.h"
+#include "scene/ccGLStateCache.h"
+
+namespace cocos2d {
+
+CCLayerColor* CCLayerColor::create() {
+    CCLayerColor* layer = new CCLayerColor();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+CCLayerColor* CCLayerColor::create(const ccColor4B& color) {
+    CCLayerColor* layer = new CCLayerColor();
+    if (layer->initWithColor(color)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+CCLayerColor* CCLayerColor::create(const ccColor4B& color, float width, float height) {
+    CCLayerColor* layer = new CCLayerColor();
+    if (layer->initWithColor(color, width, height)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool CCLayerColor::init() { return initWithColor(ccc4(0, 0, 0, 0)); }
+
+bool CCLayerColor::initWithColor(const ccColor4B& color) {
+    CCSize size = CCDirector::sharedDirector()->getVisibleSize();
+    return initWithColor(color, size.width, size.height);
+}
+
+bool CCLayerColor::initWithColor(const ccColor4B& color, float width, float height) {
+    if (!CCLayer::init()) return false;
+    m_tBlendFunc = ccBlendFuncMake(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_tColor = ccc3(color.r, color.g, color.b);
+    m_cOpacity = color.a;
+    updateColor();
+    setContentSize(CCSize(width, height));
+    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor));
+    return true;
+}
+
+void CCLayerColor::setContentSize(const CCSize& size) {
+    CCLayer::setContentSize(size);
+    const CCSize& s = getContentSize();  // sanitised by the node
+    m_pSquareVertices[0] = vertex2(0, 0);
+    m_pSquareVertices[1] = vertex2(s.width, 0);
+    m_pSquareVertices[2] = vertex2(0, s.height);
+    m_pSquareVertices[3] = vertex2(s.width, s.height);
+}
+
+void CCLayerColor::changeWidth(float width) { setContentSize(CCSize(width, m_obContentSize.height)); }
+void CCLayerColor::changeHeight(float height) { setContentSize(CCSize(m_obContentSize.width, height)); }
+void CCLayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(CCSize(width, height));
+}
+
+void CCLayerColor::setColor(const ccColor3B& color) {
+    m_tColor = color;
+    updateColor();
+}
+
+void CCLayerColor::setOpacity(unsigned char opacity) {
+    m_cOpacity = opacity;
+    updateColor();
+}
+
+void CCLayerColor::updateColor() {
+    ccColor4F c = ccc4F(m_tColor.r / 255.f, m_tColor.g / 255.f, m_tColor.b / 255.f, m_cOpacity / 255.f);
+    for (ccColor4F& corner : m_pSquareColors) corner = c;
+}
+
+void CCLayerColor::draw() {
+    if (!platform::IsOpenGLReady()) return;
+    CCGLProgram* program = getShaderProgram();
+    if (!program) {
+        program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor);
+        setShaderProgram(program);
+    }
+    if (!program || !program->isLinked()) return;
+    program->use();
+    program->setUniformsForBuiltins();
+    ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color);
+    ccGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    CC_INCREMENT_GL_DRAWS(1);
+}
+
+}  // namespace cocos2d
