@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+#include "tool_run.h"
+
+namespace {
+
+const char* const kZcd = GLEAMIX_ZCD_TOOL;
+
+ToolRun Zcd(const std::string& arguments) { return RunTool(kZcd, arguments); }
+
+// Every value form of the language, tagged strings, a repeated section name and a syntax
+// error in one file.
+const char kFixture[] =
+    "~ value forms \"and\" their kinds\n"
+    "$Volume:75.0 $half : 1.5 $neg:-.5\n"
+    "$a:1. $b:.5 $c:1.2.3 $d:1e5 $maybe:maybe $empty:\n"
+    "$hexUpper:#1A $hexLower:#1a $hex100:#100 $hexMax:#FFFFFFFF\n"
+    "$small:300 $minus:-300 $big:70000 $over:99999999999 $under:-99999999999\n"
+    "$yes:yes $on:On $true:TRUE $no:No $off:off $false:FALSE\n"
+    "$t:en.\"Yes\" $t:ru.\"Da\" $pair:{ru.\"Da\",en.\"Yes\"}\n"
+    "$quoted:{\"a,b\", \"xy\"}\n"
+    "$escapes:\"line\\nquote\\'tab\tslash\\*\"\n"
+    "$one:{5} $single:5\n"
+    "[Repeat] $k:1\n"
+    "[repeat] $k:2\n"
+    "[Broken] $good:1 $bad:1,2 $after:3\n"
+    "[Repeat] $k:3\n";
+
+// The listing for a language: tagged lines are its own, or gone for no language.
+std::string ExpectedListing(const std::string& taggedLines) {
+    return "[]\n"
+           "volume 0 5:75\n"
+           "half 0 5:1.5\n"
+           "neg 0 5:-0.5\n"
+           "a 0 0:invalid\n"
+           "b 0 0:invalid\n"
+           "c 0 0:invalid\n"
+           "d 0 0:invalid\n"
+           "maybe 0 0:invalid\n"
+           "empty 0 0:invalid\n"
+           "hexupper 0 12:26\n"
+           "hexlower 0 12:26\n"
+           "hex100 0 28:256\n"
+           "hexmax 0 44:2147483647\n"
+           "small 0 28:300\n"
+           "minus 0 4:-300\n"
+           "big 0 44:70000\n"
+           "over 0 44:2147483647\n"
+           "under 0 4:-2147483648\n"
+           "yes 0 3:1\n"
+           "on 0 3:1\n"
+           "true 0 3:1\n"
+           "no 0 3:0\n"
+           "off 0 3:0\n"
+           "false 0 3:0\n" +
+           taggedLines +
+           "quoted 2 2:\"a,b\" 2:\"xy\"\n"
+           "escapes 0 2:\"line\\nquote\\\"tab\\x09slash\\\\\"\n"
+           "one 1 12:5\n"
+           "single 0 12:5\n"
+           "[Repeat]\n"
+           "k 0 12:1\n"
+           "[repeat]\n"
+           "k 0 12:2\n"
+           "[Broken]\n"
+           "good 0 12:1\n"
+           "bad 0 12:1\n"
+           "! error\n"
+           "[Repeat]\n"
+           "k 0 12:3\n";
+}
+
+class ZcdTool : public testing::Test {
+protected:
+    void SetUp() override { WriteFile("fixture.zcd", kFixture); }
+    ScopedWorkingDir dir_;
+};
+
+}  // namespace
+
+TEST_F(ZcdTool, DumpsEveryKeyWithItsKindsForEachLanguage) {
+    struct Case {
+        const char* arguments;
+        std::string taggedLines;
+    } cases[] = {
+        {"dump fixture.zcd", "t 0 2:\"Yes\"\npair 1 2:\"Yes\"\n"},
+        {"dump fixture.zcd --lang en", "t 0 2:\"Yes\"\npair 1 2:\"Yes\"\n"},
+        {"dump --lang ru fixture.zcd", "t 0 2:\"Da\"\npair 1 2:\"Da\"\n"},
+        {"dump fixture.zcd --lang none", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ToolRun run = Zcd(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, ExpectedListing(c.taggedLines));
+    }
+}
+
+TEST_F(ZcdTool, LoaderLogLinesGoToStandardError) {
+    ToolRun run = Zcd("dump fixture.zcd");
+    EXPECT_NE(run.err.find("zorvane: ZCD loaded fixture.zcd ("), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zorvane: Error: ZCD syntax error (\"fixture.zcd\"): missed tag $ in: "
+                           "\"2$after:3\" ..."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("zorvane"), std::string::npos);
+}
+
+TEST_F(ZcdTool, FailsOnFilesThatDoNotLoad) {
+    WriteFile("non-ascii.zcd", "$name:caf\xc3\xa9\n");
+    WriteFile("open-section.zcd", "$a:1 [never closed\n");
+    WriteFile("bad-section.zcd", "[two-words] $a:1\n");
+    struct Case {
+        const char* file;
+        const char* logLine;
+    } cases[] = {
+        {"missing.zcd", "cannot read \"missing.zcd\""},
+        {".", "cannot read \".\""},
+        {"non-ascii.zcd", "non ascii symbols can be used only in comments and strings."},
+        {"open-section.zcd", "skiped closing tag for section name"},
+        {"bad-section.zcd", "in section name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ToolRun run = Zcd(std::string("dump ") + c.file);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.logLine), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ZcdTool, EmptyFileHasAnEmptyTopSection) {
+    WriteFile("comments.zcd", "~ only a comment\n  \t\n");
+    ToolRun run = Zcd("dump comments.zcd");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "[]\n");
+}
+
+TEST_F(ZcdTool, HelpAndMisuse) {
+    ToolRun help = Zcd("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("zcd dump FILE [--lang en|ru|none]"), std::string::npos);
+    EXPECT_EQ(Zcd("").exitCode, 2);
+    EXPECT_EQ(Zcd("dump fixture.zcd --lang de").exitCode, 2);
+    EXPECT_EQ(Zcd("show fixture.zcd").exitCode, 2);
+}
