@@ -507,11 +507,14 @@ void CCRepeatForever::step(float dt) {
     m_pInnerAction->step(dt);
     if (!m_pTarget || !m_pInnerAction->isDone()) return;
 
-    // One restart per frame. The time the run overshot carries into the new run; an
-    // action of zero duration waits for the next frame instead of running again now.
+    // One restart per frame. The time the run overshot carries into the new run, less any
+    // whole runs, so at most one run ends per frame; an action of zero duration waits for
+    // the next frame instead of running again now.
     float overshoot = 0.f;
     if (auto* interval = dynamic_cast<CCActionInterval*>(m_pInnerAction)) {
-        overshoot = std::max(0.f, interval->getElapsed() - interval->getDuration());
+        const float duration = interval->getDuration();
+        overshoot = std::max(0.f, interval->getElapsed() - duration);
+        if (duration > 0.f) overshoot = std::fmod(overshoot, duration);
     }
     m_pInnerAction->stop();
     if (!m_pTarget) return;

@@ -217,8 +217,8 @@ protected:
 };
 
 // Restarts its action endlessly, at most once per frame: when the action ends in a step it
-// is restarted in that step and the time left over carries into the new run; an action of
-// zero duration therefore runs once per frame.
+// is restarted in that step and the time left over (less whole runs) carries into the new
+// run, so at most one run ends per frame; an action of zero duration runs once per frame.
 class CCRepeatForever : public CCActionInterval {
 public:
     ~CCRepeatForever() override;
