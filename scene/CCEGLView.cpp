@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/window.h"
 #include "scene/CCApplication.h"
 #include "scene/CCDirector.h"
+#include "scene/CCImage.h"
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
 #include "scene/ccRenderFrame.h"
@@ -76,6 +78,7 @@ CCEGLView* CCEGLView::sharedOpenGLView() {
 void CCEGLView::purgeSharedOpenGLView() {
     if (!g_sharedView) return;
     platform::DestroyGameWindow();
+    CC_SAFE_RELEASE_NULL(g_sharedView->m_capturedFrame);
     delete g_sharedView;
     g_sharedView = nullptr;
     FingerIds().clear();
@@ -267,8 +270,44 @@ void CCEGLView::handleKey(const platform::Event& event) {
         m_keypadListener->onKeyMenuClicked();
 }
 
+CCImage* CCEGLView::readFramePixels() {
+    int w = 0, h = 0;
+    if (!isOpenGLReady() || !platform::GetDrawableSize(&w, &h) || w <= 0 || h <= 0) return nullptr;
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom to top.
+    const size_t stride = size_t(w) * 4;
+    std::vector<unsigned char> row(stride);
+    for (int y = 0; y < h / 2; ++y) {
+        unsigned char* top = pixels.data() + stride * y;
+        unsigned char* bottom = pixels.data() + stride * (h - 1 - y);
+        std::copy(top, top + stride, row.data());
+        std::copy(bottom, bottom + stride, top);
+        std::copy(row.data(), row.data() + stride, bottom);
+    }
+    CCImage* image = new CCImage();
+    if (!image->initWithImageData(pixels.data(), int(pixels.size()), CCImage::kFmtRawData, w, h)) {
+        image->release();
+        return nullptr;
+    }
+    image->autorelease();
+    return image;
+}
+
+void CCEGLView::setFrameCapture(bool enabled) {
+    m_captureFrames = enabled;
+    if (!enabled) CC_SAFE_RELEASE_NULL(m_capturedFrame);
+}
+
 void CCEGLView::swapBuffers() {
     if (!isOpenGLReady()) return;
+    if (m_captureFrames) {
+        CCImage* frame = readFramePixels();
+        CC_SAFE_RETAIN(frame);
+        CC_SAFE_RELEASE(m_capturedFrame);
+        m_capturedFrame = frame;
+    }
     platform::SwapGameWindow();
     ccRenderFrameDrawn();
 }

@@ -8,6 +8,8 @@
 
 namespace cocos2d {
 
+class CCImage;
+
 enum ResolutionPolicy {
     kResolutionExactFit = 0,  // each axis scaled on its own
     kResolutionNoBorder = 1,  // uniform scale by the larger ratio, the overflow is cut
@@ -91,6 +93,14 @@ public:
     // Handles one event as pollEvents does (tests feed events through it).
     void handleEvent(const platform::Event& event);
 
+    // The pixels drawn so far in the frame being drawn (before it is presented), as an
+    // autoreleased RGBA image with rows top to bottom; null without OpenGL.
+    CCImage* readFramePixels();
+    // With capture on, every frame's pixels are kept just before it is presented (tests and
+    // screenshots read them with getCapturedFrame; null before the first frame).
+    void setFrameCapture(bool enabled);
+    CCImage* getCapturedFrame() const { return m_capturedFrame; }
+
 private:
     CCEGLView();
     void updateDesignResolution();
@@ -108,6 +118,8 @@ private:
     CCKeyCallback m_keyCallback = nullptr;
     CCEGLTouchListener* m_touchListener = nullptr;
     CCEGLKeypadListener* m_keypadListener = nullptr;
+    bool m_captureFrames = false;
+    CCImage* m_capturedFrame = nullptr;  // retained
 };
 
 // Computes scale and viewport for a frame, a design size and a policy, without a window.

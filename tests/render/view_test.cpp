@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/window.h"
+#include "render/render_support.h"
+#include "scene/CCApplication.h"
+#include "scene/CCDirector.h"
+#include "scene/CCScene.h"
+#include "scene/CCShaderCache.h"
+#include "scene/CCTextureCache.h"
+
+using namespace cocos2d;
+using render_test::RenderTest;
+
+namespace {
+
+struct TouchLog : CCEGLTouchListener {
+    struct Entry {
+        char kind;
+        int id;
+        float x, y;
+    };
+    std::vector<Entry> entries;
+    void onTouchBegan(int id, const CCPoint& p) override { entries.push_back({'b', id, p.x, p.y}); }
+    void onTouchMoved(int id, const CCPoint& p) override { entries.push_back({'m', id, p.x, p.y}); }
+    void onTouchEnded(int id, const CCPoint& p) override { entries.push_back({'e', id, p.x, p.y}); }
+    void onTouchCancelled(int id, const CCPoint& p) override { entries.push_back({'c', id, p.x, p.y}); }
+};
+
+struct KeypadLog : CCEGLKeypadListener {
+    int back = 0, menu = 0;
+    void onKeyBackClicked() override { ++back; }
+    void onKeyMenuClicked() override { ++menu; }
+};
+
+std::vector<platform::Event> g_keys;
+void RecordKey(const platform::Event& e) { g_keys.push_back(e); }
+
+class HookApp : public CCApplication {
+public:
+    bool applicationDidFinishLaunching() override { return launchResult; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+    bool launchResult = true;
+    int background = 0, foreground = 0;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, MouseBecomesTouchInDesignPointsAndOutsideClicksAreIgnored) {
+    setFrame(1000, 480);  // viewport from x = 100 to 900
+    TouchLog log;
+    view->setTouchListener(&log);
+    platform::PushMouseEvent(platform::EventType::MouseDown, 50, 240, 1);  // in the bar
+    platform::PushMouseEvent(platform::EventType::MouseUp, 50, 240, 1);
+    platform::PushMouseEvent(platform::EventType::MouseDown, 500, 240, 3);  // right button
+    platform::PushMouseEvent(platform::EventType::MouseDown, 600, 100, 1);
+    platform::PushMouseEvent(platform::EventType::MouseMove, 650, 110, 1);
+    platform::PushMouseEvent(platform::EventType::MouseUp, 950, 110, 1);  // released outside
+    view->pollEvents();
+    view->setTouchListener(nullptr);
+    ASSERT_EQ(log.entries.size(), 3u);
+    EXPECT_EQ(log.entries[0].kind, 'b');
+    EXPECT_EQ(log.entries[0].id, 0);
+    EXPECT_FLOAT_EQ(log.entries[0].x, 500);
+    EXPECT_FLOAT_EQ(log.entries[0].y, 380);
+    EXPECT_EQ(log.entries[1].kind, 'm');
+    EXPECT_FLOAT_EQ(log.entries[1].x, 550);
+    EXPECT_EQ(log.entries[2].kind, 'e');
+    EXPECT_FLOAT_EQ(log.entries[2].x, 850);  // a captured release still ends the touch
+}
+
+TEST_F(RenderTest, KeysReachTheCallbackWithGameCodesAndShiftF1IsBack) {
+    KeypadLog keypad;
+    g_keys.clear();
+    view->setKeypadListener(&keypad);
+    view->setKeyCallback(RecordKey);
+    platform::PushKeyEvent(platform::EventType::KeyDown, platform::kVkF1 + 4);
+    platform::PushKeyEvent(platform::EventType::KeyUp, platform::kVkF1 + 4);
+    platform::PushKeyEvent(platform::EventType::KeyDown, platform::kVkEscape);
+    view->pollEvents();
+    platform::Event shiftF1;
+    shiftF1.type = platform::EventType::KeyDown;
+    shiftF1.key = platform::kVkF1;
+    shiftF1.shift = true;
+    view->handleEvent(shiftF1);
+    platform::Event shiftF2 = shiftF1;
+    shiftF2.key = platform::kVkF1 + 1;
+    view->handleEvent(shiftF2);
+    platform::Event plainF1 = shiftF1;
+    plainF1.shift = false;
+    view->handleEvent(plainF1);
+    view->setKeypadListener(nullptr);
+    view->setKeyCallback(nullptr);
+    ASSERT_EQ(g_keys.size(), 6u);
+    EXPECT_EQ(g_keys[0].key, 116);
+    EXPECT_EQ(g_keys[0].type, platform::EventType::KeyDown);
+    EXPECT_EQ(g_keys[1].type, platform::EventType::KeyUp);
+    EXPECT_EQ(g_keys[2].key, 27);
+    EXPECT_EQ(keypad.back, 1);
+    EXPECT_EQ(keypad.menu, 1);
+}
+
+TEST_F(RenderTest, WindowEventsReachTheApplicationAndTheDirector) {
+    HookApp app;
+    platform::Event e;
+    e.type = platform::EventType::Minimized;
+    view->handleEvent(e);
+    e.type = platform::EventType::Restored;
+    view->handleEvent(e);
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+
+    CCDirector* director = CCDirector::sharedDirector();
+    director->runWithScene(CCScene::create());
+    platform::PushQuitEvent();
+    view->pollEvents();
+    director->runFrame(0);
+    EXPECT_TRUE(director->isEnded());
+}
+
+TEST_F(RenderTest, WindowSizeFollowsTheFrameSize) {
+    setFrame(640, 360);
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::GetGameWindowSize(&w, &h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 0.75f);
+    EXPECT_GE(platform::MonitorCount(), 1);
+    platform::IntRect bounds;
+    EXPECT_TRUE(platform::MonitorBounds(0, &bounds));
+    EXPECT_GT(bounds.width, 0);
+    EXPECT_FALSE(platform::MonitorBounds(platform::MonitorCount(), &bounds));
+}
+
+// Last: the run loop ends by closing the window; a fresh view is made for what follows.
+TEST_F(RenderTest, RunLoopDrawsFramesUntilTheDirectorEnds) {
+    struct Ender : CCNode {
+        int frames = 0;
+        void update(float) override {
+            if (++frames == 5) CCDirector::sharedDirector()->end();
+        }
+    };
+    struct LaunchApp : CCApplication {
+        bool applicationDidFinishLaunching() override {
+            CCScene* scene = CCScene::create();
+            Ender* ender = new Ender();
+            ender->init();
+            ender->autorelease();
+            scene->addChild(ender);
+            ender->scheduleUpdate();
+            enderNode = ender;
+            enderNode->retain();
+            CCDirector::sharedDirector()->setAnimationInterval(1.0 / 200);
+            CCDirector::sharedDirector()->runWithScene(scene);
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+        Ender* enderNode = nullptr;
+    };
+    unsigned int framesBefore = CCDirector::sharedDirector()->getTotalFrames();
+    int code = 0;
+    {
+        LaunchApp app;
+        code = app.run();
+        EXPECT_GE(app.enderNode->frames, 5);
+        app.enderNode->release();
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(CCDirector::sharedDirector()->getTotalFrames() - framesBefore, 5u);
+    EXPECT_FALSE(platform::HasGameWindow());
+
+    struct Refuser : HookApp {
+        Refuser() { launchResult = false; }
+    } refuser;
+    CCApplication::clearQuit();
+    EXPECT_EQ(refuser.run(), 0);
+
+    CCShaderCache::purgeSharedShaderCache();
+    CCTextureCache::purgeSharedTextureCache();
+    CCEGLView::purgeSharedOpenGLView();
+    CCApplication::clearQuit();
+}
