@@ -12,6 +12,8 @@ void CCAction::startWithTarget(CCNode* target) {
     m_pOriginalTarget = m_pTarget = target;
 }
 
-void CCAction::stop() { m_pTarget = nullptr; }
+void CCAction::stop() {
+    m_pTarget = nullptr;
+}
 
 }  // namespace cocos2d

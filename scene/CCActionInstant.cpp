@@ -25,19 +25,25 @@ void CCActionInstant::update(float t) {
     execute();
 }
 
-CCShow* CCShow::create() { return autoreleased(new CCShow()); }
+CCShow* CCShow::create() {
+    return autoreleased(new CCShow());
+}
 
 void CCShow::execute() {
     if (m_pTarget) m_pTarget->setVisible(true);
 }
 
-CCHide* CCHide::create() { return autoreleased(new CCHide()); }
+CCHide* CCHide::create() {
+    return autoreleased(new CCHide());
+}
 
 void CCHide::execute() {
     if (m_pTarget) m_pTarget->setVisible(false);
 }
 
-CCCallFunc::~CCCallFunc() { CC_SAFE_RELEASE(m_pSelectorTarget); }
+CCCallFunc::~CCCallFunc() {
+    CC_SAFE_RELEASE(m_pSelectorTarget);
+}
 
 bool CCCallFunc::initWithTarget(CCObject* selectorTarget) {
     CC_SAFE_RETAIN(selectorTarget);
@@ -68,8 +74,7 @@ void CCCallFuncN::execute() {
     if (m_pSelectorTarget && m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
 }
 
-CCCallFuncND* CCCallFuncND::create(CCObject* selectorTarget, SEL_CallFuncND selector,
-                                   void* data) {
+CCCallFuncND* CCCallFuncND::create(CCObject* selectorTarget, SEL_CallFuncND selector, void* data) {
     auto* action = new CCCallFuncND();
     action->initWithTarget(selectorTarget);
     action->m_pCallFuncND = selector;

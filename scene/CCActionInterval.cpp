@@ -18,7 +18,9 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 
 unsigned char lerpByte(unsigned char from, unsigned char to, float t) {
     const float v = std::round(lerp(from, to, t));
@@ -67,8 +69,7 @@ void CCActionInterval::step(float dt) {
     } else {
         m_elapsed += dt;
     }
-    const float progress =
-        m_fDuration > 0.f ? std::clamp(m_elapsed / m_fDuration, 0.f, 1.f) : 1.f;
+    const float progress = m_fDuration > 0.f ? std::clamp(m_elapsed / m_fDuration, 0.f, 1.f) : 1.f;
     update(progress);
 }
 
@@ -154,7 +155,9 @@ CCRotateTo* CCRotateTo::create(float duration, float angleX, float angleY) {
     return autoreleased(action);
 }
 
-float CCRotateTo::normalisedStart(float angle) { return std::fmod(angle, 360.f); }
+float CCRotateTo::normalisedStart(float angle) {
+    return std::fmod(angle, 360.f);
+}
 
 float CCRotateTo::shortestTurn(float startAngle, float targetAngle) {
     float diff = std::fmod(targetAngle - startAngle, 360.f);
@@ -205,7 +208,9 @@ void CCRotateBy::update(float t) {
 
 // --- CCScaleTo / CCScaleBy
 
-CCScaleTo* CCScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+CCScaleTo* CCScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 CCScaleTo* CCScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new CCScaleTo();
@@ -228,7 +233,9 @@ void CCScaleTo::update(float t) {
                         lerp(m_fStartScaleY, m_fEndScaleY, t));
 }
 
-CCScaleBy* CCScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+CCScaleBy* CCScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 CCScaleBy* CCScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* action = new CCScaleBy();
@@ -477,7 +484,9 @@ void CCSpawn::update(float t) {
 
 // --- CCRepeatForever
 
-CCRepeatForever::~CCRepeatForever() { CC_SAFE_RELEASE(m_pInnerAction); }
+CCRepeatForever::~CCRepeatForever() {
+    CC_SAFE_RELEASE(m_pInnerAction);
+}
 
 CCRepeatForever* CCRepeatForever::create(CCFiniteTimeAction* action) {
     auto* repeat = new CCRepeatForever();

@@ -10,8 +10,8 @@
 namespace cocos2d {
 
 struct CCActionManager::TargetEntry {
-    CCNode* target = nullptr;         // retained while listed
-    std::vector<CCAction*> actions;   // retained
+    CCNode* target = nullptr;        // retained while listed
+    std::vector<CCAction*> actions;  // retained
     bool paused = false;
     bool removed = false;
 
@@ -20,7 +20,9 @@ struct CCActionManager::TargetEntry {
     }
 };
 
-CCActionManager::~CCActionManager() { removeAllActions(); }
+CCActionManager::~CCActionManager() {
+    removeAllActions();
+}
 
 std::shared_ptr<CCActionManager::TargetEntry> CCActionManager::findEntry(
     const CCObject* target) const {

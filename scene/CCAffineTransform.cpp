@@ -18,7 +18,9 @@ CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, floa
     return t;
 }
 
-CCAffineTransform CCAffineTransformMakeIdentity() { return CCAffineTransform(); }
+CCAffineTransform CCAffineTransformMakeIdentity() {
+    return CCAffineTransform();
+}
 
 CCPoint CCPointApplyAffineTransform(const CCPoint& p, const CCAffineTransform& t) {
     return CCPoint(t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty);
@@ -69,8 +71,7 @@ CCAffineTransform CCAffineTransformConcat(const CCAffineTransform& t1,
                                  t2.b * t1.tx + t2.d * t1.ty + t2.ty);
 }
 
-bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1,
-                                       const CCAffineTransform& t2) {
+bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffineTransform& t2) {
     return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d && t1.tx == t2.tx &&
            t1.ty == t2.ty;
 }

@@ -7,7 +7,9 @@
 
 namespace cocos2d {
 
-CCArray::~CCArray() { removeAllObjects(); }
+CCArray::~CCArray() {
+    removeAllObjects();
+}
 
 CCArray* CCArray::create() {
     CCArray* array = new CCArray();
@@ -143,6 +145,8 @@ void CCArray::exchangeObjectAtIndex(unsigned int index1, unsigned int index2) {
     std::swap(m_objects[index1], m_objects[index2]);
 }
 
-void CCArray::reverseObjects() { std::reverse(m_objects.begin(), m_objects.end()); }
+void CCArray::reverseObjects() {
+    std::reverse(m_objects.begin(), m_objects.end());
+}
 
 }  // namespace cocos2d

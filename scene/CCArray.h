@@ -62,11 +62,10 @@ private:
 };
 
 // for each object of an array (live storage: do not change the array inside the loop).
-#define CCARRAY_FOREACH(__array__, __object__)                                            \
-    if (__array__)                                                                        \
-        for (unsigned int __idx__ = 0;                                                    \
-             __idx__ < (__array__)->count() &&                                            \
-             ((__object__) = (__array__)->objectAtIndex(__idx__), true);                  \
+#define CCARRAY_FOREACH(__array__, __object__)                                                     \
+    if (__array__)                                                                                 \
+        for (unsigned int __idx__ = 0; __idx__ < (__array__)->count() &&                           \
+                                       ((__object__) = (__array__)->objectAtIndex(__idx__), true); \
              ++__idx__)
 
 }  // namespace cocos2d

@@ -6,7 +6,9 @@
 
 namespace cocos2d {
 
-CCDictionary::~CCDictionary() { removeAllObjects(); }
+CCDictionary::~CCDictionary() {
+    removeAllObjects();
+}
 
 CCDictionary* CCDictionary::create() {
     CCDictionary* d = new CCDictionary();

@@ -17,13 +17,19 @@ namespace cocos2d {
 
 namespace {
 
-bool positiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
+bool positiveFinite(double v) {
+    return std::isfinite(v) && v > 0.0;
+}
 
 }  // namespace
 
-void ccAddDrawCalls(unsigned int n) { CCDirector::sharedDirector()->addDrawCalls(n); }
+void ccAddDrawCalls(unsigned int n) {
+    CCDirector::sharedDirector()->addDrawCalls(n);
+}
 
-float ccContentScaleFactor() { return CCDirector::sharedDirector()->getContentScaleFactor(); }
+float ccContentScaleFactor() {
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
 
 CCDirector* CCDirector::sharedDirector() {
     static CCDirector* director = nullptr;
@@ -127,7 +133,9 @@ void CCDirector::replaceScene(CCScene* scene) {
     setPendingScene(scene);
 }
 
-void CCDirector::removeLastScene() { m_pScenesStack->removeLastObject(); }
+void CCDirector::removeLastScene() {
+    m_pScenesStack->removeLastObject();
+}
 
 void CCDirector::insertScene(unsigned int index, CCScene* scene) {
     if (!scene) {
@@ -169,7 +177,9 @@ void CCDirector::applyNextScene() {
     m_bSendCleanupToScene = false;
 }
 
-void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
+void CCDirector::end() {
+    m_bPurgeDirectorInNextLoop = true;
+}
 
 void CCDirector::purgeDirector() {
     m_bPurgeDirectorInNextLoop = false;
@@ -287,7 +297,9 @@ void CCDirector::drawScene() {
 
 // --- view and coordinates
 
-void CCDirector::setOpenGLView(CCEGLView* view) { m_pobOpenGLView = view; }
+void CCDirector::setOpenGLView(CCEGLView* view) {
+    m_pobOpenGLView = view;
+}
 
 CCSize CCDirector::getWinSize() const {
     if (m_pobOpenGLView) {
@@ -344,8 +356,12 @@ void CCDirector::setActionManager(CCActionManager* actionManager) {
     m_pActionManager = actionManager;
 }
 
-void CCDisplayLinkDirector::startAnimation() { CCDirector::startAnimation(); }
+void CCDisplayLinkDirector::startAnimation() {
+    CCDirector::startAnimation();
+}
 
-void CCDisplayLinkDirector::stopAnimation() { CCDirector::stopAnimation(); }
+void CCDisplayLinkDirector::stopAnimation() {
+    CCDirector::stopAnimation();
+}
 
 }  // namespace cocos2d

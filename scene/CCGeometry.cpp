@@ -34,9 +34,13 @@ bool CCRect::intersectsRect(const CCRect& other) const {
              getMaxY() < other.getMinY() || other.getMaxY() < getMinY());
 }
 
-float ccpLength(const CCPoint& a) { return std::sqrt(ccpLengthSQ(a)); }
+float ccpLength(const CCPoint& a) {
+    return std::sqrt(ccpLengthSQ(a));
+}
 
-float ccpDistance(const CCPoint& a, const CCPoint& b) { return ccpLength(a - b); }
+float ccpDistance(const CCPoint& a, const CCPoint& b) {
+    return ccpLength(a - b);
+}
 
 CCPoint ccpNormalize(const CCPoint& a) {
     float length = ccpLength(a);

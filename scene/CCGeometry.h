@@ -84,33 +84,65 @@ public:
     bool intersects(const CCRect& other) const { return intersectsRect(other); }
 };
 
-inline CCPoint ccp(float x, float y) { return CCPoint(x, y); }
-inline CCPoint CCPointMake(float x, float y) { return CCPoint(x, y); }
-inline CCSize CCSizeMake(float w, float h) { return CCSize(w, h); }
-inline CCRect CCRectMake(float x, float y, float w, float h) { return CCRect(x, y, w, h); }
+inline CCPoint ccp(float x, float y) {
+    return CCPoint(x, y);
+}
+inline CCPoint CCPointMake(float x, float y) {
+    return CCPoint(x, y);
+}
+inline CCSize CCSizeMake(float w, float h) {
+    return CCSize(w, h);
+}
+inline CCRect CCRectMake(float x, float y, float w, float h) {
+    return CCRect(x, y, w, h);
+}
 
 extern const CCPoint CCPointZero;
 extern const CCSize CCSizeZero;
 extern const CCRect CCRectZero;
 
-inline bool CCPointEqualToPoint(const CCPoint& a, const CCPoint& b) { return a.equals(b); }
-inline bool CCSizeEqualToSize(const CCSize& a, const CCSize& b) { return a.equals(b); }
-inline bool CCRectEqualToRect(const CCRect& a, const CCRect& b) { return a.equals(b); }
+inline bool CCPointEqualToPoint(const CCPoint& a, const CCPoint& b) {
+    return a.equals(b);
+}
+inline bool CCSizeEqualToSize(const CCSize& a, const CCSize& b) {
+    return a.equals(b);
+}
+inline bool CCRectEqualToRect(const CCRect& a, const CCRect& b) {
+    return a.equals(b);
+}
 
 // Vector helpers on points.
-inline CCPoint ccpAdd(const CCPoint& a, const CCPoint& b) { return a + b; }
-inline CCPoint ccpSub(const CCPoint& a, const CCPoint& b) { return a - b; }
-inline CCPoint ccpNeg(const CCPoint& a) { return -a; }
-inline CCPoint ccpMult(const CCPoint& a, float s) { return a * s; }
-inline float ccpDot(const CCPoint& a, const CCPoint& b) { return a.x * b.x + a.y * b.y; }
-inline float ccpCross(const CCPoint& a, const CCPoint& b) { return a.x * b.y - a.y * b.x; }
-inline float ccpLengthSQ(const CCPoint& a) { return ccpDot(a, a); }
+inline CCPoint ccpAdd(const CCPoint& a, const CCPoint& b) {
+    return a + b;
+}
+inline CCPoint ccpSub(const CCPoint& a, const CCPoint& b) {
+    return a - b;
+}
+inline CCPoint ccpNeg(const CCPoint& a) {
+    return -a;
+}
+inline CCPoint ccpMult(const CCPoint& a, float s) {
+    return a * s;
+}
+inline float ccpDot(const CCPoint& a, const CCPoint& b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float ccpCross(const CCPoint& a, const CCPoint& b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline float ccpLengthSQ(const CCPoint& a) {
+    return ccpDot(a, a);
+}
 float ccpLength(const CCPoint& a);
 float ccpDistance(const CCPoint& a, const CCPoint& b);
 // The unit vector along a; the zero vector stays zero.
 CCPoint ccpNormalize(const CCPoint& a);
-inline CCPoint ccpLerp(const CCPoint& a, const CCPoint& b, float t) { return a + (b - a) * t; }
-inline CCPoint ccpMidpoint(const CCPoint& a, const CCPoint& b) { return ccpLerp(a, b, 0.5f); }
+inline CCPoint ccpLerp(const CCPoint& a, const CCPoint& b, float t) {
+    return a + (b - a) * t;
+}
+inline CCPoint ccpMidpoint(const CCPoint& a, const CCPoint& b) {
+    return ccpLerp(a, b, 0.5f);
+}
 bool ccpFuzzyEqual(const CCPoint& a, const CCPoint& b, float variance);
 
 }  // namespace cocos2d

@@ -4,7 +4,9 @@
 
 namespace cocos2d {
 
-CCMat4 ccMat4Identity() { return CCMat4(); }
+CCMat4 ccMat4Identity() {
+    return CCMat4();
+}
 
 CCMat4 ccMat4Multiply(const CCMat4& a, const CCMat4& b) {
     CCMat4 r;
@@ -88,7 +90,9 @@ MatrixStacks& stacks() {
     return *s;
 }
 
-CCMatrixStack& current() { return ccGLMatrixStack(stacks().mode); }
+CCMatrixStack& current() {
+    return ccGLMatrixStack(stacks().mode);
+}
 
 }  // namespace
 
@@ -96,15 +100,33 @@ CCMatrixStack& ccGLMatrixStack(CCMatrixMode mode) {
     return mode == kCCMatrixModeProjection ? stacks().projection : stacks().modelView;
 }
 
-void ccGLMatrixMode(CCMatrixMode mode) { stacks().mode = mode; }
-CCMatrixMode ccGLGetMatrixMode() { return stacks().mode; }
-void ccGLPushMatrix() { current().push(); }
-void ccGLPopMatrix() { current().pop(); }
-void ccGLLoadIdentity() { current().loadIdentity(); }
-void ccGLLoadMatrix(const CCMat4& m) { current().load(m); }
-void ccGLMultMatrix(const CCMat4& m) { current().multiply(m); }
-void ccGLTranslatef(float x, float y, float z) { current().multiply(ccMat4Translation(x, y, z)); }
-const CCMat4& ccGLGetMatrix(CCMatrixMode mode) { return ccGLMatrixStack(mode).top(); }
+void ccGLMatrixMode(CCMatrixMode mode) {
+    stacks().mode = mode;
+}
+CCMatrixMode ccGLGetMatrixMode() {
+    return stacks().mode;
+}
+void ccGLPushMatrix() {
+    current().push();
+}
+void ccGLPopMatrix() {
+    current().pop();
+}
+void ccGLLoadIdentity() {
+    current().loadIdentity();
+}
+void ccGLLoadMatrix(const CCMat4& m) {
+    current().load(m);
+}
+void ccGLMultMatrix(const CCMat4& m) {
+    current().multiply(m);
+}
+void ccGLTranslatef(float x, float y, float z) {
+    current().multiply(ccMat4Translation(x, y, z));
+}
+const CCMat4& ccGLGetMatrix(CCMatrixMode mode) {
+    return ccGLMatrixStack(mode).top();
+}
 
 CCMat4 ccGLGetMVPMatrix() {
     return ccMat4Multiply(stacks().projection.top(), stacks().modelView.top());

@@ -13,7 +13,9 @@ namespace cocos2d {
 
 namespace {
 
-float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finiteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 // Holds references to a node's children for a walk in which callbacks may change the list.
 std::vector<CCRefPtr<CCNode>> snapshotChildren(const CCArray* children) {
@@ -45,7 +47,9 @@ CCNode::~CCNode() {
     CC_SAFE_RELEASE(m_pScheduler);
 }
 
-bool CCNode::init() { return true; }
+bool CCNode::init() {
+    return true;
+}
 
 CCNode* CCNode::create() {
     CCNode* node = new CCNode();
@@ -65,7 +69,9 @@ void CCNode::setZOrder(int zOrder) {
     }
 }
 
-void CCNode::setVertexZ(float vertexZ) { m_fVertexZ = finiteOr(vertexZ, 0.f); }
+void CCNode::setVertexZ(float vertexZ) {
+    m_fVertexZ = finiteOr(vertexZ, 0.f);
+}
 
 void CCNode::setScaleX(float scaleX) {
     m_fScaleX = finiteOr(scaleX, 1.f);
@@ -143,7 +149,9 @@ void CCNode::ignoreAnchorPointForPosition(bool ignore) {
     setTransformDirty();
 }
 
-void CCNode::setVisible(bool visible) { m_bVisible = visible; }
+void CCNode::setVisible(bool visible) {
+    m_bVisible = visible;
+}
 
 // --- children
 
@@ -404,7 +412,9 @@ void CCNode::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat
     }
 }
 
-void CCNode::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.f, 0, delay); }
+void CCNode::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0.f, 0, delay);
+}
 
 void CCNode::unschedule(SEL_SCHEDULE selector) {
     if (selector && m_pScheduler) m_pScheduler->unscheduleSelector(selector, this);
@@ -437,10 +447,10 @@ CCAffineTransform CCNode::nodeToParentTransform() {
     const float radiansX = CC_DEGREES_TO_RADIANS(m_fRotationX);
     const float radiansY = CC_DEGREES_TO_RADIANS(m_fRotationY);
     // The horizontal axis turns by the Y rotation, the vertical axis by the X rotation.
-    CCAffineTransform t = CCAffineTransformMake(
-        std::cos(radiansY) * m_fScaleX, -std::sin(radiansY) * m_fScaleX,
-        std::sin(radiansX) * m_fScaleY, std::cos(radiansX) * m_fScaleY, translation.x,
-        translation.y);
+    CCAffineTransform t =
+        CCAffineTransformMake(std::cos(radiansY) * m_fScaleX, -std::sin(radiansY) * m_fScaleX,
+                              std::sin(radiansX) * m_fScaleY, std::cos(radiansX) * m_fScaleY,
+                              translation.x, translation.y);
     if (m_fSkewX != 0.f || m_fSkewY != 0.f) {
         const CCAffineTransform skew =
             CCAffineTransformMake(1.f, std::tan(CC_DEGREES_TO_RADIANS(m_fSkewY)),

@@ -7,7 +7,9 @@ namespace cocos2d {
 
 CCObject::~CCObject() = default;
 
-void CCObject::retain() { ++m_uReference; }
+void CCObject::retain() {
+    ++m_uReference;
+}
 
 void CCObject::release() {
     if (m_uReference == 0) {
@@ -22,7 +24,9 @@ CCObject* CCObject::autorelease() {
     return this;
 }
 
-CCAutoreleasePool::~CCAutoreleasePool() { clear(); }
+CCAutoreleasePool::~CCAutoreleasePool() {
+    clear();
+}
 
 void CCAutoreleasePool::addObject(CCObject* object) {
     if (!object) return;
@@ -42,20 +46,26 @@ void CCAutoreleasePool::clear() {
     }
 }
 
-CCPoolManager::CCPoolManager() { m_pools.push_back(std::make_unique<CCAutoreleasePool>()); }
+CCPoolManager::CCPoolManager() {
+    m_pools.push_back(std::make_unique<CCAutoreleasePool>());
+}
 
 CCPoolManager* CCPoolManager::sharedPoolManager() {
     static CCPoolManager* manager = new CCPoolManager();
     return manager;
 }
 
-void CCPoolManager::push() { m_pools.push_back(std::make_unique<CCAutoreleasePool>()); }
+void CCPoolManager::push() {
+    m_pools.push_back(std::make_unique<CCAutoreleasePool>());
+}
 
 void CCPoolManager::pop() {
     m_pools.back()->clear();
     if (m_pools.size() > 1) m_pools.pop_back();
 }
 
-CCAutoreleasePool* CCPoolManager::getCurReleasePool() { return m_pools.back().get(); }
+CCAutoreleasePool* CCPoolManager::getCurReleasePool() {
+    return m_pools.back().get();
+}
 
 }  // namespace cocos2d

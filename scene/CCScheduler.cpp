@@ -26,7 +26,9 @@ struct CCScheduler::TimerEntry {
 
 namespace {
 
-float nonNegative(float value) { return std::isfinite(value) && value > 0.f ? value : 0.f; }
+float nonNegative(float value) {
+    return std::isfinite(value) && value > 0.f ? value : 0.f;
+}
 
 // Releases targets after the scheduler's own lists are consistent again: a release can run
 // a destructor, and destructors may call back into the scheduler.
@@ -50,7 +52,9 @@ CCScheduler::~CCScheduler() {
     for (auto& timer : m_timers) timer->target->release();
 }
 
-void CCScheduler::setTimeScale(float timeScale) { m_fTimeScale = nonNegative(timeScale); }
+void CCScheduler::setTimeScale(float timeScale) {
+    m_fTimeScale = nonNegative(timeScale);
+}
 
 bool CCScheduler::hasEntries(const CCObject* target) const {
     return std::any_of(m_updates.begin(), m_updates.end(),
@@ -189,7 +193,9 @@ void CCScheduler::pauseTarget(CCObject* target) {
     if (target && hasEntries(target)) m_pausedTargets.insert(target);
 }
 
-void CCScheduler::resumeTarget(CCObject* target) { m_pausedTargets.erase(target); }
+void CCScheduler::resumeTarget(CCObject* target) {
+    m_pausedTargets.erase(target);
+}
 
 bool CCScheduler::isTargetPaused(const CCObject* target) const {
     return m_pausedTargets.count(target) != 0;

@@ -8,7 +8,9 @@ CCSet::CCSet(const CCSet& other) : CCObject() {
     for (CCObject* object : other.m_objects) addObject(object);
 }
 
-CCSet::~CCSet() { removeAllObjects(); }
+CCSet::~CCSet() {
+    removeAllObjects();
+}
 
 CCSet* CCSet::create() {
     CCSet* set = new CCSet();
@@ -16,7 +18,9 @@ CCSet* CCSet::create() {
     return set;
 }
 
-CCSet* CCSet::copy() const { return new CCSet(*this); }
+CCSet* CCSet::copy() const {
+    return new CCSet(*this);
+}
 
 void CCSet::addObject(CCObject* object) {
     if (!object || containsObject(object)) return;

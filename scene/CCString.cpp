@@ -43,9 +43,13 @@ unsigned int CCString::uintValue() const {
     return static_cast<unsigned int>(v);
 }
 
-float CCString::floatValue() const { return std::strtof(m_sString.c_str(), nullptr); }
+float CCString::floatValue() const {
+    return std::strtof(m_sString.c_str(), nullptr);
+}
 
-double CCString::doubleValue() const { return std::strtod(m_sString.c_str(), nullptr); }
+double CCString::doubleValue() const {
+    return std::strtod(m_sString.c_str(), nullptr);
+}
 
 bool CCString::boolValue() const {
     return !(m_sString.empty() || m_sString == "0" || m_sString == "false");

@@ -59,7 +59,9 @@ inline ccColor4B ccc4BFromccc4F(ccColor4F c) {
     };
     return ccc4(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
-inline bool ccc3BEqual(ccColor3B a, ccColor3B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool ccc3BEqual(ccColor3B a, ccColor3B b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 inline bool ccc4FEqual(ccColor4F a, ccColor4F b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -82,9 +84,15 @@ struct ccTex2F {
     float u = 0, v = 0;
 };
 
-inline ccVertex2F vertex2(float x, float y) { return ccVertex2F{x, y}; }
-inline ccVertex3F vertex3(float x, float y, float z) { return ccVertex3F{x, y, z}; }
-inline ccTex2F tex2(float u, float v) { return ccTex2F{u, v}; }
+inline ccVertex2F vertex2(float x, float y) {
+    return ccVertex2F{x, y};
+}
+inline ccVertex3F vertex3(float x, float y, float z) {
+    return ccVertex3F{x, y, z};
+}
+inline ccTex2F tex2(float u, float v) {
+    return ccTex2F{u, v};
+}
 
 // One vertex of a textured, coloured quad as the sprite batches upload it.
 struct ccV3F_C4B_T2F {

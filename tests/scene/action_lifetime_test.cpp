@@ -130,9 +130,9 @@ TEST_F(ActionLifetime, CallbackRemovingAnotherNodeStopsItsActionsWithinTheFrame)
     Probe* killer = addProbe("killer");
     Probe* victim = addProbe("victim");
     // The victim's actions come after the killer's in the frame's walk.
-    killer->runAction(CCSequence::create(
-        CCDelayTime::create(0.5f), CCCallFuncN::create(killer, callfuncN_selector(Probe::note)),
-        NULL));
+    killer->runAction(
+        CCSequence::create(CCDelayTime::create(0.5f),
+                           CCCallFuncN::create(killer, callfuncN_selector(Probe::note)), NULL));
     struct Remover : public CCObject {
         CCNode* victim = nullptr;
         void removeVictim(CCNode*) { victim->removeFromParentAndCleanup(true); }
@@ -143,9 +143,9 @@ TEST_F(ActionLifetime, CallbackRemovingAnotherNodeStopsItsActionsWithinTheFrame)
     killer->runAction(CCSequence::create(
         CCDelayTime::create(0.5f),
         CCCallFuncN::create(remover.get(), callfuncN_selector(Remover::removeVictim)), NULL));
-    victim->runAction(CCSequence::create(
-        CCDelayTime::create(0.5f), CCCallFuncN::create(victim, callfuncN_selector(Probe::note)),
-        NULL));
+    victim->runAction(
+        CCSequence::create(CCDelayTime::create(0.5f),
+                           CCCallFuncN::create(victim, callfuncN_selector(Probe::note)), NULL));
     const int destroyedBefore = Probe::s_destroyed;
     frames(4, 0.25f);
     EXPECT_EQ(Probe::s_destroyed, destroyedBefore + 1);

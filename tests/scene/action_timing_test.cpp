@@ -63,7 +63,7 @@ struct SequenceCase {
 TEST_F(ActionTiming, SequenceSplitsTimeAtTheEndOfEachAction) {
     // MoveBy 1 s then MoveBy 3 s: the second starts exactly when the first ends.
     const SequenceCase cases[] = {
-        {0.0f, 0, 0, false},  {0.5f, 5, 0, false},  {1.0f, 10, 0, false},
+        {0.0f, 0, 0, false},  {0.5f, 5, 0, false},          {1.0f, 10, 0, false},
         {2.5f, 10, 5, false}, {3.99f, 10, 9.96667f, false}, {4.0f, 10, 10, true},
         {9.0f, 10, 10, true},
     };
@@ -86,10 +86,9 @@ TEST_F(ActionTiming, SequenceRunsZeroDurationActionsOnceInOrderEvenInOneLargeSte
     CCRefPtr<Probe> a(Probe::create(&log, "a")), b(Probe::create(&log, "b"));
     CCNode* n = node();
     n->setVisible(false);
-    auto* seq = CCSequence::create(CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)),
-                                   CCDelayTime::create(1),
-                                   CCCallFuncN::create(b.get(), callfuncN_selector(Probe::note)),
-                                   CCShow::create(), NULL);
+    auto* seq = CCSequence::create(
+        CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)), CCDelayTime::create(1),
+        CCCallFuncN::create(b.get(), callfuncN_selector(Probe::note)), CCShow::create(), NULL);
     Runner run(n, seq);
     EXPECT_EQ(log, (std::vector<std::string>{"a:called"}));  // time 0 reached a's end
     run.step(0.5f);
@@ -102,10 +101,9 @@ TEST_F(ActionTiming, SequenceRunsZeroDurationActionsOnceInOrderEvenInOneLargeSte
 
     log.clear();
     CCNode* m = node();
-    auto* again = CCSequence::create(CCDelayTime::create(2),
-                                     CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)),
-                                     CCCallFuncN::create(b.get(), callfuncN_selector(Probe::note)),
-                                     NULL);
+    auto* again = CCSequence::create(
+        CCDelayTime::create(2), CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)),
+        CCCallFuncN::create(b.get(), callfuncN_selector(Probe::note)), NULL);
     Runner(m, again).step(100.f).step(1.f);
     EXPECT_EQ(log, (std::vector<std::string>{"a:called", "b:called"}));
 }
@@ -113,9 +111,9 @@ TEST_F(ActionTiming, SequenceRunsZeroDurationActionsOnceInOrderEvenInOneLargeSte
 TEST_F(ActionTiming, SequenceOfNothingButInstantsIsDoneOnItsFirstStep) {
     std::vector<std::string> log;
     CCRefPtr<Probe> a(Probe::create(&log, "a"));
-    auto* seq = CCSequence::create(CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)),
-                                   CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)),
-                                   NULL);
+    auto* seq =
+        CCSequence::create(CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)),
+                           CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)), NULL);
     EXPECT_EQ(seq->getDuration(), 0.f);
     Runner run(node(), seq);
     EXPECT_TRUE(run.done());
@@ -126,8 +124,7 @@ TEST_F(ActionTiming, SequenceOfNothingButInstantsIsDoneOnItsFirstStep) {
 
 TEST_F(ActionTiming, SpawnPadsTheShorterActionsWithADelay) {
     CCNode* n = node();
-    auto* spawn = CCSpawn::create(CCMoveBy::create(2, ccp(20, 0)), CCRotateBy::create(1, 90),
-                                  NULL);
+    auto* spawn = CCSpawn::create(CCMoveBy::create(2, ccp(20, 0)), CCRotateBy::create(1, 90), NULL);
     EXPECT_FLOAT_EQ(spawn->getDuration(), 2.f);
     Runner run(n, spawn);
     run.step(0.5f);
@@ -177,9 +174,9 @@ struct RotateCase {
 
 TEST_F(ActionTiming, RotateToTurnsTheShorterWay) {
     const RotateCase cases[] = {
-        {0, 90, 90},     {0, 270, -90},   {350, 10, 20},     {10, 350, -20},
-        {-170, 170, -20}, {750, 60, 30},  {0, 180, 180},     {0, -180, -180},
-        {0, 540, 180},   {90, -450, -180}, {-725, 0, 5},     {45, 45, 0},
+        {0, 90, 90},      {0, 270, -90},    {350, 10, 20}, {10, 350, -20},
+        {-170, 170, -20}, {750, 60, 30},    {0, 180, 180}, {0, -180, -180},
+        {0, 540, 180},    {90, -450, -180}, {-725, 0, 5},  {45, 45, 0},
     };
     for (const RotateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " -> " << c.target);
@@ -220,22 +217,21 @@ struct JumpCase {
 
 TEST_F(ActionTiming, JumpByMakesTheGivenHopsAndLandsOnTheOffset) {
     const JumpCase cases[] = {
-        {2, 100, 0, 50, 2, 0.5f, 25, 50},     // top of the first hop
-        {2, 100, 0, 50, 2, 1.0f, 50, 0},      // between hops: on the ground
+        {2, 100, 0, 50, 2, 0.5f, 25, 50},  // top of the first hop
+        {2, 100, 0, 50, 2, 1.0f, 50, 0},   // between hops: on the ground
         {2, 100, 0, 50, 2, 0.25f, 12.5f, 37.5f},
-        {2, 100, 0, 50, 2, 1.5f, 75, 50},     // top of the second hop
-        {2, 100, 0, 50, 2, 2.0f, 100, 0},     // landed exactly
-        {1, 0, 30, 10, 1, 0.5f, 0, 25},       // rising offset plus the hop
+        {2, 100, 0, 50, 2, 1.5f, 75, 50},  // top of the second hop
+        {2, 100, 0, 50, 2, 2.0f, 100, 0},  // landed exactly
+        {1, 0, 30, 10, 1, 0.5f, 0, 25},    // rising offset plus the hop
         {1, 0, 30, 10, 3, 1.0f, 0, 30},
-        {1, 40, 0, 10, 0, 0.5f, 20, 0},       // no hops: a plain move
-        {1, 40, 0, 10, -3, 0.5f, 20, 0},      // negative hops count as none
+        {1, 40, 0, 10, 0, 0.5f, 20, 0},   // no hops: a plain move
+        {1, 40, 0, 10, -3, 0.5f, 20, 0},  // negative hops count as none
     };
     for (const JumpCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.jumps << " hops at " << c.elapsed);
         CCNode* n = node();
         n->setPosition(ccp(0, 0));
-        Runner(n, CCJumpBy::create(c.duration, ccp(c.dx, c.dy), c.height, c.jumps))
-            .step(c.elapsed);
+        Runner(n, CCJumpBy::create(c.duration, ccp(c.dx, c.dy), c.height, c.jumps)).step(c.elapsed);
         EXPECT_NEAR(n->getPositionX(), c.x, 1e-4);
         EXPECT_NEAR(n->getPositionY(), c.y, 1e-4);
     }
@@ -302,8 +298,8 @@ TEST_F(ActionTiming, RepeatForeverRestartsAtMostOncePerStep) {
     CCRefPtr<Probe> a(Probe::create(&log, "a"));
     auto callback = [&] { return CCCallFuncN::create(a.get(), callfuncN_selector(Probe::note)); };
     CCFiniteTimeAction* inners[] = {
-        callback(),                                                      // an instant
-        CCSequence::create(CCDelayTime::create(0), callback(), NULL),   // zero total
+        callback(),                                                    // an instant
+        CCSequence::create(CCDelayTime::create(0), callback(), NULL),  // zero total
         CCSequence::create(CCDelayTime::create(kNaN), callback(), NULL),
         CCSequence::create(CCDelayTime::create(0.1f), callback(), NULL),  // shorter than a step
     };

@@ -59,7 +59,7 @@ TEST_F(Director, PushedSceneBecomesCurrentAtTheNextFrameAndTheOldOneWaits) {
     frame(0.25f);
     EXPECT_EQ(bottomProbe->ticks.size(), 3u);  // resumed
     EXPECT_EQ(lifecycle(), (std::vector<std::string>{"bottom:enter", "bottom:exit", "top:enter",
-                                             "top:exit", "bottom:enter"}));
+                                                     "top:exit", "bottom:enter"}));
 }
 
 TEST_F(Director, PoppingTheLastSceneEndsTheDirectorAtTheNextFrame) {
@@ -208,8 +208,7 @@ TEST_F(Director, RefusesBadIntervalsAndScaleFactors) {
         director->setAnimationInterval(bad);
         director->setContentScaleFactor(static_cast<float>(bad));
     }
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("zorvane: Warning: "),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("zorvane: Warning: "), std::string::npos);
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2.f);
     EXPECT_FLOAT_EQ(CC_CONTENT_SCALE_FACTOR(), 2.f);

@@ -22,15 +22,12 @@ TEST_F(NodeTree, ChildrenAreOrderedByZOrderThenInsertion) {
     CCNode* parent = CCNode::create();
     const int zOrders[] = {0, -1, 2, 0, -1, 2, -7};
     for (int i = 0; i < 7; ++i) parent->addChild(CCNode::create(), zOrders[i], i);
-    EXPECT_EQ(childNames(parent),
-              (std::vector<std::string>{"6", "1", "4", "0", "3", "2", "5"}));
+    EXPECT_EQ(childNames(parent), (std::vector<std::string>{"6", "1", "4", "0", "3", "2", "5"}));
     // Reordering puts the child last among its new z-order.
     parent->reorderChild(parent->getChildByTag(0), 2);
-    EXPECT_EQ(childNames(parent),
-              (std::vector<std::string>{"6", "1", "4", "3", "2", "5", "0"}));
+    EXPECT_EQ(childNames(parent), (std::vector<std::string>{"6", "1", "4", "3", "2", "5", "0"}));
     parent->getChildByTag(5)->setZOrder(-1);
-    EXPECT_EQ(childNames(parent),
-              (std::vector<std::string>{"6", "1", "4", "5", "3", "2", "0"}));
+    EXPECT_EQ(childNames(parent), (std::vector<std::string>{"6", "1", "4", "5", "3", "2", "0"}));
     EXPECT_EQ(parent->getChildByTag(5)->getZOrder(), -1);
 }
 
@@ -146,8 +143,8 @@ TEST_F(NodeTree, BoundingBoxIsTheContentThroughTheTransform) {
          CCRectMake(10, 20, 30, 40)},
         {"centred anchor", ccp(100, 100), ccp(0.5f, 0.5f), CCSizeMake(20, 10), 1, 1, 0, false,
          CCRectMake(90, 95, 20, 10)},
-        {"scaled about the anchor", ccp(100, 100), ccp(0.5f, 0.5f), CCSizeMake(20, 10), 2, 3,
-         0, false, CCRectMake(80, 85, 40, 30)},
+        {"scaled about the anchor", ccp(100, 100), ccp(0.5f, 0.5f), CCSizeMake(20, 10), 2, 3, 0,
+         false, CCRectMake(80, 85, 40, 30)},
         {"negative scale flips", ccp(0, 0), ccp(0, 0), CCSizeMake(20, 10), -1, 1, 0, false,
          CCRectMake(-20, 0, 20, 10)},
         {"quarter turn clockwise", ccp(0, 0), ccp(0, 0), CCSizeMake(20, 10), 1, 1, 90, false,

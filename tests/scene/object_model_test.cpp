@@ -171,9 +171,14 @@ TEST_F(ObjectModel, StringNumbersSaturateAndBoolsFollowText) {
         int i;
         bool b;
     } const cases[] = {
-        {"42", 42, true},      {"-17px", -17, true},          {"", 0, false},
-        {"0", 0, false},       {"false", 0, false},           {"abc", 0, true},
-        {"99999999999", INT_MAX, true}, {"-99999999999", INT_MIN, true},
+        {"42", 42, true},
+        {"-17px", -17, true},
+        {"", 0, false},
+        {"0", 0, false},
+        {"false", 0, false},
+        {"abc", 0, true},
+        {"99999999999", INT_MAX, true},
+        {"-99999999999", INT_MIN, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -190,14 +195,16 @@ TEST_F(ObjectModel, RectsContainTheirEdgesAndIntersectWhenTouching) {
     struct PointCase {
         CCPoint p;
         bool inside;
-    } const points[] = {{ccp(0, 0), true},     {ccp(10, 20), true},  {ccp(5, 10), true},
+    } const points[] = {{ccp(0, 0), true},       {ccp(10, 20), true},     {ccp(5, 10), true},
                         {ccp(10.01f, 5), false}, {ccp(-0.01f, 5), false}, {ccp(5, 20.5f), false}};
     for (const PointCase& c : points) EXPECT_EQ(r.containsPoint(c.p), c.inside);
     struct RectCase {
         CCRect other;
         bool hits;
-    } const rects[] = {{CCRectMake(5, 5, 10, 10), true},  {CCRectMake(10, 0, 5, 5), true},
-                       {CCRectMake(11, 0, 5, 5), false},  {CCRectMake(-5, -5, 30, 40), true},
+    } const rects[] = {{CCRectMake(5, 5, 10, 10), true},
+                       {CCRectMake(10, 0, 5, 5), true},
+                       {CCRectMake(11, 0, 5, 5), false},
+                       {CCRectMake(-5, -5, 30, 40), true},
                        {CCRectMake(0, 21, 1, 1), false}};
     for (const RectCase& c : rects) {
         EXPECT_EQ(r.intersectsRect(c.other), c.hits);
@@ -235,8 +242,7 @@ TEST_F(ObjectModel, MatrixStackPushPopAndUnderflow) {
     ccGLPopMatrix();
     testing::internal::CaptureStdout();
     ccGLPopMatrix();  // underflow is refused
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("zorvane: Warning: "),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("zorvane: Warning: "), std::string::npos);
     EXPECT_EQ(ccGLMatrixStack(kCCMatrixModeModelView).depth(), 1u);
     ccGLMatrixMode(kCCMatrixModeProjection);
     ccGLLoadMatrix(ccMat4Ortho(0, 800, 0, 480, -1, 1));

@@ -13,7 +13,9 @@ void ResetDirector() {
     CCPoolManager::sharedPoolManager()->pop();
 }
 
-Probe::~Probe() { ++s_destroyed; }
+Probe::~Probe() {
+    ++s_destroyed;
+}
 
 Probe* Probe::create(std::vector<std::string>* log, std::string name) {
     auto* probe = new Probe(log, std::move(name));
@@ -40,9 +42,13 @@ void Probe::removeMe(CCNode* node) {
     node->removeFromParentAndCleanup(true);
 }
 
-void Probe::note(CCNode* node) { record("called"); }
+void Probe::note(CCNode* node) {
+    record("called");
+}
 
-void Probe::draw() { record("draw"); }
+void Probe::draw() {
+    record("draw");
+}
 
 void Probe::onEnter() {
     CCNode::onEnter();
@@ -63,7 +69,9 @@ void SceneTest::SetUp() {
     ASSERT_EQ(director->getRunningScene(), scene);
 }
 
-void SceneTest::TearDown() { ResetDirector(); }
+void SceneTest::TearDown() {
+    ResetDirector();
+}
 
 Probe* SceneTest::addProbe(const std::string& name) {
     Probe* probe = Probe::create(&log, name);

@@ -25,7 +25,7 @@ public:
     ~Probe() override;
     static Probe* create(std::vector<std::string>* log = nullptr, std::string name = "");
 
-    void tick(float dt);        // a schedule_selector target
+    void tick(float dt);  // a schedule_selector target
     void update(float dt) override;
     void removeMe(CCNode* node);  // a callfuncN_selector target: removes node with clean-up
     void note(CCNode* node);      // a callfuncN_selector target: logs "<name>:called"
