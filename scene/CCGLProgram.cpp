@@ -237,6 +237,8 @@ bool CCGLProgram::updateUniformCache(int location, const void* data, size_t byte
     if (it != m_uniformCache.end() && it->second.size() == bytes &&
         std::memcmp(it->second.data(), p, bytes) == 0)
         return false;
+    // A dry run sends nothing, so nothing may be remembered as sent.
+    if (ccGLIsDryRun()) return false;
     m_uniformCache[location].assign(p, p + bytes);
     ++g_uniformUploads;
     // Uniform sets apply to the current program.

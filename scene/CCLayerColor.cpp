@@ -100,11 +100,12 @@ void CCLayerColor::draw() {
     program->setUniformsForBuiltins();
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color);
     ccGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    CC_INCREMENT_GL_DRAWS(1);
+    if (ccGLIsDryRun()) return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
     glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    CC_INCREMENT_GL_DRAWS(1);
 }
 
 }  // namespace cocos2d

@@ -295,8 +295,10 @@ void CCSprite::draw() {
     program->use();
     program->setUniformsForBuiltins();
     ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
-    ccGLBindTexture2D(m_pobTexture ? m_pobTexture->getName() : 0);
+    ccGLBindTexture2D(m_pobTexture && !ccGLIsDryRun() ? m_pobTexture->getName() : 0);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+    CC_INCREMENT_GL_DRAWS(1);
+    if (ccGLIsDryRun()) return;
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const GLsizei stride = sizeof(ccV3F_C4B_T2F);
@@ -309,7 +311,6 @@ void CCSprite::draw() {
                           base + offsetof(ccV3F_C4B_T2F, texCoords));
     // tl, bl, tr, br is a triangle strip.
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    CC_INCREMENT_GL_DRAWS(1);
 }
 
 }  // namespace cocos2d

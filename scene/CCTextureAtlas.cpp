@@ -93,6 +93,11 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
     if (!platform::IsOpenGLReady() || !m_texture || start >= m_quads.size()) return;
     count = std::min(count, unsigned(m_quads.size()) - start);
     if (count == 0) return;
+    if (ccGLIsDryRun()) {
+        ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+        CC_INCREMENT_GL_DRAWS(1);
+        return;
+    }
     unsigned int name = m_texture->getName();
     if (!name) return;
     ccGLBindTexture2D(name);
@@ -102,7 +107,7 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     if (m_dirty) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ccV3F_C4B_T2F_Quad) * m_quads.size()),
-                     m_quads.data(), GL_DYNAMIC_DRAW);
+                     m_quads.data(), GL_STREAM_DRAW);
         m_dirty = false;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);

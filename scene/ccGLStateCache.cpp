@@ -17,6 +17,8 @@ struct StateCache {
     ccGLStateCalls calls;
 };
 
+bool g_dryRun = false;
+
 StateCache& Cache() {
     static StateCache cache;
     return cache;
@@ -35,7 +37,7 @@ void ccGLUseProgram(unsigned int program) {
     if (c.program == program) return;
     c.program = program;
     ++c.calls.useProgram;
-    glUseProgram(program);
+    if (!g_dryRun) glUseProgram(program);
 }
 
 void ccGLDeleteProgram(unsigned int program) {
@@ -49,6 +51,7 @@ void ccGLBlendFunc(unsigned int sfactor, unsigned int dfactor) {
     c.blendSrc = sfactor;
     c.blendDst = dfactor;
     ++c.calls.blendFunc;
+    if (g_dryRun) return;
     // ONE, ZERO is the same as no blending at all, and much cheaper for a software renderer.
     if (sfactor == GL_ONE && dfactor == GL_ZERO) {
         glDisable(GL_BLEND);
@@ -63,6 +66,7 @@ void ccGLBindTexture2D(unsigned int textureId) {
     if (c.texture == textureId) return;
     c.texture = textureId;
     ++c.calls.bindTexture;
+    if (g_dryRun) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureId);
 }
@@ -80,7 +84,9 @@ void ccGLEnableVertexAttribs(unsigned int flags) {
         bool enabled = (c.attribs & bit) != 0;
         if (c.attribsKnown && wanted == enabled) continue;
         ++c.calls.vertexAttribs;
-        if (wanted)
+        if (g_dryRun)
+            continue;
+        else if (wanted)
             glEnableVertexAttribArray(index);
         else
             glDisableVertexAttribArray(index);
@@ -88,6 +94,12 @@ void ccGLEnableVertexAttribs(unsigned int flags) {
     c.attribs = flags;
     c.attribsKnown = true;
 }
+
+void ccGLSetDryRun(bool dryRun) {
+    if (g_dryRun != dryRun) ccGLInvalidateStateCache();  // GL's state and the cache part ways
+    g_dryRun = dryRun;
+}
+bool ccGLIsDryRun() { return g_dryRun; }
 
 const ccGLStateCalls& ccGLGetStateCalls() { return Cache().calls; }
 void ccGLResetStateCalls() { Cache().calls = ccGLStateCalls{}; }

@@ -35,6 +35,12 @@ void ccGLBindTexture2D(unsigned int textureId);
 void ccGLDeleteTexture(unsigned int textureId);
 void ccGLEnableVertexAttribs(unsigned int flags);
 
+// Dry run: the engine does all of its own drawing work (transforms, quads, uniform and state
+// caching, draw-call counting) but nothing is handed to GL. Only the benchmark turns it on,
+// to time the engine apart from the driver.
+void ccGLSetDryRun(bool dryRun);
+bool ccGLIsDryRun();
+
 // How many calls reached GL since the last reset (for tests and the benchmark).
 struct ccGLStateCalls {
     unsigned int useProgram = 0, blendFunc = 0, bindTexture = 0, vertexAttribs = 0;

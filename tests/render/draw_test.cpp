@@ -289,3 +289,31 @@ TEST_F(RenderTest, TimeUniformFollowsFramesDrawn) {
     EXPECT_GE(p.g, 0);
     EXPECT_LE(p.g, 255);
 }
+
+TEST_F(RenderTest, DryRunSendsNothingAndLeavesNoFalseMemories) {
+    CCGLProgram* program = new CCGLProgram();
+    program->autorelease();
+    ASSERT_TRUE(program->initWithVertexShaderByteArray(
+        "attribute vec4 a_position;\nvoid main() { gl_Position = CC_MVPMatrix * a_position; }",
+        "uniform vec4 light_color;\nvoid main() { gl_FragColor = light_color; }"));
+    ASSERT_TRUE(program->link());
+    program->updateUniforms();
+    int light = program->getUniformLocationForName("light_color");
+    CCScene* scene = CCScene::create();
+    CCSprite* sprite = CCSprite::createWithTexture(solidTexture(32, 32, ccc4(0, 0, 0, 255)));
+    sprite->setShaderProgram(program);
+    sprite->setPosition(ccp(400, 240));
+    scene->addChild(sprite);
+    runScene(scene);
+
+    ccGLSetDryRun(true);
+    unsigned long before = CCGLProgram::uniformUploads();
+    program->setUniformLocationWith4f(light, 0, 0, 1, 1);
+    EXPECT_EQ(CCGLProgram::uniformUploads(), before);
+    ccGLSetDryRun(false);
+    // The value never reached GL, so setting it for real must not be skipped.
+    program->setUniformLocationWith4f(light, 0, 0, 1, 1);
+    EXPECT_EQ(CCGLProgram::uniformUploads(), before + 1);
+    CCImage* frame = nextFrame();
+    EXPECT_TRUE(ColourNear(designPixel(frame, 400, 240), 0, 0, 255));
+}
