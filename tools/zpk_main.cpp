@@ -87,6 +87,13 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(file.release()) == 0;
 }
 
+// The path with links and ".." resolved as far as it exists; empty when that fails.
+fs::path Canonical(const fs::path& path) {
+    std::error_code ec;
+    fs::path result = fs::weakly_canonical(path, ec);
+    return ec ? fs::path() : result;
+}
+
 // Every regular file under dir as its relative path with "/" separators, sorted bytewise
 // so the same folder always packs to the same container.
 bool CollectFiles(const fs::path& dir, std::vector<std::string>* names, std::string* reason) {
@@ -158,6 +165,16 @@ int Pack(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zpk: %s\n", reason.c_str());
         return 1;
     }
+    // A container written into the folder it packs must not swallow its previous self.
+    const std::string temporary = out + ".part";
+    const fs::path outputs[] = {Canonical(out), Canonical(temporary)};
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const std::string& name) {
+                                   const fs::path file = Canonical(dir / name);
+                                   return !file.empty() &&
+                                          (file == outputs[0] || file == outputs[1]);
+                               }),
+                names.end());
     if (names.size() > kZpkMaxEntries) {
         std::fprintf(stderr, "zpk: \"%s\" holds %zu files; a container takes at most %u\n",
                      dir.c_str(), names.size(), unsigned(kZpkMaxEntries));
@@ -192,7 +209,6 @@ int Pack(const std::vector<std::string>& args) {
     }
 
     // Written beside the target and renamed, so a failed pack never leaves half a container.
-    const std::string temporary = out + ".part";
     if (!ZpkWriteContainer(temporary, sources, &reason)) {
         std::remove(temporary.c_str());
         std::fprintf(stderr, "zpk: cannot write \"%s\": %s\n", out.c_str(), reason.c_str());

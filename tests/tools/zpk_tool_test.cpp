@@ -123,6 +123,16 @@ TEST_F(ZpkTool, RoundTripsAFolder) {
     EXPECT_EQ(ReadFileText("again.zpk"), container);
 }
 
+TEST_F(ZpkTool, PackingIntoThePackedFolderLeavesTheContainerOut) {
+    WriteSourceFolder("src");
+    ASSERT_EQ(Zpk("pack src src/game.zpk").exitCode, 0);
+    const std::string first = ReadFileText("src/game.zpk");
+    ToolRun again = Zpk("pack src src/game.zpk");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("packed 5 files"), std::string::npos) << again.out;
+    EXPECT_EQ(ReadFileText("src/game.zpk"), first);
+}
+
 TEST_F(ZpkTool, ListNamesEntriesFromANamesList) {
     WriteSourceFolder("src");
     ASSERT_EQ(Zpk("pack src game.zpk").exitCode, 0);
