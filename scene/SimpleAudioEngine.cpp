@@ -1,0 +1,316 @@
+// The fallback audio on SDL2's audio device. Sounds are converted once to the device's
+// format (16-bit stereo, 44.1 kHz) and mixed by SDL's audio callback; every change made on
+// the main thread holds the device lock, so the callback never sees a voice half-changed.
+#include "scene/SimpleAudioEngine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/os.h"
+#include "shell/log_console.h"
+
+namespace CocosDenshion {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+std::unique_ptr<SimpleAudioEngine>& SharedSlot() {
+    static std::unique_ptr<SimpleAudioEngine> engine;
+    return engine;
+}
+
+float ClampVolume(float volume) {
+    if (!std::isfinite(volume) || volume < 0.0f) return 0.0f;
+    return std::min(volume, 1.0f);
+}
+
+}  // namespace
+
+struct SimpleAudioEngine::Sound {
+    std::vector<int16_t> samples;  // interleaved stereo
+};
+
+struct SimpleAudioEngine::Voice {
+    std::shared_ptr<const Sound> sound;
+    size_t position = 0;  // next sample
+    bool loop = false;
+    bool paused = false;
+    bool finished = false;
+
+    bool sounding() const { return !paused && !finished; }
+};
+
+struct SimpleAudioEngine::Device {
+    bool subsystem = false;
+    SDL_AudioDeviceID id = 0;
+    ~Device() {
+        if (id) SDL_CloseAudioDevice(id);
+        if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+// Holds the device lock for a scope (nothing to hold before the device is open).
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID id) : m_id(id) {
+        if (m_id) SDL_LockAudioDevice(m_id);
+    }
+    ~DeviceLock() {
+        if (m_id) SDL_UnlockAudioDevice(m_id);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID m_id;
+};
+
+#define LOCK_DEVICE() DeviceLock lock_(m_device ? m_device->id : 0)
+
+SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
+    auto& slot = SharedSlot();
+    if (!slot) slot.reset(new SimpleAudioEngine());
+    return slot.get();
+}
+
+void SimpleAudioEngine::end() {
+    SharedSlot().reset();
+}
+
+SimpleAudioEngine::SimpleAudioEngine() = default;
+
+SimpleAudioEngine::~SimpleAudioEngine() {
+    // Closing the device stops the callback before the voices go.
+    m_device.reset();
+}
+
+bool SimpleAudioEngine::openDevice() {
+    if (m_device) return true;
+    if (m_deviceFailed) return false;
+    auto device = std::make_unique<Device>();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogPrint("zorvane: Warning: no audio for the fallback player (%s)", SDL_GetError());
+        m_deviceFailed = true;
+        return false;
+    }
+    device->subsystem = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kChannels;
+    wanted.samples = 1024;
+    wanted.callback = [](void* engine, Uint8* out, int length) { mix(engine, out, length); };
+    wanted.userdata = this;
+    device->id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (!device->id) {
+        LogPrint("zorvane: Warning: no audio device for the fallback player (%s)", SDL_GetError());
+        m_deviceFailed = true;
+        return false;  // the Device quits the subsystem again
+    }
+    m_device = std::move(device);
+    SDL_PauseAudioDevice(m_device->id, 0);
+    return true;
+}
+
+void SimpleAudioEngine::mix(void* userdata, uint8_t* out, int length) {
+    auto* engine = static_cast<SimpleAudioEngine*>(userdata);
+    const size_t count = size_t(length) / sizeof(int16_t);
+    std::vector<int32_t> sum(count, 0);
+    auto add = [&sum, count](Voice& voice, float volume) {
+        if (!voice.sounding() || !voice.sound || voice.sound->samples.empty()) return;
+        const std::vector<int16_t>& samples = voice.sound->samples;
+        for (size_t i = 0; i < count; ++i) {
+            if (voice.position >= samples.size()) {
+                if (!voice.loop) {
+                    voice.finished = true;
+                    return;
+                }
+                voice.position = 0;
+            }
+            sum[i] += int32_t(std::lround(samples[voice.position++] * volume));
+        }
+        if (!voice.loop && voice.position >= samples.size()) voice.finished = true;
+    };
+    if (engine->m_music) add(*engine->m_music, engine->m_musicVolume);
+    for (auto& effect : engine->m_effects) add(*effect.second, engine->m_effectsVolume);
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = int16_t(std::clamp<int32_t>(sum[i], INT16_MIN, INT16_MAX));
+}
+
+std::shared_ptr<const SimpleAudioEngine::Sound> SimpleAudioEngine::load(const char* path,
+                                                                        bool keep) {
+    if (!path || !*path) return nullptr;
+    const auto cached = m_sounds.find(path);
+    if (cached != m_sounds.end()) return cached->second;
+    if (!platform::IsRegularFile(path)) return nullptr;  // as the media player: silence
+
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 rawLength = 0;
+    if (!SDL_LoadWAV(path, &spec, &raw, &rawLength)) {
+        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Uint8, void (*)(Uint8*)> wav(raw, [](Uint8* p) { SDL_FreeWAV(p); });
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels,
+                          kRate) < 0 ||
+        uint64_t(rawLength) * uint64_t(cvt.len_mult) > 0x7FFFFFFFull) {
+        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
+        return nullptr;
+    }
+    std::vector<Uint8> buffer(size_t(rawLength) * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(buffer.data(), wav.get(), rawLength);
+    cvt.len = int(rawLength);
+    cvt.buf = buffer.data();
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
+        return nullptr;
+    }
+    const size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(rawLength);
+    auto sound = std::make_shared<Sound>();
+    sound->samples.resize(bytes / sizeof(int16_t) / kChannels * kChannels);
+    std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(int16_t));
+    if (keep) m_sounds[path] = sound;
+    return sound;
+}
+
+// --- background music
+
+void SimpleAudioEngine::preloadBackgroundMusic(const char* path) {
+    load(path, true);
+}
+
+void SimpleAudioEngine::playBackgroundMusic(const char* path, bool loop) {
+    stopBackgroundMusic();
+    std::shared_ptr<const Sound> sound = load(path, true);
+    if (!sound || !openDevice()) return;
+    auto voice = std::make_unique<Voice>();
+    voice->sound = std::move(sound);
+    voice->loop = loop;
+    LOCK_DEVICE();
+    m_music = std::move(voice);
+    m_musicPath = path;
+}
+
+void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
+    std::unique_ptr<Voice> stopped;
+    {
+        LOCK_DEVICE();
+        stopped = std::move(m_music);
+    }
+    if (releaseData && !m_musicPath.empty()) m_sounds.erase(m_musicPath);
+    m_musicPath.clear();
+}
+
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    LOCK_DEVICE();
+    if (m_music) m_music->paused = true;
+}
+
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    LOCK_DEVICE();
+    if (m_music) m_music->paused = false;
+}
+
+void SimpleAudioEngine::rewindBackgroundMusic() {
+    LOCK_DEVICE();
+    if (!m_music) return;
+    m_music->position = 0;
+    m_music->finished = false;
+}
+
+bool SimpleAudioEngine::willPlayBackgroundMusic() const {
+    return m_music != nullptr;
+}
+
+bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
+    LOCK_DEVICE();
+    return m_music && m_music->sounding();
+}
+
+void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+    LOCK_DEVICE();
+    m_musicVolume = ClampVolume(volume);
+}
+
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+    LOCK_DEVICE();
+    m_effectsVolume = ClampVolume(volume);
+}
+
+// --- effects
+
+unsigned int SimpleAudioEngine::playEffect(const char* path, bool loop) {
+    std::shared_ptr<const Sound> sound = load(path, true);
+    if (!sound || !openDevice()) return 0;
+    auto voice = std::make_unique<Voice>();
+    voice->sound = std::move(sound);
+    voice->loop = loop;
+    LOCK_DEVICE();
+    // Effects that ran out are dropped here, so the table stays as small as what sounds.
+    for (auto it = m_effects.begin(); it != m_effects.end();)
+        it = it->second->finished ? m_effects.erase(it) : std::next(it);
+    const unsigned int id = m_nextEffectId++;
+    if (m_nextEffectId == 0) m_nextEffectId = 1;
+    m_effects[id] = std::move(voice);
+    return id;
+}
+
+void SimpleAudioEngine::pauseEffect(unsigned int soundId) {
+    LOCK_DEVICE();
+    const auto found = m_effects.find(soundId);
+    if (found != m_effects.end()) found->second->paused = true;
+}
+
+void SimpleAudioEngine::pauseAllEffects() {
+    LOCK_DEVICE();
+    for (auto& effect : m_effects) effect.second->paused = true;
+}
+
+void SimpleAudioEngine::resumeEffect(unsigned int soundId) {
+    LOCK_DEVICE();
+    const auto found = m_effects.find(soundId);
+    if (found != m_effects.end()) found->second->paused = false;
+}
+
+void SimpleAudioEngine::resumeAllEffects() {
+    LOCK_DEVICE();
+    for (auto& effect : m_effects) effect.second->paused = false;
+}
+
+void SimpleAudioEngine::stopEffect(unsigned int soundId) {
+    LOCK_DEVICE();
+    m_effects.erase(soundId);
+}
+
+void SimpleAudioEngine::stopAllEffects() {
+    LOCK_DEVICE();
+    m_effects.clear();
+}
+
+void SimpleAudioEngine::preloadEffect(const char* path) {
+    load(path, true);
+}
+
+void SimpleAudioEngine::unloadEffect(const char* path) {
+    if (path) m_sounds.erase(path);  // voices keep their own reference to the samples
+}
+
+unsigned int SimpleAudioEngine::playingEffectCount() const {
+    LOCK_DEVICE();
+    return unsigned(std::count_if(m_effects.begin(), m_effects.end(),
+                                  [](const auto& effect) { return effect.second->sounding(); }));
+}
+
+std::string SimpleAudioEngine::backgroundMusicPath() const {
+    return m_musicPath;
+}
+
+}  // namespace CocosDenshion

@@ -1,0 +1,48 @@
+// The sound engine: music and sound effects by short names ("mus_lvlmenu", "sfx_muinext"),
+// mapped to files by the lists "musiclist" and "soundlist", played through the OpenAL player
+// (".ogg" files) or, without OpenAL, the engine's fallback audio (".wma" files). A music has
+// an intro played once and a loop part that a small ticker starts after the intro's delay.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/CCObject.h"
+
+// The ticker: starts the loop part of the current music once its intro has had its time.
+class SFX_Object : public cocos2d::CCObject {
+public:
+    void tick(float dt);
+
+    uint32_t pending = 0;
+    uint32_t startTime = 0;  // tick count when the intro started, milliseconds
+    uint32_t delay = 0;      // milliseconds from the intro's start to the loop part
+};
+
+// The ticker runs every 25 ms, the first time one second after SFX_Init.
+constexpr float kSfxTickInterval = 0.025f;
+constexpr float kSfxTickFirstDelay = 1.0f;
+
+void SFX_Init(int useOpenAL, float musicVolume, float soundVolume);
+void SFX_SetMusicEnabled(unsigned on);
+void SFX_SetSoundEnabled(unsigned on);
+// 1 when started, 0 with music off.
+int SFX_PlayMusic(const char* name);
+int SFX_PlayMusicPart(const char* name, int loopPart);
+void SFX_ResumeMusic();
+void SFX_PauseMusic();
+// The current music's name while music is playing, else null.
+const char* SFX_CurrentMusic();
+// 1, or 0 with sound off.
+int SFX_PlaySound(const char* name);
+
+// The millisecond clock the ticker compares (the platform's tick count unless replaced).
+using SFX_Clock = uint32_t (*)();
+void SFX_SetClock(SFX_Clock clock);
+
+// State for tests and the debug overlay.
+SFX_Object* SFX_Ticker();
+bool SFX_IsMusicEnabled();
+bool SFX_IsSoundEnabled();
+bool SFX_UsesOpenAL();
+// Forgets everything SFX_Init set up (the ticker leaves the scheduler), as before start-up.
+void SFX_ResetForTests();

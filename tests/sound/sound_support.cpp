@@ -1,0 +1,225 @@
+#include "sound_support.h"
+
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace sound_test {
+
+namespace {
+
+void AppendPage(const ogg_page& page, std::string* out) {
+    out->append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+    out->append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+}
+
+double Sample(const Tone& tone, long frame) {
+    return tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * double(frame) / tone.rate);
+}
+
+void Put16(std::string* out, uint16_t v) {
+    out->push_back(char(v & 0xFF));
+    out->push_back(char(v >> 8));
+}
+void Put32(std::string* out, uint32_t v) {
+    Put16(out, uint16_t(v & 0xFFFF));
+    Put16(out, uint16_t(v >> 16));
+}
+
+}  // namespace
+
+std::string EncodeTone(const Tone& tone) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, tone.channels, tone.rate, 0.4f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1234);
+
+    std::string out;
+    ogg_packet header, commentPacket, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
+
+    const long frames = long(tone.seconds * tone.rate);
+    const long step = 1024;
+    for (long done = 0; done <= frames;) {
+        const long count = std::min(step, frames - done);
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, int(count));
+            for (long i = 0; i < count; ++i)
+                for (int c = 0; c < tone.channels; ++c)
+                    buffer[c][i] = float(Sample(tone, done + i));
+        }
+        vorbis_analysis_wrote(&dsp, int(count));  // 0 marks the end
+        done += count;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                // Small pages, so a file cut anywhere keeps most of what came before the cut.
+                while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
+            }
+        }
+        if (count == 0) break;
+    }
+    while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+std::string WaveTone(const Tone& tone) {
+    const long frames = long(tone.seconds * tone.rate);
+    const uint32_t dataBytes = uint32_t(frames * tone.channels * 2);
+    std::string out = "RIFF";
+    Put32(&out, 36 + dataBytes);
+    out += "WAVEfmt ";
+    Put32(&out, 16);
+    Put16(&out, 1);
+    Put16(&out, uint16_t(tone.channels));
+    Put32(&out, uint32_t(tone.rate));
+    Put32(&out, uint32_t(tone.rate * tone.channels * 2));
+    Put16(&out, uint16_t(tone.channels * 2));
+    Put16(&out, 16);
+    out += "data";
+    Put32(&out, dataBytes);
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < tone.channels; ++c)
+            Put16(&out, uint16_t(int16_t(std::lround(Sample(tone, i) * 32767.0))));
+    return out;
+}
+
+void UseOpenALDriver(const std::string& waveFile) {
+    std::string conf = "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n";
+    conf +=
+        waveFile.empty() ? "drivers = null\n" : "drivers = wave\n[wave]\nfile = " + waveFile + "\n";
+    std::ofstream("alsoft-test.conf") << conf;
+    char path[4096];
+    const std::string full =
+        std::string(getcwd(path, sizeof path) ? path : ".") + "/alsoft-test.conf";
+    setenv("ALSOFT_CONF", full.c_str(), 1);
+}
+
+WaveData ReadWave(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WaveData wave;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return wave;
+    auto u16 = [&bytes](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8;
+    };
+    auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        uint32_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            wave.channels = int(u16(body + 2));
+            wave.rate = int(u32(body + 4));
+        } else if (id == "data") {
+            // The writer may leave the size open when it was not closed cleanly.
+            if (size == 0 || body + size > bytes.size()) size = uint32_t(bytes.size() - body);
+            wave.samples.resize(size / 2);
+            std::memcpy(wave.samples.data(), bytes.data() + body, wave.samples.size() * 2);
+            break;
+        }
+        at = body + size + (size & 1);
+    }
+    return wave;
+}
+
+namespace {
+void Window(const WaveData& wave, double from, double to, size_t* begin, size_t* end) {
+    const size_t frames = wave.channels ? wave.samples.size() / size_t(wave.channels) : 0;
+    *begin = std::min(frames, size_t(std::max(0.0, from) * wave.rate));
+    *end = std::min(frames, size_t(std::max(0.0, to) * wave.rate));
+}
+}  // namespace
+
+double Rms(const WaveData& wave, double from, double to) {
+    size_t begin = 0, end = 0;
+    Window(wave, from, to, &begin, &end);
+    if (end <= begin) return 0.0;
+    double sum = 0.0;
+    for (size_t i = begin; i < end; ++i) {
+        const double v = wave.samples[i * size_t(wave.channels)] / 32768.0;
+        sum += v * v;
+    }
+    return std::sqrt(sum / double(end - begin));
+}
+
+double ZeroCrossingsPerSecond(const WaveData& wave, double from, double to) {
+    size_t begin = 0, end = 0;
+    Window(wave, from, to, &begin, &end);
+    if (end <= begin + 1) return 0.0;
+    int crossings = 0;
+    for (size_t i = begin + 1; i < end; ++i) {
+        const int16_t a = wave.samples[(i - 1) * size_t(wave.channels)];
+        const int16_t b = wave.samples[i * size_t(wave.channels)];
+        if ((a < 0) != (b < 0)) ++crossings;
+    }
+    return crossings * double(wave.rate) / double(end - begin);
+}
+
+double FirstSound(const WaveData& wave, int threshold) {
+    const size_t frames = wave.channels ? wave.samples.size() / size_t(wave.channels) : 0;
+    for (size_t i = 0; i < frames; ++i) {
+        if (std::abs(int(wave.samples[i * size_t(wave.channels)])) > threshold)
+            return double(i) / wave.rate;
+    }
+    return -1.0;
+}
+
+}  // namespace sound_test
+
+#include "data/zpk_container.h"
+#include "sound/oal_player.h"
+
+namespace sound_test {
+
+void SoundTest::SetUp() {
+    OAL_Shutdown();
+    OAL_SetLibraryName(nullptr);
+    ZPK_ResetForTests();
+    SetResourceDirectory("assets/");
+    WriteFile("config.zcd", "$OAL_Device: 0\n");
+    UseOpenALDriver("");
+}
+
+void SoundTest::TearDown() {
+    OAL_Shutdown();
+    ZPK_ResetForTests();
+}
+
+void SoundTest::Pack(const std::vector<ZpkSource>& assets) {
+    std::string reason;
+    ASSERT_TRUE(ZpkWriteContainer("assets.zpk", assets, &reason)) << reason;
+    testing::internal::CaptureStdout();
+    const int opened = ZPK_Open();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(opened, 1);
+}
+
+}  // namespace sound_test
