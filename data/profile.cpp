@@ -1,0 +1,357 @@
+#include "data/profile.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "data/crc32.h"
+#include "data/zcd_file.h"
+#include "data/zpk_container.h"
+#include "platform/os.h"
+#include "shell/log_console.h"
+
+namespace {
+
+// Stands in for the checksum bytes while the checksum is computed ("ZSP!").
+constexpr uint32_t kChecksumPlaceholder = 0x2150535Au;
+constexpr const char* kFileName = "profile.zsp";
+
+enum class Storage { Default, File, Memory };
+
+struct ProfileState {
+    std::unique_ptr<ZSP_Profile> profile;
+    Storage storage = Storage::Default;
+    std::string filePath;
+    void (*chunkHook)(size_t) = nullptr;
+};
+
+ProfileState& State() {
+    static ProfileState state;
+    return state;
+}
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t GetU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+std::vector<uint8_t> HeaderBytes(const ZSP_Profile& p, uint32_t checksum) {
+    std::vector<uint8_t> out(p.magic, p.magic + 3);
+    out.push_back(p.version);
+    PutU32(out, checksum);
+    out.push_back(p.settings);
+    out.push_back(p.lastMission);
+    out.push_back(p.lastVariant);
+    out.push_back(p.lastLevel);
+    out.push_back(p.missionCount);
+    return out;
+}
+
+std::vector<uint8_t> TableAndLevels(const ZSP_Profile& p) {
+    std::vector<uint8_t> out;
+    for (const ZSP_Mission& m : p.missions) {
+        PutU16(out, m.dataOffset);
+        out.push_back(m.levelCount);
+    }
+    for (const ZSP_Mission& m : p.missions)
+        for (uint16_t word : m.levels) {
+            if (p.version < 3)
+                out.push_back(uint8_t(word));
+            else
+                PutU16(out, word);
+        }
+    return out;
+}
+
+// The offsets this program writes: level data of mission 1, 2, ... right behind the table.
+void LayOutOffsets(ZSP_Profile* p) {
+    uint32_t offset = kZspHeaderSize + 3u * p->missionCount;
+    for (ZSP_Mission& m : p->missions) {
+        m.dataOffset = uint16_t(offset);
+        offset += 2u * m.levelCount;
+    }
+}
+
+bool ReadLocalSavesSetting() {
+    // Absent configuration: the default, without the loader's error line.
+    if (!ZPK_AssetExists("xdesc/../config.zcd", 0)) return false;
+    ZCD_FilePtr config(ZCD_Load("../config", nullptr, 0));
+    if (!config) return false;
+    ZCD_Key* key = ZCD_FindKey(config.get(), "Local_Saves", nullptr);
+    return key && key->count == 0 && ZCD_IsBool(key, 0) && ZCD_GetBool(key, 0);
+}
+
+std::string LocalPath() { return ResolvePath(kFileName); }
+
+std::string PerUserPath() { return platform::UserDataFolder() + "/" + kFileName; }
+
+bool LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t chunk[4096];
+    size_t n;
+    // A profile is at most 65535 bytes; anything longer is read no further.
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes->size() <= 70000)
+        bytes->insert(bytes->end(), chunk, chunk + n);
+    std::fclose(f);
+    return true;
+}
+
+std::unique_ptr<ZSP_Profile> CreateNew() {
+    std::vector<uint8_t> counts;
+    for (unsigned m = 1; m <= 255; ++m) {
+        const uint16_t n = ZSP_ProbeMissionLevels(uint8_t(m));
+        if (n == 0) break;
+        counts.push_back(uint8_t(n > 255 ? 255 : n));
+    }
+    return std::make_unique<ZSP_Profile>(ZSP_NewProfile(counts));
+}
+
+std::unique_ptr<ZSP_Profile> Load() {
+    ProfileState& s = State();
+    if (s.storage == Storage::Memory) return CreateNew();
+    std::string path;
+    std::vector<uint8_t> bytes;
+    bool opened = false;
+    if (s.storage == Storage::File) {
+        path = s.filePath;
+        opened = LoadFile(path, &bytes);
+    } else {
+        if (!ReadLocalSavesSetting()) {
+            path = PerUserPath();
+            opened = LoadFile(path, &bytes);
+        }
+        if (!opened) {
+            path = LocalPath();
+            opened = LoadFile(path, &bytes);
+        }
+    }
+    LogPrint("---- %s path: \"%s\"", kFileName, path.c_str());
+    if (!opened) return CreateNew();
+    auto profile = std::make_unique<ZSP_Profile>();
+    if (!ZSP_Parse(bytes.data(), bytes.size(), profile.get())) {
+        LogPrint("zorvane: Error: Invalid zsp file \"%s\", replacing with new one.", kFileName);
+        return CreateNew();
+    }
+    return profile;
+}
+
+// The path a save writes to, creating the per-user folder when needed.
+std::string SavePath() {
+    ProfileState& s = State();
+    if (s.storage == Storage::File) return s.filePath;
+    if (ReadLocalSavesSetting()) return LocalPath();
+    const std::string folder = platform::UserDataFolder();
+    if (platform::PathExists(folder) && platform::IsRegularFile(folder))
+        LogPrint("zorvane: Error: Can't create directory \"%s\", possibly file with same name exists",
+                 folder.c_str());
+    else if (!platform::PathExists(folder))
+        platform::MakeDirectories(folder);
+    return folder + "/" + kFileName;
+}
+
+// Writes the bytes to a temporary file beside the target and renames it over the target
+// once it is complete, so an interrupted save leaves the previous profile whole.
+bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temporary = path + ".tmp";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    bool ok = true;
+    const size_t chunk = 512;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const size_t n = std::min(chunk, bytes.size() - done);
+        ok = std::fwrite(bytes.data() + done, 1, n, f) == n && std::fflush(f) == 0;
+        done += n;
+        if (ok && State().chunkHook) State().chunkHook(done);
+    }
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+ZSP_Profile ZSP_NewProfile(const std::vector<uint8_t>& levelCounts) {
+    ZSP_Profile p;
+    // The file is at most 65535 bytes: missions that would not fit are left out.
+    size_t count = std::min<size_t>(levelCounts.size(), 255), size = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size += 3 + 2 * size_t(levelCounts[i]);
+        if (kZspHeaderSize + size > 65535) count = i;
+    }
+    p.missionCount = uint8_t(count);
+    for (size_t i = 0; i < p.missionCount; ++i) {
+        ZSP_Mission m;
+        m.levelCount = levelCounts[i];
+        m.levels.assign(m.levelCount, kZspFreshLevel);
+        p.missions.push_back(std::move(m));
+    }
+    LayOutOffsets(&p);
+    return p;
+}
+
+uint32_t ZSP_Checksum(const ZSP_Profile* p) {
+    if (!p) return 0;
+    const std::vector<uint8_t> header = HeaderBytes(*p, kChecksumPlaceholder);
+    const std::vector<uint8_t> rest = TableAndLevels(*p);
+    uint32_t crc = Crc32Update(kCrc32Start, header.data(), header.size());
+    crc = Crc32Update(crc, rest.data(), rest.size());
+    return Crc32Finish(crc);
+}
+
+bool ZSP_Parse(const uint8_t* bytes, size_t length, ZSP_Profile* out) {
+    if (!bytes || length < kZspHeaderSize) return false;
+    ZSP_Profile p;
+    std::memcpy(p.magic, bytes, 3);
+    p.version = bytes[3];
+    p.checksum = GetU32(bytes + 4);
+    p.settings = bytes[8];
+    p.lastMission = bytes[9];
+    p.lastVariant = bytes[10];
+    p.lastLevel = bytes[11];
+    p.missionCount = bytes[12];
+    if (std::memcmp(p.magic, "zsp", 3) != 0 || p.version > kZspVersion) return false;
+    if (length < kZspHeaderSize + 3u * p.missionCount) return false;
+    const size_t recordSize = p.version == kZspVersion ? 2 : 1;
+    for (unsigned i = 0; i < p.missionCount; ++i) {
+        const uint8_t* record = bytes + kZspHeaderSize + 3 * i;
+        ZSP_Mission m;
+        m.dataOffset = GetU16(record);
+        m.levelCount = record[2];
+        if (size_t(m.dataOffset) + recordSize * m.levelCount > length) return false;
+        const uint8_t* data = bytes + m.dataOffset;
+        for (unsigned n = 0; n < m.levelCount; ++n) {
+            if (recordSize == 2) {
+                m.levels.push_back(GetU16(data + 2 * n));
+            } else {
+                const uint8_t b = data[n];
+                m.levels.push_back(uint16_t(b | ((b & 0x03) ? 0 : 0x100) |
+                                            ((b & 0x0C) ? 0 : 0x200) | ((b & 0x30) ? 0 : 0x400)));
+            }
+        }
+        p.missions.push_back(std::move(m));
+    }
+    if (ZSP_Checksum(&p) != p.checksum) return false;
+    p.version = kZspVersion;
+    LayOutOffsets(&p);
+    *out = std::move(p);
+    return true;
+}
+
+std::vector<uint8_t> ZSP_Serialize(ZSP_Profile* p) {
+    p->version = kZspVersion;
+    LayOutOffsets(p);  // the checksum covers the table as it will be written
+    p->checksum = ZSP_Checksum(p);
+    std::vector<uint8_t> out = HeaderBytes(*p, p->checksum);
+    const std::vector<uint8_t> rest = TableAndLevels(*p);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+ZSP_Profile* ZSP_Get() {
+    ProfileState& s = State();
+    if (!s.profile) s.profile = Load();
+    return s.profile.get();
+}
+
+bool ZSP_Exists() { return State().profile != nullptr; }
+
+int ZSP_Save() {
+    ZSP_Profile* p = ZSP_Get();
+    const std::vector<uint8_t> bytes = ZSP_Serialize(p);
+    if (State().storage == Storage::Memory) return 1;
+    const std::string path = SavePath();
+    LogPrint("---- %s path: \"%s\"", kFileName, path.c_str());
+    if (!WriteReplacing(path, bytes)) {
+        LogPrint("zorvane: Error: Can't create file %s", kFileName);
+        return 0;
+    }
+    return 1;
+}
+
+uint8_t ZSP_LevelCount(uint8_t mission) {
+    const ZSP_Profile* p = ZSP_Get();
+    if (mission == 0 || mission > p->missions.size()) return 0;
+    return p->missions[mission - 1].levelCount;
+}
+
+uint16_t* ZSP_LevelWord(uint8_t mission, uint16_t level) {
+    ZSP_Profile* p = ZSP_Get();
+    if (mission == 0 || mission > p->missions.size()) return nullptr;
+    ZSP_Mission& m = p->missions[mission - 1];
+    if (level == 0 || level > m.levels.size()) return nullptr;
+    return &m.levels[level - 1];
+}
+
+int ZSP_RecordResult(uint8_t mission, uint16_t level, uint8_t variant, uint8_t stars) {
+    uint16_t* word = ZSP_LevelWord(mission, level);
+    if (!word) {
+        LogPrint("Warning: level number is above mission levels count. Skiping saving...");
+        return 0;
+    }
+    if (variant > 2) return 0;
+    if (stars > 3) stars = 3;
+    const uint16_t w = *word;
+    const uint16_t mask = ZSP_StarMask(variant), flag = ZSP_NotWonFlag(variant);
+    const unsigned stored = (w & mask) >> (2 * variant);
+    if (!(stored < stars || (w & flag) || !(w & kZspCompleted))) return 0;
+    *word = uint16_t((w & ((0x700 ^ flag) | (0x3F ^ mask))) + (stars << (2 * variant)) +
+                     kZspCompleted);
+    ZSP_Save();
+    return 1;
+}
+
+uint16_t ZSP_ProbeMissionLevels(uint8_t mission) {
+    char name[32];
+    std::snprintf(name, sizeof name, "mission%d", mission);
+    ZCD_FilePtr file(ZCD_Load(name, nullptr, 1));
+    if (!file) return 0;
+    auto exists = [&](unsigned n) {
+        char section[16];
+        std::snprintf(section, sizeof section, "level%.3u", n);
+        if (ZCD_SeekForSection(file.get(), section)) return true;
+        std::snprintf(section, sizeof section, "level%.3ua", n);
+        return ZCD_SeekForSection(file.get(), section) != 0;
+    };
+    // Coarse search in steps of 15 from 90, then a linear search up from the last level
+    // found. Missions of fewer than 15 levels are counted too: the linear search then
+    // starts at level 1.
+    int found = 0, upper = 256, n = 90;
+    while (n > 0 && n < upper) {
+        if (exists(unsigned(n))) {
+            found = n;
+            n += 15;
+        } else {
+            upper = n;
+            n -= 15;
+        }
+        if (!(found < n)) break;
+    }
+    int m = found > 0 ? found : 1;
+    while (m < upper && exists(unsigned(m))) ++m;
+    return uint16_t(m - 1);
+}
+
+void ZSP_UseDefaultLocation() { State().storage = Storage::Default; }
+
+void ZSP_UseFile(const std::string& path) {
+    State().storage = Storage::File;
+    State().filePath = path;
+}
+
+void ZSP_UseMemoryOnly() { State().storage = Storage::Memory; }
+
+void ZSP_ResetForTests() { State().profile.reset(); }
+
+void ZSP_SetSaveChunkHookForTests(void (*hook)(size_t)) { State().chunkHook = hook; }

@@ -1,0 +1,77 @@
+// The player profile "profile.zsp": settings, the last chosen level and, per level of every
+// mission, the best star count of each mission variant. One process-wide object, loaded or
+// created on first use and written back whole after every change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint8_t kZspVersion = 3;
+constexpr size_t kZspHeaderSize = 13;
+constexpr uint16_t kZspFreshLevel = 0x0700;  // no stars, not completed, no variant won
+constexpr uint16_t kZspCompleted = 0x40;
+
+struct ZSP_Mission {
+    uint16_t dataOffset = 0;
+    uint8_t levelCount = 0;
+    std::vector<uint16_t> levels;  // levelCount level words
+};
+
+struct ZSP_Profile {
+    char magic[3] = {'z', 's', 'p'};
+    uint8_t version = kZspVersion;
+    uint32_t checksum = 0;
+    uint8_t settings = 0xC2;  // music on, sound on, English
+    uint8_t lastMission = 1;
+    uint8_t lastVariant = 1;
+    uint8_t lastLevel = 1;
+    uint8_t missionCount = 0;
+    std::vector<ZSP_Mission> missions;  // missionCount records
+};
+
+// The profile, loaded from its file or created from the mission files on the first call.
+ZSP_Profile* ZSP_Get();
+// True once ZSP_Get has made the profile.
+bool ZSP_Exists();
+// Writes the whole profile (version 3) through a temporary file that replaces the old one
+// only when it is complete: 1 when written, 0 when it cannot be (the old file stays whole).
+int ZSP_Save();
+uint32_t ZSP_Checksum(const ZSP_Profile* profile);
+// Records a won level: only a better result, the first win of the variant or the first
+// completion changes the word, and then the profile is saved. 1 when something was stored.
+int ZSP_RecordResult(uint8_t mission, uint16_t level, uint8_t variant, uint8_t stars);
+
+// Stored level count of a mission (from 1); 0 for a mission beyond the table.
+uint8_t ZSP_LevelCount(uint8_t mission);
+// The level word of level n (from 1) of mission m, or null beyond the stored counts.
+uint16_t* ZSP_LevelWord(uint8_t mission, uint16_t level);
+// Star field and not-won flag of a variant inside a level word.
+inline uint16_t ZSP_StarMask(uint8_t variant) { return uint16_t(3u << (2 * variant)); }
+inline uint16_t ZSP_NotWonFlag(uint8_t variant) { return uint16_t(0x100u << variant); }
+inline uint8_t ZSP_Stars(uint16_t word, uint8_t variant) { return (word >> (2 * variant)) & 3; }
+
+// Number of levels in the mission file "mission%d" (levels "level%.3d" or with "a" after
+// it, numbered from 1 without gaps; at most 255), counted when no profile answers yet.
+uint16_t ZSP_ProbeMissionLevels(uint8_t mission);
+
+// --- the file format, for the loader, the profile tool and tests
+// Parses a file; false when the magic, version, checksum or length fails. Old layouts come
+// back as version 3 words with their offsets laid out as this program writes them.
+bool ZSP_Parse(const uint8_t* bytes, size_t length, ZSP_Profile* out);
+// The bytes of the file as ZSP_Save writes them (offsets recomputed, checksum stored).
+std::vector<uint8_t> ZSP_Serialize(ZSP_Profile* profile);
+// A new profile with the given level counts, every level word fresh.
+ZSP_Profile ZSP_NewProfile(const std::vector<uint8_t>& levelCounts);
+
+// Where the profile lives. Default: the per-user folder (or beside the program with
+// "Local_Saves"). A path: that file for load and save. Memory: never read or written, saves
+// succeed without touching the disk (the simulator's default).
+void ZSP_UseDefaultLocation();
+void ZSP_UseFile(const std::string& path);
+void ZSP_UseMemoryOnly();
+// Forgets the profile (tests, tools).
+void ZSP_ResetForTests();
+// Called after each chunk a save writes to its temporary file (tests interrupt saves here).
+void ZSP_SetSaveChunkHookForTests(void (*hook)(size_t bytesWritten));

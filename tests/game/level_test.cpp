@@ -1,0 +1,251 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "data/sprite_list.h"
+#include "data/zpk_container.h"
+#include "game/game_level.h"
+#include "game_test_support.h"
+#include "support/temp_dir.h"
+
+using testing::HasSubstr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+TEST(BoardNotation, SmileTokens) {
+    struct Case {
+        const char* token;
+        int gaze, mood;
+        bool canTurn, canTap;
+    } cases[] = {
+        {"<^9O", 21, 9, true, true},  {"__5S", 8, 5, false, false}, {"<>3U", 0, 3, true, false},
+        {"<<4N", 1, 4, false, true},  {"^_7o", 0, 7, true, true},   {">^2O", 38, 2, true, true},
+        {"_<6O", 73, 6, true, true},  {">_1O", 138, 1, true, true}, {"x>5O", 0, 5, true, true},
+        {">x5O", 0, 5, true, true},   {"<<xO", 1, 0, true, true},   {"<<5Q", 255, 5, false, false},
+        {"^^5s", 4, 5, false, false}, {"<<5u", 1, 5, true, false},
+    };
+    for (const Case& c : cases) {
+        SmileToken t;
+        ASSERT_TRUE(ParseSmileToken(c.token, &t)) << c.token;
+        EXPECT_EQ(t.gaze, c.gaze) << c.token;
+        EXPECT_EQ(t.mood, c.mood) << c.token;
+        EXPECT_EQ(t.canTurn, c.canTurn) << c.token;
+        EXPECT_EQ(t.canTap, c.canTap) << c.token;
+    }
+    SmileToken t;
+    EXPECT_FALSE(ParseSmileToken("<<5", &t));
+}
+
+TEST(BoardNotation, SwingPairsOverlap) {
+    EXPECT_EQ(ParseSwing("<<>>"), 3);
+    EXPECT_EQ(ParseSwing("<^>_"), 16 + 32 + 128);
+    EXPECT_EQ(ParseSwing("^^__"), 4 + 8);
+    EXPECT_EQ(ParseSwing("<"), 0);
+    EXPECT_EQ(ParseSwing(""), 0);
+}
+
+TEST(BoardNotation, SplitsLinesAndTokens) {
+    std::vector<std::string> tokens;
+    int rows = 0;
+    ASSERT_TRUE(SplitBoard("a b c\r\n\r\n\td  e \n", &tokens, &rows));
+    EXPECT_EQ(tokens, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(rows, 2);
+    std::string big;
+    for (int i = 0; i < 1025; ++i) big += "::::\n";
+    EXPECT_FALSE(SplitBoard(big.c_str(), &tokens, &rows));
+}
+
+TEST(LevelLoading, ExtraTokensAreMadeButNotPlaced) {
+    ZSP_UseMemoryOnly();
+    GameLevel* level = BuildLevel("$field:\"<<9O =+-+ ::::\n>>9O =-++\"");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->rows, 2);
+    EXPECT_EQ(level->columns, 2);
+    EXPECT_EQ(level->cells.size(), 5u);
+    EXPECT_EQ(level->At(0, 1)->GetKind(), kKindEmpty);
+    EXPECT_EQ(level->At(1, 1), level->cells[3]);
+    EXPECT_EQ(level->cells[4]->GetKind(), kKindStar);  // beyond the grid
+    // Both star holders count, the unplaced one too: masks 5 and 6.
+    EXPECT_EQ(level->starSlots[0], 1);
+    EXPECT_EQ(level->starSlots[1], 1);
+    EXPECT_EQ(level->starSlots[2], 2);
+    EXPECT_EQ(level->happyCount, 2);
+    ReleaseGameLevel(level);
+}
+
+TEST(LevelLoading, SectionsApplyInOrderAndLaterKeysWin) {
+    const std::string mission =
+        "$ctime:100$ctaps:1$cturn:1$decay:5$field:\"<<5O\""
+        "[levelxxxb]$ctime:200$ctaps:2"
+        "[level002]$ctime:300$cturn:3$decay:\"x\""
+        "[level002b]$ctime:400"
+        "[level003]$ctime:999";
+    GameLevel* level = BuildLevel(mission, 2, 1);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->tickPeriod, 400u);
+    EXPECT_EQ(level->tapCost, 2);
+    EXPECT_EQ(level->turnCost, 3);
+    EXPECT_EQ(level->decayPeriod, 5);  // a string is the wrong kind: ignored
+    ReleaseGameLevel(level);
+
+    level = BuildLevel(mission, 2, 0);  // variant a: no "b" sections
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->tickPeriod, 300u);
+    EXPECT_EQ(level->tapCost, 1);
+    ReleaseGameLevel(level);
+}
+
+TEST(LevelLoading, KeysOfTheWrongKindAreIgnored) {
+    GameLevel* level = BuildLevel(
+        "$field:\"<<5O\"$lmove:false$lturn:true$ltaps:7$ltime:false$happy:1.5$block:1"
+        "$stars:{1,2}$chlen:yes$light:#FF8000$swing:5$title:\"T\"$music:3");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->moveLimit, 65535);
+    EXPECT_EQ(level->turnLimit, 0);  // true is ignored
+    EXPECT_EQ(level->tapLimit, 7);
+    EXPECT_EQ(level->timeLimit, 0xFFFFFFFFu);
+    EXPECT_EQ(level->happyTarget, 0);
+    EXPECT_FALSE(level->block);
+    EXPECT_EQ(level->starThresholds[0], 0);
+    EXPECT_EQ(level->chainLength, 0);
+    EXPECT_FLOAT_EQ(level->light[0], 1.0f);
+    EXPECT_FLOAT_EQ(level->light[1], 128.0f / 255);
+    EXPECT_FLOAT_EQ(level->light[2], 0.0f);
+    EXPECT_EQ(level->allowedGazes, 0);
+    EXPECT_TRUE(level->hasTitle);
+    EXPECT_FALSE(level->hasMusic);
+    ReleaseGameLevel(level);
+}
+
+TEST(LevelLoading, InvalidBoardsAreRefusedWithTheMissionAndLevel) {
+    std::string wide;
+    for (int i = 0; i < 256; ++i) wide += "<<5O ";
+    std::string many;
+    for (int i = 0; i < 1025; ++i) many += "::::\n";
+    std::string tall;
+    for (int i = 0; i < 256; ++i) tall += "::::\n";
+    struct Case {
+        std::string text, reason;
+    } cases[] = {
+        {"$ctime:5", "no \"field\""},
+        {"$field:\" \r\n \"", "no token"},
+        {"$field:\"" + many + "\"", "more than 1024 tokens"},
+        {"$field:\"" + wide + "\"", "more than 255 rows or columns"},
+        {"$field:\"" + tall + "\"", "more than 255 rows or columns"},
+        {"$field:\"<<5O <5\"", "smile token \"<5\" shorter than four characters"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout();
+        GameLevel* level = BuildLevel(c.text, 7, 0);
+        const std::string log = GetCapturedStdout();
+        EXPECT_EQ(level, nullptr) << c.reason;
+        EXPECT_THAT(log, HasSubstr("gleamix: Error: level 7 of mission 1 refused: " + c.reason));
+        ReleaseGameLevel(level);
+    }
+}
+
+TEST(LevelLoading, HappyCountFromStartingMoods) {
+    struct Case {
+        const char* field;
+        int happy;
+    } cases[] = {
+        {"<<9O <<9O <<5O", 2},
+        {"<<9O <<1O <<9O", -1},
+        {"<<9O <<xO", -1},  // no digit: mood 1 as well
+        {"::::", 0},
+    };
+    for (const Case& c : cases) {
+        GameLevel* level = BuildLevel(std::string("$field:\"") + c.field + "\"");
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->happyCount, c.happy) << c.field;
+        ReleaseGameLevel(level);
+    }
+}
+
+TEST(StarCosts, ReadColumnByColumn) {
+    EXPECT_EQ(ParseStarCosts("1 2 3"), (std::vector<uint16_t>{1, 2, 3}));
+    EXPECT_EQ(ParseStarCosts("1 2\r\n3 4"), (std::vector<uint16_t>{1, 3, 2, 4}));
+    EXPECT_EQ(ParseStarCosts("1 2\n3 4\n"), (std::vector<uint16_t>{1, 3, 2, 4}));
+    EXPECT_EQ(ParseStarCosts("1 2 9\r\n3 4"), (std::vector<uint16_t>{1, 3, 2, 4}));
+    EXPECT_TRUE(ParseStarCosts("").empty());
+}
+
+// Loose game files under assets/ in a fresh folder.
+class GameFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ZPK_ResetForTests();
+        SetResourceDirectory("assets/");
+        ZSP_ResetForTests();
+        ZSP_UseMemoryOnly();
+    }
+    void TearDown() override {
+        SPR_FreeList();
+        SPR_SetQuality(SPRQ_NORMAL);
+        ZSP_ResetForTests();
+        ZPK_ResetForTests();
+    }
+    ScopedWorkingDir dir_;
+};
+
+TEST_F(GameFiles, QualityLadderAndGeometry) {
+    WriteFile("assets/xdesc/spritelist.zcd",
+              "[normal]$spr_maprect:{\"m\",0,0,100,100}");
+    ASSERT_EQ(SPR_LoadList(), 1);
+    int cw = 0, ch = 0;
+    EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_XHDRES);
+    EXPECT_EQ(cw, 130);
+    EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, -3, &cw, &ch), SPRQ_LOWRES);
+    EXPECT_EQ(ChooseBoardQuality(496, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_LOWRES);  // 124 < 125
+    EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_XHDRES);
+    EXPECT_EQ(ChooseBoardQuality(250, 250, 2, 2, 1.0f, -1, &cw, &ch), SPRQ_SHIRES);
+    EXPECT_EQ(ChooseBoardQuality(260, 240, 2, 2, 1.0f, 1, &cw, &ch), SPRQ_NORMAL);
+
+    WriteFile("assets/xdesc/interface.zcd", "[GamingScene]$objs_min_scale:1.0");
+    WriteFile("assets/xdesc/mission1.zcd",
+              "[level001]$field:\"<<5O <<5O <<5O <<5O\n<<5O <<5O <<5O <<5O\n"
+              "<<5O <<5O <<5O <<5O\n<<5O <<5O <<5O <<5O\"");
+    CaptureStdout();
+    GameLevel* level = LoadGameLevel(1, 1, 0);
+    const std::string log = GetCapturedStdout();
+    ASSERT_NE(level, nullptr);
+    EXPECT_THAT(log, HasSubstr("zorvane: Cell size: 200x120, Map: 4x4, Resolution: 800x480\n"
+                               "zorvane: Set sprite quality to SPRQ_LOWRES"));
+    EXPECT_FLOAT_EQ(level->halfCellWidth, 60);
+    EXPECT_FLOAT_EQ(level->halfCellHeight, 60);
+    EXPECT_FLOAT_EQ(level->boardLeft, 160);
+    EXPECT_FLOAT_EQ(level->boardTop, 480);
+    const cocos2d::CCPoint centre = CellCentre(level, 1, 2);
+    EXPECT_FLOAT_EQ(centre.x, 160 + 3 * 60);
+    EXPECT_FLOAT_EQ(centre.y, 480 - 5 * 60);
+    ReleaseGameLevel(level);
+    EXPECT_EQ(LoadGameLevel(2, 1, 0), nullptr);  // no mission file
+}
+
+TEST_F(GameFiles, MissionDescriptionAndLevelCount) {
+    WriteFile("assets/xdesc/mission1.zcd",
+              "$lcost:\"9 9\"$uibot:\"top\"$uimus:{\"a\",\"b\"}"
+              "[missionxb]$lcost:\"1 2\r\n3 4\"$uimus:\"m\""
+              "[level001]$field:\"<<5O\"[level002a]$field:\"<<5O\"[level003]$field:\"<<5O\"");
+    MissionDesc desc = LoadMissionDesc(1, 1);
+    EXPECT_EQ(desc.starCosts, (std::vector<uint16_t>{1, 3, 2, 4}));
+    EXPECT_EQ(desc.bottomText, "top");
+    EXPECT_EQ(desc.music, "m");
+    EXPECT_EQ(desc.musicList, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(LoadMissionDesc(1, 2).starCosts.empty());  // no "missionxc"
+    // Three levels: counted although the mission has fewer than 15.
+    EXPECT_EQ(CountMissionLevels(1), 3);
+    EXPECT_EQ(CountMissionLevels(2), 0);
+
+    std::string big;
+    for (int n = 1; n <= 37; ++n) {
+        char section[32];
+        std::snprintf(section, sizeof section, "[level%.3d]$ctime:1", n);
+        big += section;
+    }
+    WriteFile("assets/xdesc/mission2.zcd", big);
+    EXPECT_EQ(CountMissionLevels(2), 37);
+    ZSP_Get();  // once the profile exists it answers
+    EXPECT_EQ(CountMissionLevels(1), 3);
+    EXPECT_EQ(CountMissionLevels(2), 37);
+    EXPECT_EQ(CountMissionLevels(3), 0);
+}
