@@ -1,4 +1,5 @@
 // Board pictures: the cell template, faces, eyes, mask ring, chain halo and stars.
+#include <algorithm>
 #include <cmath>
 
 #include "recipes.h"
@@ -274,8 +275,10 @@ void DrawEyes(cairo_t* cr, const FaceLook& look, double gx, double gy) {
         Circle(cr, px + 1.6, py + 1.6, 0.75);
         cairo_fill(cr);
         // a droopy upper lid: lower at the outer corner when sad
-        if (look.lid > 0) {
-            double edge = cy - ry + look.lid * 2 * ry;
+        // lids lift when the eyes look up, so the pupils stay readable
+        const double lid = look.lid * (1 - 0.65 * std::max(0.0, -gy));
+        if (lid > 0) {
+            double edge = cy - ry + lid * 2 * ry;
             double outer = edge + look.lidTilt * 4, inner = edge - look.lidTilt * 2;
             double xo = cx + side * (rx + 1), xi = cx - side * (rx + 1);
             cairo_move_to(cr, xo, cy - ry - 2);
