@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +25,9 @@ namespace {
 
 // Processor time of this process in nanoseconds: the figures must not depend on what else
 // the machine is running.
-double CpuNanoseconds() { return double(std::clock()) * (1e9 / CLOCKS_PER_SEC); }
+double CpuNanoseconds() {
+    return double(std::clock()) * (1e9 / CLOCKS_PER_SEC);
+}
 
 // The game logs every load on standard output; the figures would drown in it.
 class QuietStdout {
@@ -85,8 +87,8 @@ std::string MakeConfiguration() {
                       "$timed:yes $hidden:off\n"
                       "$cells:{1,2,3,4,5,6,7,8,9,1,2,3,4,5,6,7,8,9,1,2,3,4,5,6}\n"
                       "$stars:{%d,%d,%d}\n",
-                      section, section, section, section, section % 40, section % 9,
-                      section % 300, section & 0xFF, section, section + 1, section + 2);
+                      section, section, section, section, section % 40, section % 9, section % 300,
+                      section & 0xFF, section, section + 1, section + 2);
         text += line;
     }
     return text;

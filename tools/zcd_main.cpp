@@ -109,12 +109,24 @@ void PrintString(std::FILE* out, const char* s) {
 void PrintValue(std::FILE* out, const ZCD_Value& v) {
     std::fprintf(out, " %u:", unsigned(v.kind));
     switch (v.kind) {
-        case ZCD_INVALID: std::fputs("invalid", out); return;
-        case ZCD_SKIPPED: std::fputs("skipped", out); return;
-        case ZCD_STRING: PrintString(out, v.s ? v.s : ""); return;
-        case ZCD_BOOL: std::fprintf(out, "%d", v.i ? 1 : 0); return;
-        case ZCD_FLOAT: std::fprintf(out, "%.9g", double(v.f)); return;
-        default: std::fprintf(out, "%d", int(v.i)); return;  // every integer code
+        case ZCD_INVALID:
+            std::fputs("invalid", out);
+            return;
+        case ZCD_SKIPPED:
+            std::fputs("skipped", out);
+            return;
+        case ZCD_STRING:
+            PrintString(out, v.s ? v.s : "");
+            return;
+        case ZCD_BOOL:
+            std::fprintf(out, "%d", v.i ? 1 : 0);
+            return;
+        case ZCD_FLOAT:
+            std::fprintf(out, "%.9g", double(v.f));
+            return;
+        default:
+            std::fprintf(out, "%d", int(v.i));
+            return;  // every integer code
     }
 }
 

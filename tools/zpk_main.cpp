@@ -255,8 +255,7 @@ int Verify(const std::vector<std::string>& args) {
 }
 
 // Names by their CRC, from a names list and from the relative paths of a folder.
-void AddKnownNames(const std::vector<std::string>& names,
-                   std::map<uint32_t, std::string>* known) {
+void AddKnownNames(const std::vector<std::string>& names, std::map<uint32_t, std::string>* known) {
     for (const std::string& n : names) known->emplace(Crc32(n.data(), n.size()), n);
 }
 
@@ -285,8 +284,8 @@ int List(const std::vector<std::string>& args) {
     for (const ZpkEntry& e : table.entries) {
         const auto name = known.find(e.nameCrc);
         std::printf("%08x %u %u %u%s%s\n", unsigned(e.nameCrc), unsigned(e.offset),
-                    unsigned(e.length), unsigned(e.invertedCount),
-                    name == known.end() ? "" : " ", name == known.end() ? "" : name->second.c_str());
+                    unsigned(e.length), unsigned(e.invertedCount), name == known.end() ? "" : " ",
+                    name == known.end() ? "" : name->second.c_str());
     }
     return 0;
 }
@@ -361,10 +360,8 @@ int Extract(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const bool wantsHelp =
-        std::any_of(args.begin(), args.end(), [](const std::string& a) {
-            return a == "--help" || a == "-h";
-        });
+    const bool wantsHelp = std::any_of(
+        args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
     if (args.empty()) return UsageError("no command");
     if (wantsHelp || args[0] == "help") {
         std::fputs(kUsage, stdout);

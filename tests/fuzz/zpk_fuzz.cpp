@@ -26,7 +26,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // A private folder for the container, used as the resource folder so the game finds it there
 // (libFuzzer keeps the working directory for its corpus and artifacts).
 std::string g_folder;
-std::string ContainerPath() { return g_folder + "/assets.zpk"; }
+std::string ContainerPath() {
+    return g_folder + "/assets.zpk";
+}
 
 void RemoveFolder() {
     std::remove(ContainerPath().c_str());

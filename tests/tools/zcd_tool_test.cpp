@@ -9,7 +9,9 @@ namespace {
 
 const char* const kZcd = GLEAMIX_ZCD_TOOL;
 
-ToolRun Zcd(const std::string& arguments) { return RunTool(kZcd, arguments); }
+ToolRun Zcd(const std::string& arguments) {
+    return RunTool(kZcd, arguments);
+}
 
 // Every value form of the language, tagged strings, a repeated section name and a syntax
 // error in one file.

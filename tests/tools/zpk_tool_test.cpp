@@ -16,7 +16,9 @@ namespace {
 
 const char* const kZpk = GLEAMIX_ZPK_TOOL;
 
-ToolRun Zpk(const std::string& arguments) { return RunTool(kZpk, arguments); }
+ToolRun Zpk(const std::string& arguments) {
+    return RunTool(kZpk, arguments);
+}
 
 std::string AllByteValues() {
     std::string bytes;
@@ -245,7 +247,8 @@ TEST_F(ZpkTool, ExtractNeverWritesOutsideItsFolder) {
          ZpkSource{"a/../../sneaky.txt", {'s'}, 0}, ZpkSource{"xdesc/../config.zcd", {'c'}, 0}},
         &reason))
         << reason;
-    WriteFile("names.txt", "../escaped.txt\n/tmp/absolute.txt\na/../../sneaky.txt\nxdesc/../config.zcd\n");
+    WriteFile("names.txt",
+              "../escaped.txt\n/tmp/absolute.txt\na/../../sneaky.txt\nxdesc/../config.zcd\n");
     std::system("mkdir -p out");
     ToolRun run = Zpk("extract game.zpk out --names names.txt");
     EXPECT_EQ(run.exitCode, 0) << run.err;
