@@ -15,6 +15,8 @@ namespace {
 // A hostile stream can expand enormously; stop well before memory runs out (about 25
 // minutes of stereo 44.1 kHz, far beyond any music of the game).
 constexpr size_t kMaxPcmBytes = size_t(256) << 20;
+// About three minutes of stereo 44.1 kHz: longer music simply grows its buffer.
+constexpr size_t kMaxReservedBytes = size_t(32) << 20;
 
 struct VorbisFileCloser {
     void operator()(OggVorbis_File* file) const {
@@ -40,6 +42,11 @@ bool DecodeOpened(OggVorbis_File* file, const char* name, OGG_Pcm* out) {
     out->rate = info->rate;
     out->data.clear();
     out->complete = false;
+    // A seekable stream states its length: one allocation instead of a growing copy. The
+    // stated length is only a hint (a damaged stream may claim anything), so it is capped.
+    const ogg_int64_t frames = ov_seekable(file) ? ov_pcm_total(file, -1) : 0;
+    if (frames > 0 && uint64_t(frames) * uint64_t(out->channels) * 2 <= kMaxReservedBytes)
+        out->data.reserve(size_t(frames) * size_t(out->channels) * 2);
 
     char step[kOggReadStep];
     for (;;) {

@@ -1,8 +1,10 @@
 #include "sound/oal_player.h"
 
 #include <AL/al.h>
+#include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "data/zpk_container.h"
@@ -305,4 +307,18 @@ TEST_F(OpenALPlayerTest, WaveDriverWritesWhatWasPlayed) {
     EXPECT_NEAR(ZeroCrossingsPerSecond(wave, start + 0.05, start + 0.2), 880.0, 30.0);
     EXPECT_GT(Rms(wave, start + 0.05, start + 0.2), 0.25 * 0.707 * 0.5);
     EXPECT_LT(Rms(wave, start + 0.35, start + 0.5), 0.002);
+}
+
+TEST_F(OpenALPlayerTest, LeavingTheProgramClosesTheDevice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // OpenAL Soft complains on its way out about any device still open.
+    EXPECT_EXIT(
+        {
+            Logged([] {
+                OAL_PlaySound("sound/long.ogg");
+                OAL_PlayMusic("music/long.ogg", 1);
+            });
+            std::exit(OAL_IsMusicPlaying() == 1 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("not closed")));
 }
