@@ -1,0 +1,193 @@
+// gleamix-sim: plays one level without a window, for level designers and bug reports.
+//
+//   gleamix-sim [--dir DIR] --mission M --level L --variant V [--seed N] [--profile FILE]
+//               [SCRIPT]
+//
+// Works in DIR as the game does there ("assets.zpk", "config.zcd", loose files under
+// "assets/"), builds the level as the game scene would (objects set up, one tick, nothing
+// drawn) and reads commands from SCRIPT or standard input, one per line:
+//   tap C R        a tap on cell (C, R)
+//   swipe C R D    a swipe from cell (C, R) in direction D (1 left, 2 right, 4 up, 8 down,
+//                  21 up-left, 38 up-right, 73 down-left, 138 down-right)
+//   wait MS        the clock runs MS milliseconds, frame by frame in 16 ms steps
+//   dump           the game state dump
+//   # ...          a comment
+// Every log line goes to standard output; the last line is
+//   result: won|lost|playing turns=T taps=N stars=a,b,c
+// The player's profile is never touched: results stay in memory unless --profile names a
+// profile file to use.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "data/profile.h"
+#include "data/zpk_container.h"
+#include "game/game_session.h"
+#include "platform/os.h"
+
+namespace {
+
+struct Options {
+    std::string dir = ".";
+    long mission = -1, level = -1, variant = -1;
+    unsigned long seed = 1;
+    std::string profile;
+    std::string script;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: gleamix-sim [--dir DIR] --mission M --level L --variant V [--seed N] "
+                 "[--profile FILE] [SCRIPT]\n");
+}
+
+// A whole decimal number within [low, high].
+bool ParseNumber(const std::string& text, long low, long high, long* out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || value < low || value > high) return false;
+    *out = value;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long number = 0;
+        if (arg == "--dir") {
+            if (!value(&o->dir)) return false;
+        } else if (arg == "--profile") {
+            if (!value(&o->profile) || o->profile.empty()) return false;
+        } else if (arg == "--mission") {
+            if (!value(&v) || !ParseNumber(v, 1, 255, &o->mission)) return false;
+        } else if (arg == "--level") {
+            if (!value(&v) || !ParseNumber(v, 1, 65535, &o->level)) return false;
+        } else if (arg == "--variant") {
+            if (!value(&v) || !ParseNumber(v, 0, 2, &o->variant)) return false;
+        } else if (arg == "--seed") {
+            if (!value(&v) || !ParseNumber(v, 0, 4294967295L, &number)) return false;
+            o->seed = (unsigned long)number;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return false;
+        } else if (o->script.empty()) {
+            o->script = arg;
+        } else {
+            return false;
+        }
+    }
+    return o->mission > 0 && o->level > 0 && o->variant >= 0;
+}
+
+// Runs one script line; false (with a message on standard error) when it is not a command.
+bool RunCommand(GameSession& session, const std::string& line, int lineNumber) {
+    std::istringstream in(line);
+    std::string command;
+    if (!(in >> command) || command[0] == '#') return true;
+    std::string a, b, c, extra;
+    in >> a >> b >> c;
+    const bool tooMany = static_cast<bool>(in >> extra);
+    long column = 0, row = 0, number = 0;
+    if (command == "tap" && c.empty() && !tooMany && ParseNumber(a, 0, 1000, &column) &&
+        ParseNumber(b, 0, 1000, &row)) {
+        session.Touch(int(column), int(row), 0);
+        return true;
+    }
+    if (command == "swipe" && !tooMany && ParseNumber(a, 0, 1000, &column) &&
+        ParseNumber(b, 0, 1000, &row) && ParseNumber(c, 0, 255, &number)) {
+        session.Touch(int(column), int(row), uint8_t(number));
+        return true;
+    }
+    if (command == "wait" && b.empty() && ParseNumber(a, 0, 86400000L, &number)) {
+        session.Wait(uint32_t(number));
+        return true;
+    }
+    if (command == "dump" && a.empty()) {
+        session.Dump();
+        return true;
+    }
+    std::fprintf(stderr, "gleamix-sim: line %d ignored, not a command: %s\n", lineNumber,
+                 line.c_str());
+    return false;
+}
+
+const char* EndText(LevelEnd end) {
+    switch (end) {
+    case LevelEnd::Won: return "won";
+    case LevelEnd::Lost: return "lost";
+    default: return "playing";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        Usage();
+        return 2;
+    }
+    // The script is named relative to where the simulator was started.
+    std::ifstream scriptFile;
+    if (!options.script.empty()) {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "gleamix-sim: cannot read script \"%s\"\n", options.script.c_str());
+            return 2;
+        }
+    }
+    std::error_code error;
+    std::filesystem::current_path(options.dir, error);
+    if (error) {
+        std::fprintf(stderr, "gleamix-sim: cannot work in \"%s\": %s\n", options.dir.c_str(),
+                     error.message().c_str());
+        return 2;
+    }
+
+    SetResourceDirectory("assets/");
+    if (platform::IsRegularFile("assets.zpk") && !ZPK_Open()) return 1;
+    if (options.profile.empty())
+        ZSP_UseMemoryOnly();
+    else
+        ZSP_UseFile(options.profile);
+    platform::SeedRandom(uint32_t(options.seed));
+
+    std::unique_ptr<GameSession> session = GameSession::Load(
+        uint8_t(options.mission), uint16_t(options.level), uint8_t(options.variant));
+    if (!session) {
+        std::fprintf(stderr, "gleamix-sim: level %ld of mission %ld cannot be built\n",
+                     options.level, options.mission);
+        return 1;
+    }
+    std::istream& in = options.script.empty() ? std::cin : scriptFile;
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        RunCommand(*session, line, ++lineNumber);
+    }
+    const GameLevel* level = session->Level();
+    char result[128];
+    std::snprintf(result, sizeof result, "result: %s turns=%u taps=%u stars=%u,%u,%u",
+                  EndText(session->End()), unsigned(level->turnCounter),
+                  unsigned(level->tapsUsed), unsigned(level->starSlots[0]),
+                  unsigned(level->starSlots[1]), unsigned(level->starSlots[2]));
+    session.reset();  // the level is released as the game scene releases it
+    std::printf("%s\n", result);
+    std::fflush(stdout);
+    return 0;
+}

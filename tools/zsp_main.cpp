@@ -1,0 +1,105 @@
+// zsp: looks into a player profile "profile.zsp".
+//
+//   zsp dump FILE    header, missions and every level word with its stars and flags
+//   zsp check FILE   exit 0 when the magic, version and checksum hold, 1 when not
+//
+// Exit code 2 for a wrong command line or a file that cannot be read.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/profile.h"
+
+namespace {
+
+bool ReadAll(const char* path, std::vector<uint8_t>* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+uint32_t StoredChecksum(const std::vector<uint8_t>& b) {
+    return uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+}
+
+const char* LanguageName(unsigned bits) {
+    switch (bits) {
+    case 1: return "Russian";
+    case 2: return "English";
+    default: return "none";
+    }
+}
+
+// The level word in hex with its stars per variant and its flags decoded.
+void PrintLevel(unsigned number, uint16_t word) {
+    std::printf("    level %3u: 0x%04X  stars a=%u b=%u c=%u  completed=%s  won:", number, word,
+                ZSP_Stars(word, 0), ZSP_Stars(word, 1), ZSP_Stars(word, 2),
+                (word & kZspCompleted) ? "yes" : "no");
+    for (uint8_t v = 0; v < 3; ++v)
+        std::printf(" %c=%s", 'a' + v, (word & ZSP_NotWonFlag(v)) ? "no" : "yes");
+    if (word & 0xF880) std::printf("  unused bits 0x%04X", word & 0xF880);
+    std::printf("\n");
+}
+
+int Dump(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kZspHeaderSize) {
+        std::printf("file of %zu bytes: too short for a header\ninvalid\n", bytes.size());
+        return 1;
+    }
+    const uint8_t settings = bytes[8];
+    std::printf("magic      \"%c%c%c\"\n", bytes[0] >= 32 && bytes[0] < 127 ? bytes[0] : '?',
+                bytes[1] >= 32 && bytes[1] < 127 ? bytes[1] : '?',
+                bytes[2] >= 32 && bytes[2] < 127 ? bytes[2] : '?');
+    std::printf("version    %u\n", bytes[3]);
+    std::printf("checksum   0x%08X\n", StoredChecksum(bytes));
+    std::printf("settings   0x%02X  language=%s music=%s sound=%s\n", settings,
+                LanguageName(settings & 3), (settings & 0x40) ? "on" : "off",
+                (settings & 0x80) ? "on" : "off");
+    std::printf("last       mission=%u variant=%u level=%u\n", bytes[9], bytes[10], bytes[11]);
+    std::printf("missions   %u\n", bytes[12]);
+    ZSP_Profile profile;
+    if (!ZSP_Parse(bytes.data(), bytes.size(), &profile)) {
+        // Show the table as far as the file holds it, then say why it is refused.
+        for (unsigned i = 0; i < bytes[12] && kZspHeaderSize + 3 * i + 3 <= bytes.size(); ++i) {
+            const uint8_t* r = bytes.data() + kZspHeaderSize + 3 * i;
+            std::printf("  mission %u: offset %u, %u levels\n", i + 1, unsigned(r[0] | r[1] << 8),
+                        r[2]);
+        }
+        std::printf("invalid (wrong magic, version above 3, checksum mismatch or file too short)\n");
+        return 1;
+    }
+    const size_t recordSize = bytes[3] == kZspVersion ? 2 : 1;
+    for (unsigned i = 0; i < profile.missionCount; ++i) {
+        const uint8_t* r = bytes.data() + kZspHeaderSize + 3 * i;
+        const ZSP_Mission& m = profile.missions[i];
+        std::printf("  mission %u: offset %u, %u levels (%zu byte%s each)\n", i + 1,
+                    unsigned(r[0] | r[1] << 8), m.levelCount, recordSize,
+                    recordSize == 1 ? "" : "s");
+        for (unsigned n = 0; n < m.levelCount; ++n) PrintLevel(n + 1, m.levels[n]);
+    }
+    std::printf("valid\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "dump") != 0 && std::strcmp(argv[1], "check") != 0)) {
+        std::fprintf(stderr, "usage: zsp dump FILE | zsp check FILE\n");
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(argv[2], &bytes)) {
+        std::fprintf(stderr, "zsp: cannot read \"%s\"\n", argv[2]);
+        return 2;
+    }
+    if (!std::strcmp(argv[1], "dump")) return Dump(bytes);
+    ZSP_Profile profile;
+    const bool valid = ZSP_Parse(bytes.data(), bytes.size(), &profile);
+    std::printf("%s: %s\n", argv[2], valid ? "valid" : "invalid");
+    return valid ? 0 : 1;
+}
