@@ -451,7 +451,10 @@ void RecipeRing(Canvas& c, const SpriteDesc& s, RenderContext&) {
     SoftShadow(
         c,
         [&](cairo_t* x) {
+            // a soft edge around the ring only: the middle stays clear for the clock
+            cairo_set_fill_rule(x, CAIRO_FILL_RULE_EVEN_ODD);
             Circle(x, cx, cy, outer);
+            Circle(x, cx, cy, inner);
             cairo_fill(x);
         },
         {1, 1, 1, 0.45}, 0, 0, 0.8);
