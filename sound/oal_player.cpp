@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "data/zcd_file.h"
 #include "data/zpk_container.h"
+#include "shell/app_config.h"
 #include "shell/log_console.h"
 #include "sound/ogg_decoder.h"
 
@@ -69,7 +69,6 @@ namespace {
 constexpr const char* kDefaultLibrary = "libopenal.so.1";
 // The code the start of an instance reports its OpenAL error with.
 constexpr int kStartErrorMark = 742;
-constexpr int kNoDeviceNumber = 0xDEAD;
 
 // The sound manager: volumes, play ids, instances and the paths played so far.
 struct SoundManager {
@@ -172,16 +171,10 @@ bool IsAbsolutePath(const char* path) {
     return path[0] == '\0' || path[0] == '/' || (path[1] == ':');
 }
 
-// "OAL_Device" as the player reads it: true 0, false 0xDEAD, an integer its low 16 bits,
-// anything else 0 (the default device).
+// The device from "OAL_Device": 0 for the system's default, n for the n-th listed device.
 int ReadDeviceNumber() {
-    ZCD_FilePtr config(ZCD_Load("../config", nullptr, 0));
-    if (!config) return 0;
-    const ZCD_Key* key = ZCD_FindKey(config.get(), "OAL_Device", nullptr);
-    if (!key || key->count != 0) return 0;
-    if (ZCD_IsBool(key, 0)) return ZCD_GetBool(key, 0) ? 0 : kNoDeviceNumber;
-    if (ZCD_IsInt(key, 0)) return int(uint16_t(ZCD_GetInt32(key, 0)));
-    return 0;
+    ZCD_FilePtr config = LoadAppConfig();
+    return config ? ReadOpenALDeviceIndex(config.get()) : 0;
 }
 
 void StartInstance(const OAL_Api& al, const OAL_Instance& instance) {

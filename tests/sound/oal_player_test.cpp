@@ -72,8 +72,9 @@ TEST_F(OpenALPlayerTest, DeviceChoiceFollowsTheConfiguration) {
          {"zorvane: AL_DEVICE #1 No Output",
           "zorvane: OAL Cant find specified device #2, will used default instead.",
           "zorvane: OAL Defaul Device: ", "zorvane: OpenAL Created"}},
-        {"$OAL_Device: no\n",
-         {"zorvane: OAL Cant find specified device #57005, will used default instead."}},
+        {"$OAL_Device: 7\n",
+         {"zorvane: OAL Cant find specified device #7, will used default instead."}},
+        {"$OAL_Device: no\n", {"zorvane: OAL Selected system default sound device..."}},
         {"$OAL_Device: \"x\"\n", {"zorvane: OAL Selected system default sound device..."}},
     };
     for (const Case& c : cases) {
