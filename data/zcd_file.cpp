@@ -104,7 +104,10 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
     return pos;
 }
 
-// Array size: 1 plus the commas outside strings before the first "}" outside strings.
+// Array size: 1 plus the commas outside strings before the first "}" outside strings. An
+// array whose "}" is missing also ends at the next key: its values end there anyway, and
+// counting the commas of every later key would make each such key cost the rest of the
+// file (a file of unclosed arrays took minutes to load).
 uint32_t CountArrayValues(const char* text, uint32_t pos, uint32_t sectionEnd) {
     uint32_t count = 1;
     bool inString = false;
@@ -116,7 +119,7 @@ uint32_t CountArrayValues(const char* text, uint32_t pos, uint32_t sectionEnd) {
             inString = true;
         } else if (c == ',') {
             ++count;
-        } else if (c == '}') {
+        } else if (c == '}' || c == '$') {
             break;
         }
     }

@@ -134,6 +134,19 @@ TEST_F(ZcdTool, FailsOnFilesThatDoNotLoad) {
     }
 }
 
+TEST_F(ZcdTool, UnclosedArrayEndsAtTheNextKey) {
+    // The commas of later keys never count towards an array whose "}" is missing.
+    WriteFile("unclosed.zcd", "$a:{1 $b:{2,3} $c:{4,$d:{5,6,7}");
+    ToolRun run = Zcd("dump unclosed.zcd");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "[]\n"
+              "a 1 12:1\n"
+              "b 2 12:2 12:3\n"
+              "c 2 12:4 0:invalid\n"
+              "d 3 12:5 12:6 12:7\n");
+}
+
 TEST_F(ZcdTool, EmptyFileHasAnEmptyTopSection) {
     WriteFile("comments.zcd", "~ only a comment\n  \t\n");
     ToolRun run = Zcd("dump comments.zcd");
