@@ -53,9 +53,13 @@ void CheckJoin(const std::string& base, const std::string& name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!std::freopen("/dev/null", "w", stdout)) return 0;
-    char pattern[] = "/tmp/gleamix-fuzz-zpk-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    g_folder = pattern;
+    // In memory when the machine offers it: the container is rewritten for every input.
+    char inMemory[] = "/dev/shm/gleamix-fuzz-zpk-XXXXXX";
+    char onDisk[] = "/tmp/gleamix-fuzz-zpk-XXXXXX";
+    const char* folder = mkdtemp(inMemory);
+    if (!folder) folder = mkdtemp(onDisk);
+    if (!folder) std::abort();
+    g_folder = folder;
     std::atexit(RemoveFolder);
     return 0;
 }
