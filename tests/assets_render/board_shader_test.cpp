@@ -171,8 +171,8 @@ TEST_F(BoardShaderTest, ChainGlowTakesTheLightColour) {
     CCSprite* marker = Place(scene, halo, texture, 2, ccc4(0, 0, 0, 255));
     marker->setShaderProgram(program);
     CCImage* frame = runScene(scene, 3);
-    // the brightest ring of the halo lies at about 0.74 of its radius
-    render_test::Rgba glow = designPixel(frame, 400 + 2 * 0.74 * halo.sw / 2, 240);
+    // the brightest ring of the halo lies at about 0.84 of its radius
+    render_test::Rgba glow = designPixel(frame, 400 + 2 * 0.84 * halo.sw / 2, 240);
     EXPECT_GT(glow.r, 120);
     EXPECT_GT(glow.r, glow.g);
     EXPECT_GT(glow.g, glow.b);

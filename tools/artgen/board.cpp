@@ -206,8 +206,8 @@ void DrawFace(Canvas& canvas, cairo_t* cr, const FaceLook& look, const Color& pl
     }
     // happy arcs under the eyes
     if (look.arcs) {
-        cairo_set_line_width(cr, 1.8);
-        SetColor(cr, WithAlpha(ink, 0.8));
+        cairo_set_line_width(cr, 1.5);
+        SetColor(cr, WithAlpha(ink, 0.45));
         for (int side = -1; side <= 1; side += 2) {
             cairo_move_to(cr, side * 13 - 5.5, 9.5);
             Quad(cr, side * 13 - 5.5, 9.5, side * 13, 6.5, side * 13 + 5.5, 9.5);
@@ -250,7 +250,7 @@ void DrawFace(Canvas& canvas, cairo_t* cr, const FaceLook& look, const Color& pl
 
 void DrawEyes(cairo_t* cr, const FaceLook& look, double gx, double gy) {
     const double rx = 8.6, ry = 10.6;
-    const Color lidColor = Darken(look.color, 0.04);
+    const Color lidColor = Lighten(look.color, 0.08);  // the face is lit near the eyes
     const Color ink = Mix(Darken(look.color, 0.55), {0.24, 0.17, 0.31, 1}, 0.4);
     for (int side = -1; side <= 1; side += 2) {
         double cx = side * 13 + gx * 1.0, cy = -5 + gy * 0.8;
@@ -475,12 +475,13 @@ void RecipeHalo(Canvas& c, const SpriteDesc& s, RenderContext&) {
     cairo_t* cr = c.cr.get();
     const double cx = c.width / 2, cy = c.height / 2, R = c.width / 2;
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, R);
-    const double peak = s.params.Num("peak", 0.74);
+    // the glow peaks just outside the mask ring (which is drawn over it) and fades out
+    const double peak = s.params.Num("peak", 0.84);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(g, peak - 0.22, 1, 1, 1, 0.15);
+    cairo_pattern_add_color_stop_rgba(g, peak - 0.24, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(g, peak - 0.08, 1, 1, 1, 0.6);
     cairo_pattern_add_color_stop_rgba(g, peak, 1, 1, 1, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, peak + 0.1, 1, 1, 1, 0.5);
-    cairo_pattern_add_color_stop_rgba(g, 0.92, 1, 1, 1, 0.12);
+    cairo_pattern_add_color_stop_rgba(g, std::min(0.97, peak + 0.08), 1, 1, 1, 0.35);
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
     Circle(cr, cx, cy, R);
     cairo_set_source(cr, g);
@@ -489,7 +490,7 @@ void RecipeHalo(Canvas& c, const SpriteDesc& s, RenderContext&) {
     // eight soft sparkles around the ring
     for (int i = 0; i < 8; ++i) {
         double a = i * M_PI / 4 + M_PI / 8;
-        Sparkle(cr, cx + std::cos(a) * R * 0.86, cy + std::sin(a) * R * 0.86, i % 2 ? 3 : 4.5,
+        Sparkle(cr, cx + std::cos(a) * R * 0.88, cy + std::sin(a) * R * 0.88, i % 2 ? 3 : 4.5,
                 {1, 1, 1, 0.8});
     }
 }

@@ -471,6 +471,123 @@ int FontSheet(const fs::path& stage, const fs::path& outDir) {
     return 0;
 }
 
+// ---- a mock board: the board pictures of one quality laid out as the game places them ----
+
+struct Atlases {
+    const fs::path& stage;
+    std::map<std::string, SurfacePtr> loaded;
+    cairo_surface_t* Get(const std::string& file) {
+        auto& s = loaded[file];
+        if (!s) {
+            std::string error;
+            for (const char* ext : {".png", ".jpg"})
+                if (fs::exists(stage / "sprites" / (file + ext)))
+                    s.reset(atlas::LoadImage((stage / "sprites" / (file + ext)).string(), &error));
+        }
+        return s.get();
+    }
+};
+
+// Draws an entry with the centre of its untrimmed canvas at (x, y), scaled, tinted.
+void DrawCentred(cairo_t* cr, Atlases& atlases, const Entry& e, double x, double y, double scale,
+                 double r = 1, double g = 1, double b = 1, double alpha = 1) {
+    cairo_surface_t* tex = atlases.Get(e.file);
+    if (!tex) return;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -e.sw / 2.0 + e.ox, -e.sh / 2.0 + e.oy);
+    cairo_rectangle(cr, 0, 0, e.w, e.h);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    cairo_set_source_surface(cr, tex, -e.x, -e.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    if (r < 1 || g < 1 || b < 1) {  // the game's tint multiplies the colour
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        cairo_set_source_rgb(cr, r, g, b);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(cr, tex, -e.x, -e.y);
+        cairo_paint(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+int MockBoard(const fs::path& stage, const fs::path& outDir,
+              std::map<std::string, std::vector<Entry>>& sections) {
+    Atlases atlases{stage, {}};
+    for (auto& [section, entries] : sections) {
+        std::map<std::string, Entry> byName;
+        for (const auto& e : entries) byName[e.name] = e;
+        if (!byName.count("spr_maprect")) continue;
+        const Entry& cellTemplate = byName["spr_maprect"];
+        // cells a little larger than the template, as when the game picks this quality
+        const double cell = cellTemplate.w * 1.3;
+        const int cols = 6, rows = 3;
+        const int w = static_cast<int>(cell * cols), h = static_cast<int>(cell * rows);
+        SurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+        cairo_t* cr = cairo_create(out.get());
+        auto normal = sections.find("normal");
+        for (const auto& e : normal->second)
+            if (e.name == "bkg_a1") {
+                cairo_save(cr);
+                cairo_scale(cr, double(w) / e.sw, double(h) / e.sh);
+                cairo_set_source_surface(cr, atlases.Get(e.file), 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
+        const double face = 0.9 * cell / cellTemplate.sw;  // the game's object scale
+        struct Cell {
+            int mood;
+            const char* gaze;
+            double tr, tg, tb;  // mask tint of the smile's state
+            bool chain;
+        };
+        const Cell board[rows][cols] = {
+            {{1, "x", 1, 1, 1, false}, {2, "r", 1, 1, 1, false}, {3, "d", 0.8, 0.7, 1, false},
+             {4, "l", 1, 1, 1, false}, {5, "u", 0.7, 0.9, 1, false}, {0, "", 1, 1, 1, false}},
+            {{6, "ul", 1, 1, 1, false}, {7, "ur", 0.6, 0.6, 0.65, false},
+             {9, "x", 1, 1, 1, false}, {-1, "", 1, 1, 1, false}, {5, "dl", 1, 1, 1, false},
+             {6, "dr", 1, 1, 1, false}},
+            {{8, "r", 1, 1, 1, true}, {8, "r", 1, 1, 1, true}, {8, "l", 1, 1, 1, true},
+             {9, "u", 1, 1, 1, false}, {-2, "", 1, 1, 1, false}, {7, "x", 1, 1, 1, false}}};
+        auto find = [&](const std::string& n) -> const Entry* {
+            auto it = byName.find(n);
+            return it == byName.end() ? nullptr : &it->second;
+        };
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col) {
+                const Cell& c = board[row][col];
+                const double x = (col + 0.5) * cell, y = (row + 0.5) * cell;
+                if (c.mood == 0) continue;
+                if (c.mood < 0) {  // a star holder: fresh star, or the broken pieces
+                    const char* name = c.mood == -1 ? "spr_star_1x" : "spr_star_3x";
+                    if (const Entry* e = find(name)) DrawCentred(cr, atlases, *e, x, y, face);
+                    continue;
+                }
+                const std::string m = std::to_string(c.mood), g = c.gaze;
+                const std::string eyes =
+                    g.size() == 2 ? "spr_eyes" + m + g : "spr_eyes_" + m + g;
+                if (c.chain)
+                    if (const Entry* e = find("spr_chain_m"))
+                        DrawCentred(cr, atlases, *e, x, y, face, 1, 0.85, 0.45, 0.9);
+                if (const Entry* e = find("spr_smask_" + m))
+                    DrawCentred(cr, atlases, *e, x, y, 2 * face, c.tr, c.tg, c.tb);
+                if (const Entry* e = find("spr_smile_" + m)) DrawCentred(cr, atlases, *e, x, y, face);
+                if (const Entry* e = find(eyes)) DrawCentred(cr, atlases, *e, x, y, face);
+            }
+        cairo_destroy(cr);
+        fs::path path = outDir / ("board_" + section + ".png");
+        if (cairo_surface_write_to_png(out.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+            return Fail("cannot write " + path.string()), 1;
+        std::printf("atlas: mock board %s\n", path.c_str());
+    }
+    return 0;
+}
+
 int Preview(const fs::path& stage, const fs::path& outDir) {
     std::map<std::string, std::vector<Entry>> sections;
     if (!ParseList(stage / "xdesc" / "spritelist.zcd", &sections)) return 1;
@@ -551,6 +668,7 @@ int Preview(const fs::path& stage, const fs::path& outDir) {
             return Fail("cannot write " + out.string()), 1;
         std::printf("atlas: contact sheet %s\n", out.c_str());
     }
+    if (MockBoard(stage, outDir, sections) != 0) return 1;
     return FontSheet(stage, outDir);
 }
 
