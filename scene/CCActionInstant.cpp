@@ -59,8 +59,12 @@ CCCallFunc* CCCallFunc::create(CCObject* selectorTarget, SEL_CallFunc selector) 
     return autoreleased(action);
 }
 
+// The receiver and the callback are read into locals first: GCC's vptr sanitizer mis-builds
+// a member-pointer call whose operands are both members of this.
 void CCCallFunc::execute() {
-    if (m_pSelectorTarget && m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+    CCObject* receiver = m_pSelectorTarget;
+    SEL_CallFunc callback = m_pCallFunc;
+    if (receiver && callback) (receiver->*callback)();
 }
 
 CCCallFuncN* CCCallFuncN::create(CCObject* selectorTarget, SEL_CallFuncN selector) {
@@ -71,7 +75,9 @@ CCCallFuncN* CCCallFuncN::create(CCObject* selectorTarget, SEL_CallFuncN selecto
 }
 
 void CCCallFuncN::execute() {
-    if (m_pSelectorTarget && m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    CCObject* receiver = m_pSelectorTarget;
+    SEL_CallFuncN callback = m_pCallFuncN;
+    if (receiver && callback) (receiver->*callback)(m_pTarget);
 }
 
 CCCallFuncND* CCCallFuncND::create(CCObject* selectorTarget, SEL_CallFuncND selector, void* data) {
@@ -83,9 +89,9 @@ CCCallFuncND* CCCallFuncND::create(CCObject* selectorTarget, SEL_CallFuncND sele
 }
 
 void CCCallFuncND::execute() {
-    if (m_pSelectorTarget && m_pCallFuncND) {
-        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
-    }
+    CCObject* receiver = m_pSelectorTarget;
+    SEL_CallFuncND callback = m_pCallFuncND;
+    if (receiver && callback) (receiver->*callback)(m_pTarget, m_pData);
 }
 
 }  // namespace cocos2d

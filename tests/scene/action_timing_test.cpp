@@ -346,13 +346,20 @@ TEST_F(ActionTiming, LinearActionsReachHalfwayAtHalfTime) {
     EXPECT_EQ(t->getOpacity(), 0);
 }
 
-TEST_F(ActionTiming, ShowAndHideActAtOnce) {
+TEST_F(ActionTiming, InstantActionsActOnceOnTheirFirstStep) {
     CCNode* n = node();
     n->setVisible(false);
     EXPECT_TRUE(Runner(n, CCShow::create()).done());
     EXPECT_TRUE(n->isVisible());
     Runner(n, CCHide::create());
     EXPECT_FALSE(n->isVisible());
+
+    std::vector<std::string> log;
+    CCRefPtr<Probe> a(Probe::create(&log, "a"));
+    int data = 42;
+    Runner(n, CCCallFunc::create(a.get(), callfunc_selector(Probe::ping))).step(1.f).step(1.f);
+    Runner(n, CCCallFuncND::create(a.get(), callfuncND_selector(Probe::noteData), &data));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:ping", "a:42"}));
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ void Probe::note(CCNode* node) {
     record("called");
 }
 
+void Probe::ping() { record("ping"); }
+
+void Probe::noteData(CCNode* node, void* data) {
+    record(std::to_string(*static_cast<int*>(data)));
+}
+
 void Probe::draw() {
     record("draw");
 }

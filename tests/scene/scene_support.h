@@ -29,6 +29,8 @@ public:
     void update(float dt) override;
     void removeMe(CCNode* node);  // a callfuncN_selector target: removes node with clean-up
     void note(CCNode* node);      // a callfuncN_selector target: logs "<name>:called"
+    void ping();                  // a callfunc_selector target: logs "<name>:ping"
+    void noteData(CCNode* node, void* data);  // callfuncND: logs "<name>:<*(int*)data>"
     void draw() override;
     void onEnter() override;
     void onExit() override;
