@@ -293,6 +293,8 @@ void CCNode::onExitTransitionDidStart() {
 }
 
 void CCNode::cleanup() {
+    // Stopping may drop the last references the scheduler and the action manager held.
+    CCRefPtr<CCNode> hold(this);
     stopAllActions();
     unscheduleAllSelectors();
     for (auto& child : snapshotChildren(m_pChildren)) {

@@ -110,6 +110,17 @@ TEST_F(NodeTree, ReleasingAParentDestroysItsChildren) {
     EXPECT_EQ(Probe::s_destroyed, before + 3);
 }
 
+TEST_F(NodeTree, CleanupOfANodeHeldOnlyByItsScheduleIsSafe) {
+    const int before = Probe::s_destroyed;
+    Probe* p = Probe::create();
+    p->schedule(schedule_selector(Probe::tick));
+    p->runAction(CCMoveBy::create(1, ccp(1, 0)));
+    CCPoolManager::sharedPoolManager()->pop();  // now only the scheduler and actions hold it
+    EXPECT_EQ(Probe::s_destroyed, before);
+    p->cleanup();
+    EXPECT_EQ(Probe::s_destroyed, before + 1);
+}
+
 TEST_F(NodeTree, VisitDrawsNegativeChildrenThenTheNodeThenTheRest) {
     CCRefPtr<Probe> root(Probe::create(&log, "root"));
     Probe* a = Probe::create(&log, "a");
