@@ -389,7 +389,7 @@ void RecipePanel(Canvas& c, const SpriteDesc& s, RenderContext&) {
         double dash[] = {0.1, 7};
         cairo_set_dash(cr, dash, 2, 0);
         cairo_set_line_width(cr, 2.2);
-        SetColor(cr, WithAlpha(p.Col("outline", kPlum), 0.22));
+        SetColor(cr, WithAlpha(p.Col("stitchcolor", kPlum), 0.45));
         RoundedRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(2.0, r - in));
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
