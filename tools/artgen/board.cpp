@@ -77,7 +77,7 @@ void DrawMouth(cairo_t* cr, const FaceLook& look, const Color& ink) {
         cairo_fill(cr);
         if (look.teeth) {
             SetColor(cr, {1, 1, 1, 0.95});
-            cairo_rectangle(cr, -hw, y0 - 4 * c - 4, 2 * hw, 6);
+            cairo_rectangle(cr, -hw, y0 - 4 * c - 4, 2 * hw, 8.5);
             cairo_fill(cr);
         }
         cairo_reset_clip(cr);
