@@ -67,7 +67,9 @@ CCScene* BuildScene(CCTexture2D* texture, int count, bool batched) {
     return scene;
 }
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Result {
     double frameMs = 0, engineMs = 0;

@@ -36,14 +36,14 @@ enum VirtualKey : int {
 
 enum class EventType {
     None,
-    Quit,           // the window was closed, or the process was asked to end
+    Quit,  // the window was closed, or the process was asked to end
     Minimized,
     Restored,
-    Resized,        // width, height: new client size
+    Resized,  // width, height: new client size
     KeyDown,
     KeyUp,
-    Character,      // character: one Unicode code point typed
-    MouseDown,      // button 1 is the left button
+    Character,  // character: one Unicode code point typed
+    MouseDown,  // button 1 is the left button
     MouseUp,
     MouseMove,
     FingerDown,
@@ -53,13 +53,13 @@ enum class EventType {
 
 struct Event {
     EventType type = EventType::None;
-    int key = kVkNone;      // key events: virtual-key code (0 for keys the game does not know)
-    bool repeat = false;    // key events: auto-repeat
+    int key = kVkNone;    // key events: virtual-key code (0 for keys the game does not know)
+    bool repeat = false;  // key events: auto-repeat
     bool shift = false, alt = false, control = false;  // modifier state at the event
-    int button = 0;         // mouse events: 1 left, 2 middle, 3 right; 0 for moves
-    bool buttonHeld = false;  // mouse moves: whether the left button is held
-    float x = 0, y = 0;     // mouse and finger: client pixels, origin top-left
-    int64_t finger = 0;     // finger events: identifier of the finger
+    int button = 0;             // mouse events: 1 left, 2 middle, 3 right; 0 for moves
+    bool buttonHeld = false;    // mouse moves: whether the left button is held
+    float x = 0, y = 0;         // mouse and finger: client pixels, origin top-left
+    int64_t finger = 0;         // finger events: identifier of the finger
     int width = 0, height = 0;  // resize
     uint32_t character = 0;     // character events
 };

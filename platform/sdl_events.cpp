@@ -20,29 +20,49 @@ int VirtualKeyForKeycode(SDL_Keycode code) {
     if (code >= SDLK_F1 && code <= SDLK_F12) return kVkF1 + (code - SDLK_F1);
     switch (code) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return kVkReturn;
-        case SDLK_PAUSE: return kVkPause;
-        case SDLK_ESCAPE: return kVkEscape;
-        case SDLK_SPACE: return kVkSpace;
-        case SDLK_BACKSPACE: return kVkBack;
-        case SDLK_TAB: return kVkTab;
+        case SDLK_KP_ENTER:
+            return kVkReturn;
+        case SDLK_PAUSE:
+            return kVkPause;
+        case SDLK_ESCAPE:
+            return kVkEscape;
+        case SDLK_SPACE:
+            return kVkSpace;
+        case SDLK_BACKSPACE:
+            return kVkBack;
+        case SDLK_TAB:
+            return kVkTab;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return kVkShift;
+        case SDLK_RSHIFT:
+            return kVkShift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return kVkControl;
+        case SDLK_RCTRL:
+            return kVkControl;
         case SDLK_LALT:
-        case SDLK_RALT: return kVkMenu;
-        case SDLK_PAGEUP: return kVkPrior;
-        case SDLK_PAGEDOWN: return kVkNext;
-        case SDLK_END: return kVkEnd;
-        case SDLK_HOME: return kVkHome;
-        case SDLK_LEFT: return kVkLeft;
-        case SDLK_UP: return kVkUp;
-        case SDLK_RIGHT: return kVkRight;
-        case SDLK_DOWN: return kVkDown;
-        case SDLK_INSERT: return kVkInsert;
-        case SDLK_DELETE: return kVkDelete;
-        default: return kVkNone;
+        case SDLK_RALT:
+            return kVkMenu;
+        case SDLK_PAGEUP:
+            return kVkPrior;
+        case SDLK_PAGEDOWN:
+            return kVkNext;
+        case SDLK_END:
+            return kVkEnd;
+        case SDLK_HOME:
+            return kVkHome;
+        case SDLK_LEFT:
+            return kVkLeft;
+        case SDLK_UP:
+            return kVkUp;
+        case SDLK_RIGHT:
+            return kVkRight;
+        case SDLK_DOWN:
+            return kVkDown;
+        case SDLK_INSERT:
+            return kVkInsert;
+        case SDLK_DELETE:
+            return kVkDelete;
+        default:
+            return kVkNone;
     }
 }
 
@@ -50,10 +70,10 @@ SDL_Keycode KeycodeForVirtualKey(int vk) {
     if (vk >= kVkA && vk <= kVkA + 25) return SDLK_a + (vk - kVkA);
     if (vk >= kVk0 && vk <= kVk0 + 9) return SDLK_0 + (vk - kVk0);
     if (vk >= kVkF1 && vk <= kVkF12) return SDLK_F1 + (vk - kVkF1);
-    for (SDL_Keycode c : {SDLK_RETURN, SDLK_PAUSE, SDLK_ESCAPE, SDLK_SPACE, SDLK_BACKSPACE,
-                          SDLK_TAB, SDLK_LSHIFT, SDLK_LCTRL, SDLK_LALT, SDLK_PAGEUP, SDLK_PAGEDOWN,
-                          SDLK_END, SDLK_HOME, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN,
-                          SDLK_INSERT, SDLK_DELETE})
+    for (SDL_Keycode c :
+         {SDLK_RETURN, SDLK_PAUSE, SDLK_ESCAPE, SDLK_SPACE, SDLK_BACKSPACE, SDLK_TAB, SDLK_LSHIFT,
+          SDLK_LCTRL, SDLK_LALT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_END, SDLK_HOME, SDLK_LEFT,
+          SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_INSERT, SDLK_DELETE})
         if (VirtualKeyForKeycode(c) == vk) return c;
     return SDLK_UNKNOWN;
 }
@@ -93,17 +113,24 @@ void FingerToClient(const SDL_TouchFingerEvent& f, Event* e) {
 bool Translate(const SDL_Event& in, Event* out) {
     Event e;
     switch (in.type) {
-        case SDL_QUIT: e.type = EventType::Quit; break;
+        case SDL_QUIT:
+            e.type = EventType::Quit;
+            break;
         case SDL_WINDOWEVENT:
             switch (in.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: e.type = EventType::Minimized; break;
-                case SDL_WINDOWEVENT_RESTORED: e.type = EventType::Restored; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    e.type = EventType::Minimized;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    e.type = EventType::Restored;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     e.type = EventType::Resized;
                     e.width = in.window.data1;
                     e.height = in.window.data2;
                     break;
-                default: return false;
+                default:
+                    return false;
             }
             break;
         case SDL_KEYDOWN:
@@ -140,7 +167,8 @@ bool Translate(const SDL_Event& in, Event* out) {
                                                : EventType::FingerMove;
             FingerToClient(in.tfinger, &e);
             break;
-        default: return false;
+        default:
+            return false;
     }
     *out = e;
     return true;
@@ -161,14 +189,15 @@ bool PollEvent(Event* event) {
         if (!SDL_PollEvent(&in)) return false;
         Event e;
         if (!Translate(in, &e)) continue;
-        if ((e.type == EventType::KeyDown || e.type == EventType::KeyUp) && g_keyHook)
-            g_keyHook(e);
+        if ((e.type == EventType::KeyDown || e.type == EventType::KeyUp) && g_keyHook) g_keyHook(e);
         *event = e;
         return true;
     }
 }
 
-void SetKeyHook(KeyHook hook) { g_keyHook = hook; }
+void SetKeyHook(KeyHook hook) {
+    g_keyHook = hook;
+}
 
 int VirtualKeyForKeyName(const char* keyName) {
     if (!keyName) return kVkNone;

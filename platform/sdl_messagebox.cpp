@@ -40,6 +40,8 @@ BoxAnswer ShowSdlBox(const char* title, const char* text, bool retryCancel) {
 
 }  // namespace
 
-void InstallWindowMessageBoxes() { SetMessageBoxHandler(ShowSdlBox); }
+void InstallWindowMessageBoxes() {
+    SetMessageBoxHandler(ShowSdlBox);
+}
 
 }  // namespace platform

@@ -56,7 +56,8 @@ bool LoadGlEntryPoints() {
     if (result == GLEW_ERROR_NO_GLX_DISPLAY) result = GLEW_OK;
 #endif
     if (result != GLEW_OK) {
-        LogPrint("zorvane: Error: GLEW: %s", reinterpret_cast<const char*>(glewGetErrorString(result)));
+        LogPrint("zorvane: Error: GLEW: %s",
+                 reinterpret_cast<const char*>(glewGetErrorString(result)));
         return false;
     }
     glGetError();  // GLEW may leave an error behind on some drivers
@@ -69,7 +70,9 @@ bool LoadGlEntryPoints() {
 
 }  // namespace
 
-SDL_Window* SdlWindow() { return State().window; }
+SDL_Window* SdlWindow() {
+    return State().window;
+}
 
 bool CreateGameWindow(const char* title, int width, int height, bool visible) {
     WindowState& s = State();
@@ -115,8 +118,12 @@ void DestroyGameWindow() {
     s.glReady = false;
 }
 
-bool HasGameWindow() { return State().window != nullptr; }
-bool IsOpenGLReady() { return State().glReady; }
+bool HasGameWindow() {
+    return State().window != nullptr;
+}
+bool IsOpenGLReady() {
+    return State().glReady;
+}
 
 void ShowGameWindow() {
     if (SDL_Window* w = SdlWindow()) SDL_ShowWindow(w);
@@ -214,6 +221,8 @@ void SwapGameWindow() {
     if (SDL_Window* w = SdlWindow()) SDL_GL_SwapWindow(w);
 }
 
-void SleepMilliseconds(uint32_t ms) { SDL_Delay(ms); }
+void SleepMilliseconds(uint32_t ms) {
+    SDL_Delay(ms);
+}
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 namespace cocos2d {
 
 namespace {
-float NonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.f; }
+float NonNegative(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0.f;
+}
 }  // namespace
 
 CCAnimationFrame* CCAnimationFrame::create(CCSpriteFrame* frame, float delayUnits) {
@@ -25,7 +27,9 @@ bool CCAnimationFrame::initWithSpriteFrame(CCSpriteFrame* frame, float delayUnit
     return true;
 }
 
-CCAnimationFrame::~CCAnimationFrame() { CC_SAFE_RELEASE(m_pSpriteFrame); }
+CCAnimationFrame::~CCAnimationFrame() {
+    CC_SAFE_RELEASE(m_pSpriteFrame);
+}
 
 void CCAnimationFrame::setSpriteFrame(CCSpriteFrame* frame) {
     CC_SAFE_RETAIN(frame);
@@ -33,7 +37,9 @@ void CCAnimationFrame::setSpriteFrame(CCSpriteFrame* frame) {
     m_pSpriteFrame = frame;
 }
 
-void CCAnimationFrame::setDelayUnits(float units) { m_fDelayUnits = NonNegative(units); }
+void CCAnimationFrame::setDelayUnits(float units) {
+    m_fDelayUnits = NonNegative(units);
+}
 
 CCAnimation* CCAnimation::create() {
     CCAnimation* a = new CCAnimation();
@@ -58,7 +64,8 @@ CCAnimation* CCAnimation::create(CCArray* animationFrames, float delayPerUnit, u
     a->setLoops(loops);
     CCObject* object = nullptr;
     CCARRAY_FOREACH(animationFrames, object) {
-        if (CCAnimationFrame* frame = dynamic_cast<CCAnimationFrame*>(object)) a->appendFrame(frame);
+        if (CCAnimationFrame* frame = dynamic_cast<CCAnimationFrame*>(object))
+            a->appendFrame(frame);
     }
     return a;
 }
@@ -71,7 +78,9 @@ bool CCAnimation::init() {
     return true;
 }
 
-CCAnimation::~CCAnimation() { CC_SAFE_RELEASE(m_pFrames); }
+CCAnimation::~CCAnimation() {
+    CC_SAFE_RELEASE(m_pFrames);
+}
 
 void CCAnimation::appendFrame(CCAnimationFrame* frame) {
     init();
@@ -88,6 +97,8 @@ void CCAnimation::addSpriteFrameWithTexture(CCTexture2D* texture, const CCRect& 
     addSpriteFrame(CCSpriteFrame::createWithTexture(texture, rect));
 }
 
-void CCAnimation::setDelayPerUnit(float delay) { m_fDelayPerUnit = NonNegative(delay); }
+void CCAnimation::setDelayPerUnit(float delay) {
+    m_fDelayPerUnit = NonNegative(delay);
+}
 
 }  // namespace cocos2d

@@ -35,7 +35,8 @@ public:
     // Sprite frames, one delay unit each, delay seconds per unit.
     static CCAnimation* createWithSpriteFrames(CCArray* spriteFrames, float delay = 0.f);
     // CCAnimationFrames as they are.
-    static CCAnimation* create(CCArray* animationFrames, float delayPerUnit, unsigned int loops = 1);
+    static CCAnimation* create(CCArray* animationFrames, float delayPerUnit,
+                               unsigned int loops = 1);
     bool init();
     CCAnimation() = default;
     ~CCAnimation() override;

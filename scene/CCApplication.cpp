@@ -18,7 +18,8 @@ int g_exitCode = 0;
 }  // namespace
 
 CCApplication::CCApplication() {
-    if (g_sharedApplication) CCLOG("zorvane: Warning: a second application object replaces the first");
+    if (g_sharedApplication)
+        CCLOG("zorvane: Warning: a second application object replaces the first");
     g_sharedApplication = this;
 }
 
@@ -26,9 +27,13 @@ CCApplication::~CCApplication() {
     if (g_sharedApplication == this) g_sharedApplication = nullptr;
 }
 
-CCApplication* CCApplication::sharedApplication() { return g_sharedApplication; }
+CCApplication* CCApplication::sharedApplication() {
+    return g_sharedApplication;
+}
 
-void CCApplication::setAnimationInterval(double interval) { m_animationInterval = interval; }
+void CCApplication::setAnimationInterval(double interval) {
+    m_animationInterval = interval;
+}
 
 void CCApplication::postQuit(int exitCode) {
     if (g_quitPosted) return;  // the first quit decides the code
@@ -36,7 +41,9 @@ void CCApplication::postQuit(int exitCode) {
     g_exitCode = exitCode;
 }
 
-bool CCApplication::quitPosted() { return g_quitPosted; }
+bool CCApplication::quitPosted() {
+    return g_quitPosted;
+}
 void CCApplication::clearQuit() {
     g_quitPosted = false;
     g_exitCode = 0;
@@ -79,9 +86,9 @@ ccLanguageType CCApplication::getCurrentLanguage() {
         const char* prefix;
         ccLanguageType language;
     } const table[] = {
-        {"ru", kLanguageRussian},   {"zh", kLanguageChinese},    {"fr", kLanguageFrench},
-        {"it", kLanguageItalian},   {"de", kLanguageGerman},     {"es", kLanguageSpanish},
-        {"ko", kLanguageKorean},    {"ja", kLanguageJapanese},   {"hu", kLanguageHungarian},
+        {"ru", kLanguageRussian},    {"zh", kLanguageChinese},  {"fr", kLanguageFrench},
+        {"it", kLanguageItalian},    {"de", kLanguageGerman},   {"es", kLanguageSpanish},
+        {"ko", kLanguageKorean},     {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian},
         {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
     };
     for (const Entry& e : table)

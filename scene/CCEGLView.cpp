@@ -96,7 +96,9 @@ CCEGLView::CCEGLView() {
     m_viewPort = CCRect(0, 0, m_frameSize.width, m_frameSize.height);
 }
 
-bool CCEGLView::isOpenGLReady() const { return platform::IsOpenGLReady(); }
+bool CCEGLView::isOpenGLReady() const {
+    return platform::IsOpenGLReady();
+}
 
 void CCEGLView::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
@@ -132,8 +134,9 @@ void CCEGLView::updateDesignResolution() {
 }
 
 CCSize CCEGLView::getVisibleSize() const {
-    return m_policy == kResolutionUnKnown ? m_designSize
-                                          : ccComputeDesignFit(m_frameSize, m_designSize, m_policy).visibleSize;
+    return m_policy == kResolutionUnKnown
+               ? m_designSize
+               : ccComputeDesignFit(m_frameSize, m_designSize, m_policy).visibleSize;
 }
 
 CCPoint CCEGLView::getVisibleOrigin() const {
@@ -176,7 +179,9 @@ void CCEGLView::pollEvents() {
 void CCEGLView::handleEvent(const platform::Event& event) {
     using platform::EventType;
     switch (event.type) {
-        case EventType::Quit: CCDirector::sharedDirector()->end(); break;
+        case EventType::Quit:
+            CCDirector::sharedDirector()->end();
+            break;
         case EventType::Minimized:
             if (CCApplication* app = CCApplication::sharedApplication())
                 app->applicationDidEnterBackground();
@@ -188,21 +193,27 @@ void CCEGLView::handleEvent(const platform::Event& event) {
         case EventType::Resized: {
             int w = event.width, h = event.height;
             platform::GetDrawableSize(&w, &h);
-            if (w > 0 && h > 0 &&
-                (float(w) != m_frameSize.width || float(h) != m_frameSize.height))
+            if (w > 0 && h > 0 && (float(w) != m_frameSize.width || float(h) != m_frameSize.height))
                 updateFrameSize(float(w), float(h));
             break;
         }
         case EventType::KeyDown:
         case EventType::KeyUp:
-        case EventType::Character: handleKey(event); break;
+        case EventType::Character:
+            handleKey(event);
+            break;
         case EventType::MouseDown:
         case EventType::MouseUp:
-        case EventType::MouseMove: handleMouse(event); break;
+        case EventType::MouseMove:
+            handleMouse(event);
+            break;
         case EventType::FingerDown:
         case EventType::FingerUp:
-        case EventType::FingerMove: handleFinger(event); break;
-        default: break;
+        case EventType::FingerMove:
+            handleFinger(event);
+            break;
+        default:
+            break;
     }
     bool handled = false;
     if (m_wndProc) m_wndProc(event, &handled);
@@ -317,6 +328,8 @@ void CCEGLView::end() {
     CCApplication::postQuit(0);
 }
 
-void CCEGLView::setWindowTitle(const char* title) { platform::SetGameWindowTitle(title); }
+void CCEGLView::setWindowTitle(const char* title) {
+    platform::SetGameWindowTitle(title);
+}
 
 }  // namespace cocos2d

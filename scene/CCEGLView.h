@@ -125,8 +125,8 @@ private:
 // Computes scale and viewport for a frame, a design size and a policy, without a window.
 struct CCDesignFit {
     float scaleX = 1, scaleY = 1;
-    CCRect viewPort;       // window pixels, origin bottom-left
-    CCSize visibleSize;    // design points
+    CCRect viewPort;     // window pixels, origin bottom-left
+    CCSize visibleSize;  // design points
     CCPoint visibleOrigin;
 };
 CCDesignFit ccComputeDesignFit(const CCSize& frame, const CCSize& design, ResolutionPolicy policy);

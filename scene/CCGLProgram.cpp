@@ -65,9 +65,13 @@ void MultiplyMatrices(const float a[16], const float b[16], float out[16]) {
 
 }  // namespace
 
-const char* CCGLProgram::shaderHeader() { return kHeader; }
+const char* CCGLProgram::shaderHeader() {
+    return kHeader;
+}
 
-unsigned long CCGLProgram::uniformUploads() { return g_uniformUploads; }
+unsigned long CCGLProgram::uniformUploads() {
+    return g_uniformUploads;
+}
 
 void CCGLProgram::timeUniforms(double t, float time[4], float sinTime[4], float cosTime[4]) {
     time[0] = float(t / 10.0);
@@ -81,7 +85,9 @@ void CCGLProgram::timeUniforms(double t, float time[4], float sinTime[4], float 
     }
 }
 
-CCGLProgram::~CCGLProgram() { reset(); }
+CCGLProgram::~CCGLProgram() {
+    reset();
+}
 
 void CCGLProgram::reset() {
     if (m_vertShader) glDeleteShader(m_vertShader);
@@ -180,9 +186,8 @@ bool CCGLProgram::link() {
 void CCGLProgram::updateUniforms() {
     if (!m_linked) return;
     static const char* const names[kCCUniform_MAX] = {
-        kCCUniformPMatrix_s,  kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s,
-        kCCUniformTime_s,     kCCUniformSinTime_s,  kCCUniformCosTime_s,
-        kCCUniformRandom01_s, kCCUniformSampler_s};
+        kCCUniformPMatrix_s, kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s, kCCUniformTime_s,
+        kCCUniformSinTime_s, kCCUniformCosTime_s,  kCCUniformRandom01_s,  kCCUniformSampler_s};
     for (int i = 0; i < kCCUniform_MAX; ++i)
         m_uniforms[i] = glGetUniformLocation(m_program, names[i]);
     m_usesTime = m_uniforms[kCCUniformTime] != -1 || m_uniforms[kCCUniformSinTime] != -1 ||

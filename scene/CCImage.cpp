@@ -1,13 +1,14 @@
 #include "scene/CCImage.h"
 
-#include <cstdio>  // before jpeglib.h, which uses FILE
-
-#include <jpeglib.h>
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+
+// clang-format off
+#include <cstdio>  // jpeglib.h uses FILE without including it
+#include <jpeglib.h>
+#include <png.h>
+// clang-format on
 
 #include "shell/log_console.h"
 
@@ -22,7 +23,7 @@ struct RawImage {
     int width;
     int height;
     int hasAlpha;
-    unsigned char** rows;   // malloc'ed row pointers (PNG only)
+    unsigned char** rows;  // malloc'ed row pointers (PNG only)
     char message[200];
 };
 
@@ -248,8 +249,10 @@ bool CCImage::initWithImageData(const void* data, int dataLen, EImageFormat form
     EImageFormat detected = detectFormat(data, size_t(dataLen));
     if (format != kFmtUnKnown && format != detected) detected = kFmtUnKnown;
     switch (detected) {
-        case kFmtPng: return initWithPng(bytes, size_t(dataLen));
-        case kFmtJpg: return initWithJpeg(bytes, size_t(dataLen));
+        case kFmtPng:
+            return initWithPng(bytes, size_t(dataLen));
+        case kFmtJpg:
+            return initWithJpeg(bytes, size_t(dataLen));
         default:
             LogPrint("zorvane: Error: image data is neither PNG nor JPEG (%d bytes)", dataLen);
             return false;
@@ -271,7 +274,8 @@ bool CCImage::initWithPng(const uint8_t* data, size_t length) {
     if (m_hasAlpha) {
         for (size_t i = 0; i < bytes; i += 4) {
             unsigned a = m_pixels[i + 3];
-            for (int c = 0; c < 3; ++c) m_pixels[i + c] = (unsigned char)((m_pixels[i + c] * a + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                m_pixels[i + c] = (unsigned char)((m_pixels[i + c] * a + 127) / 255);
         }
         m_premultiplied = true;
     }

@@ -40,7 +40,9 @@ CCLayerColor* CCLayerColor::create(const ccColor4B& color, float width, float he
     return nullptr;
 }
 
-bool CCLayerColor::init() { return initWithColor(ccc4(0, 0, 0, 0)); }
+bool CCLayerColor::init() {
+    return initWithColor(ccc4(0, 0, 0, 0));
+}
 
 bool CCLayerColor::initWithColor(const ccColor4B& color) {
     CCSize size = CCDirector::sharedDirector()->getVisibleSize();
@@ -67,8 +69,12 @@ void CCLayerColor::setContentSize(const CCSize& size) {
     m_pSquareVertices[3] = vertex2(s.width, s.height);
 }
 
-void CCLayerColor::changeWidth(float width) { setContentSize(CCSize(width, m_obContentSize.height)); }
-void CCLayerColor::changeHeight(float height) { setContentSize(CCSize(m_obContentSize.width, height)); }
+void CCLayerColor::changeWidth(float width) {
+    setContentSize(CCSize(width, m_obContentSize.height));
+}
+void CCLayerColor::changeHeight(float height) {
+    setContentSize(CCSize(m_obContentSize.width, height));
+}
 void CCLayerColor::changeWidthAndHeight(float width, float height) {
     setContentSize(CCSize(width, height));
 }
@@ -84,7 +90,8 @@ void CCLayerColor::setOpacity(unsigned char opacity) {
 }
 
 void CCLayerColor::updateColor() {
-    ccColor4F c = ccc4F(m_tColor.r / 255.f, m_tColor.g / 255.f, m_tColor.b / 255.f, m_cOpacity / 255.f);
+    ccColor4F c =
+        ccc4F(m_tColor.r / 255.f, m_tColor.g / 255.f, m_tColor.b / 255.f, m_cOpacity / 255.f);
     for (ccColor4F& corner : m_pSquareColors) corner = c;
 }
 

@@ -135,9 +135,13 @@ CCShaderCache* CCShaderCache::sharedShaderCache() {
     return g_sharedShaderCache;
 }
 
-void CCShaderCache::purgeSharedShaderCache() { CC_SAFE_RELEASE_NULL(g_sharedShaderCache); }
+void CCShaderCache::purgeSharedShaderCache() {
+    CC_SAFE_RELEASE_NULL(g_sharedShaderCache);
+}
 
-CCShaderCache::~CCShaderCache() { removeAllPrograms(); }
+CCShaderCache::~CCShaderCache() {
+    removeAllPrograms();
+}
 
 void CCShaderCache::removeAllPrograms() {
     for (auto& entry : m_programs) entry.second->release();

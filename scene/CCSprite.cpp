@@ -61,9 +61,13 @@ CCSprite::CCSprite() {
     m_sColor = m_sColorUnmodified = ccWHITE;
 }
 
-CCSprite::~CCSprite() { CC_SAFE_RELEASE(m_pobTexture); }
+CCSprite::~CCSprite() {
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
-bool CCSprite::init() { return initWithTexture(nullptr, CCRect()); }
+bool CCSprite::init() {
+    return initWithTexture(nullptr, CCRect());
+}
 
 bool CCSprite::initWithTexture(CCTexture2D* texture) {
     CCRect rect;
@@ -85,7 +89,8 @@ bool CCSprite::initWithTexture(CCTexture2D* texture, const CCRect& rect, bool ro
     m_obOffsetPosition = CCPoint();
     m_sQuad = ccV3F_C4B_T2F_Quad();
     updateColor();
-    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+    setShaderProgram(
+        CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     setBatchNode(nullptr);
@@ -109,7 +114,9 @@ bool CCSprite::initWithFile(const char* file, const CCRect& rect) {
     return texture && initWithTexture(texture, rect);
 }
 
-void CCSprite::setTextureRect(const CCRect& rect) { setTextureRect(rect, false, rect.size); }
+void CCSprite::setTextureRect(const CCRect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void CCSprite::setTextureRect(const CCRect& rect, bool rotated, const CCSize& untrimmedSize) {
     m_bRectRotated = rotated;
@@ -178,8 +185,8 @@ void CCSprite::setDisplayFrame(CCSpriteFrame* frame) {
 }
 
 bool CCSprite::isFrameDisplayed(CCSpriteFrame* frame) {
-    return frame && frame->getTexture() == m_pobTexture &&
-           frame->getRect().equals(m_obRect) && frame->isRotated() == m_bRectRotated &&
+    return frame && frame->getTexture() == m_pobTexture && frame->getRect().equals(m_obRect) &&
+           frame->isRotated() == m_bRectRotated &&
            frame->getOffset().equals(m_obUnflippedOffsetPositionFromCenter);
 }
 
@@ -212,8 +219,9 @@ void CCSprite::setDefaultBlendFunc() {
 
 void CCSprite::setTexture(CCTexture2D* texture) {
     if (m_pobBatchNode && texture != m_pobTexture)
-        CCLOG("zorvane: Warning: a sprite of a batch takes another texture; it is drawn with "
-              "the batch's");
+        CCLOG(
+            "zorvane: Warning: a sprite of a batch takes another texture; it is drawn with "
+            "the batch's");
     if (texture != m_pobTexture) {
         CC_SAFE_RETAIN(texture);
         CC_SAFE_RELEASE(m_pobTexture);
@@ -247,7 +255,9 @@ void CCSprite::setOpacityModifyRGB(bool value) {
     setColor(m_sColorUnmodified);
 }
 
-const ccV3F_C4B_T2F_Quad& CCSprite::getQuad() { return m_sQuad; }
+const ccV3F_C4B_T2F_Quad& CCSprite::getQuad() {
+    return m_sQuad;
+}
 
 void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode) {
     m_pobBatchNode = batchNode;

@@ -13,7 +13,10 @@ class CCSpriteBatchNode;
 class CCSpriteFrame;
 class CCTexture2D;
 
-class CCSprite : public CCNode, public CCTextureProtocol, public CCBlendProtocol, public CCRGBAProtocol {
+class CCSprite : public CCNode,
+                 public CCTextureProtocol,
+                 public CCBlendProtocol,
+                 public CCRGBAProtocol {
 public:
     static CCSprite* create();
     // The whole texture, or a rectangle of it in the texture's points.
@@ -100,7 +103,7 @@ protected:
     void updateLocalVertices();
     void setDefaultBlendFunc();
 
-    CCTexture2D* m_pobTexture = nullptr;  // retained
+    CCTexture2D* m_pobTexture = nullptr;          // retained
     CCSpriteBatchNode* m_pobBatchNode = nullptr;  // not retained: the batch is an ancestor
     unsigned int m_uAtlasIndex = 0;
     ccBlendFunc m_sBlendFunc;

@@ -30,7 +30,9 @@ CCSpriteBatchNode* CCSpriteBatchNode::create(const char* imageFile, unsigned int
     return texture ? createWithTexture(texture, capacity) : nullptr;
 }
 
-bool CCSpriteBatchNode::init() { return initWithTexture(nullptr, kDefaultCapacity); }
+bool CCSpriteBatchNode::init() {
+    return initWithTexture(nullptr, kDefaultCapacity);
+}
 
 bool CCSpriteBatchNode::initWithTexture(CCTexture2D* texture, unsigned int capacity) {
     if (!CCNode::init()) return false;
@@ -38,7 +40,8 @@ bool CCSpriteBatchNode::initWithTexture(CCTexture2D* texture, unsigned int capac
     m_pobTextureAtlas = new CCTextureAtlas();
     m_pobTextureAtlas->initWithTexture(texture, capacity ? capacity : kDefaultCapacity);
     updateBlendFunc();
-    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+    setShaderProgram(
+        CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
     return true;
 }
 
@@ -86,8 +89,9 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {
         return;
     }
     if (sprite->getTexture() != getTexture())
-        CCLOG("zorvane: Warning: a sprite with another texture joins a batch; it is drawn with "
-              "the batch's");
+        CCLOG(
+            "zorvane: Warning: a sprite with another texture joins a batch; it is drawn with "
+            "the batch's");
     CCNode::addChild(child, zOrder, tag);
     if (child->getParent() == this) AttachToBatch(sprite, this);
 }
@@ -133,7 +137,8 @@ unsigned int CCSpriteBatchNode::updateQuads() {
     m_pobTextureAtlas->removeAllQuads();
     unsigned int count = 0;
     CCAffineTransform identity = CCAffineTransformMakeIdentity();
-    for (CCObject* child : m_pChildren->data()) collectQuads(static_cast<CCNode*>(child), identity, &count);
+    for (CCObject* child : m_pChildren->data())
+        collectQuads(static_cast<CCNode*>(child), identity, &count);
     return count;
 }
 

@@ -35,7 +35,9 @@ bool CCSpriteFrame::initWithTexture(CCTexture2D* texture, const CCRect& rect, bo
     return true;
 }
 
-CCSpriteFrame::~CCSpriteFrame() { CC_SAFE_RELEASE(m_texture); }
+CCSpriteFrame::~CCSpriteFrame() {
+    CC_SAFE_RELEASE(m_texture);
+}
 
 void CCSpriteFrame::setTexture(CCTexture2D* texture) {
     CC_SAFE_RETAIN(texture);

@@ -15,7 +15,9 @@ unsigned long g_uploads = 0;
 constexpr unsigned int kMaxTextureSide = 8192;
 }  // namespace
 
-unsigned long CCTexture2D::uploadCount() { return g_uploads; }
+unsigned long CCTexture2D::uploadCount() {
+    return g_uploads;
+}
 
 CCTexture2D::CCTexture2D() {
     m_params = ccTexParams{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};

@@ -87,7 +87,9 @@ bool CCTextureAtlas::resizeCapacity(unsigned int capacity) {
     return true;
 }
 
-void CCTextureAtlas::drawQuads() { drawNumberOfQuads(getTotalQuads(), 0); }
+void CCTextureAtlas::drawQuads() {
+    drawNumberOfQuads(getTotalQuads(), 0);
+}
 
 void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
     if (!platform::IsOpenGLReady() || !m_texture || start >= m_quads.size()) return;

@@ -19,11 +19,17 @@ CCTextureCache* CCTextureCache::sharedTextureCache() {
     return g_sharedCache;
 }
 
-void CCTextureCache::purgeSharedTextureCache() { CC_SAFE_RELEASE_NULL(g_sharedCache); }
+void CCTextureCache::purgeSharedTextureCache() {
+    CC_SAFE_RELEASE_NULL(g_sharedCache);
+}
 
-CCTextureCache::~CCTextureCache() { removeAllTextures(); }
+CCTextureCache::~CCTextureCache() {
+    removeAllTextures();
+}
 
-std::string CCTextureCache::keyFor(const char* key) { return ResolvePath(key); }
+std::string CCTextureCache::keyFor(const char* key) {
+    return ResolvePath(key);
+}
 
 CCTexture2D* CCTextureCache::textureForKey(const char* key) {
     if (!key || !*key) return nullptr;
@@ -40,7 +46,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     uint32_t length = 0;
     std::unique_ptr<uint8_t[]> bytes(ReadWholeFile(key.c_str(), &length));
     if (!bytes) return nullptr;  // the file service has said why
-    CCImage image;  // only lives for the decoding, never retained
+    CCImage image;               // only lives for the decoding, never retained
     if (length > uint32_t(INT32_MAX) || !image.initWithImageData(bytes.get(), int(length))) {
         CCLOG("zorvane: Error: cannot make a texture of \"%s\"", path);
         return nullptr;

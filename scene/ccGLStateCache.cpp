@@ -99,9 +99,15 @@ void ccGLSetDryRun(bool dryRun) {
     if (g_dryRun != dryRun) ccGLInvalidateStateCache();  // GL's state and the cache part ways
     g_dryRun = dryRun;
 }
-bool ccGLIsDryRun() { return g_dryRun; }
+bool ccGLIsDryRun() {
+    return g_dryRun;
+}
 
-const ccGLStateCalls& ccGLGetStateCalls() { return Cache().calls; }
-void ccGLResetStateCalls() { Cache().calls = ccGLStateCalls{}; }
+const ccGLStateCalls& ccGLGetStateCalls() {
+    return Cache().calls;
+}
+void ccGLResetStateCalls() {
+    Cache().calls = ccGLStateCalls{};
+}
 
 }  // namespace cocos2d

@@ -8,9 +8,9 @@ namespace cocos2d {
 
 // Fixed attribute indices, bound by name before every program is linked.
 enum {
-    kCCVertexAttrib_Position = 0,  // "a_position"
-    kCCVertexAttrib_Color = 1,     // "a_color"
-    kCCVertexAttrib_TexCoords = 2, // "a_texCoord"
+    kCCVertexAttrib_Position = 0,   // "a_position"
+    kCCVertexAttrib_Color = 1,      // "a_color"
+    kCCVertexAttrib_TexCoords = 2,  // "a_texCoord"
     kCCVertexAttrib_MAX
 };
 

@@ -24,8 +24,12 @@ RenderFrameClock CurrentRenderFrameClock() {
     return clock;
 }
 
-void ccRenderFrameDrawn() { ++g_framesDrawn; }
-void ccResetRenderFrameClock() { g_framesDrawn = 0; }
+void ccRenderFrameDrawn() {
+    ++g_framesDrawn;
+}
+void ccResetRenderFrameClock() {
+    g_framesDrawn = 0;
+}
 
 uint8_t* ReadRenderAsset(const char* name, uint32_t* length) {
     if (!name || !length) return nullptr;

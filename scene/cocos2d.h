@@ -28,3 +28,18 @@
 #include "scene/ccTypes.h"
 
 // Render side of the engine.
+#include "scene/CCAnimate.h"
+#include "scene/CCAnimation.h"
+#include "scene/CCApplication.h"
+#include "scene/CCEGLView.h"
+#include "scene/CCGLProgram.h"
+#include "scene/CCImage.h"
+#include "scene/CCLayerColor.h"
+#include "scene/CCShaderCache.h"
+#include "scene/CCSprite.h"
+#include "scene/CCSpriteBatchNode.h"
+#include "scene/CCSpriteFrame.h"
+#include "scene/CCTexture2D.h"
+#include "scene/CCTextureAtlas.h"
+#include "scene/CCTextureCache.h"
+#include "scene/ccGLStateCache.h"

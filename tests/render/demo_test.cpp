@@ -71,7 +71,8 @@ TEST_F(RenderTest, DemoSceneUnderShowAllInAResizedWindow) {
     scene->addChild(batch);
 
     CCAnimation* animation = CCAnimation::create();
-    for (int i = 0; i < 4; ++i) animation->addSpriteFrameWithTexture(strip, CCRect(i * 16.f, 0, 16, 16));
+    for (int i = 0; i < 4; ++i)
+        animation->addSpriteFrameWithTexture(strip, CCRect(i * 16.f, 0, 16, 16));
     animation->setDelayPerUnit(0.1f);
     CCSprite* animated = CCSprite::createWithTexture(strip, CCRect(0, 0, 16, 16));
     animated->setPosition(ccp(700, 400));
@@ -80,7 +81,8 @@ TEST_F(RenderTest, DemoSceneUnderShowAllInAResizedWindow) {
     scene->addChild(animated);
 
     CCImage* early = runScene(scene, 2);
-    EXPECT_TRUE(ColourNear(designPixel(early, 700, 400), 255, 0, 0));  // first frame of the animation
+    EXPECT_TRUE(
+        ColourNear(designPixel(early, 700, 400), 255, 0, 0));  // first frame of the animation
     CCImage* frame = nullptr;
     for (int i = 0; i < 60; ++i) frame = nextFrame(1.f / 60);
     ASSERT_NE(frame, nullptr);

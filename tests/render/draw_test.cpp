@@ -112,7 +112,8 @@ TEST_F(RenderTest, ShowAllLetterboxesAWiderWindow) {
 TEST_F(RenderTest, ShowAllLetterboxesATallerWindowAndScales) {
     setFrame(400, 400);  // scale 0.5: 400 x 240, bars of 80 above and below
     CCScene* scene = CCScene::create();
-    CCLayerColor* layer = CCLayerColor::create(ccc4(0, 255, 0, 255), 400, 240);  // lower-left quarter
+    CCLayerColor* layer =
+        CCLayerColor::create(ccc4(0, 255, 0, 255), 400, 240);  // lower-left quarter
     scene->addChild(layer);
     CCImage* frame = runScene(scene);
     ASSERT_EQ(frame->getHeight(), 400);

@@ -26,7 +26,9 @@ struct TouchLog : CCEGLTouchListener {
     void onTouchBegan(int id, const CCPoint& p) override { entries.push_back({'b', id, p.x, p.y}); }
     void onTouchMoved(int id, const CCPoint& p) override { entries.push_back({'m', id, p.x, p.y}); }
     void onTouchEnded(int id, const CCPoint& p) override { entries.push_back({'e', id, p.x, p.y}); }
-    void onTouchCancelled(int id, const CCPoint& p) override { entries.push_back({'c', id, p.x, p.y}); }
+    void onTouchCancelled(int id, const CCPoint& p) override {
+        entries.push_back({'c', id, p.x, p.y});
+    }
 };
 
 struct KeypadLog : CCEGLKeypadListener {
@@ -36,7 +38,9 @@ struct KeypadLog : CCEGLKeypadListener {
 };
 
 std::vector<platform::Event> g_keys;
-void RecordKey(const platform::Event& e) { g_keys.push_back(e); }
+void RecordKey(const platform::Event& e) {
+    g_keys.push_back(e);
+}
 
 class HookApp : public CCApplication {
 public:

@@ -94,7 +94,8 @@ TEST(ImageDecoding, BadInputGivesEmptyImageAndLogLine) {
         std::vector<uint8_t> bytes;
         const char* logged;
     } cases[] = {
-        {"not an image", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+        {"not an image",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
          "zorvane: Error: image data is neither PNG nor JPEG"},
         {"png signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8),
          "zorvane: Error: PNG decoding failed"},
@@ -134,7 +135,8 @@ TEST(ImageRawData, ChecksSizeAgainstLength) {
     EXPECT_TRUE(image.initWithImageData(rgba.data(), int(rgba.size()), CCImage::kFmtRawData, 2, 3));
     EXPECT_EQ(image.getWidth(), 2);
     CaptureStdout();
-    EXPECT_FALSE(image.initWithImageData(rgba.data(), int(rgba.size()), CCImage::kFmtRawData, 3, 3));
+    EXPECT_FALSE(
+        image.initWithImageData(rgba.data(), int(rgba.size()), CCImage::kFmtRawData, 3, 3));
     GetCapturedStdout();
     EXPECT_EQ(image.getData(), nullptr);
 }

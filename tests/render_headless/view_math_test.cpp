@@ -24,9 +24,10 @@ TEST(DesignFit, PoliciesScaleAndCentre) {
         {kResolutionExactFit, 1600, 1200, 2, 2.5f, 0, 0, 1600, 1200, 800, 480, 0, 0},
     };
     for (const Case& c : cases) {
-        CCDesignFit fit = ccComputeDesignFit(CCSize(c.frameW, c.frameH), CCSize(800, 480), c.policy);
-        SCOPED_TRACE(testing::Message() << "policy " << c.policy << " frame " << c.frameW << "x"
-                                        << c.frameH);
+        CCDesignFit fit =
+            ccComputeDesignFit(CCSize(c.frameW, c.frameH), CCSize(800, 480), c.policy);
+        SCOPED_TRACE(testing::Message()
+                     << "policy " << c.policy << " frame " << c.frameW << "x" << c.frameH);
         EXPECT_FLOAT_EQ(fit.scaleX, c.scaleX);
         EXPECT_FLOAT_EQ(fit.scaleY, c.scaleY);
         EXPECT_FLOAT_EQ(fit.viewPort.origin.x, c.vpX);
@@ -52,11 +53,12 @@ TEST(VirtualKeys, GameCodesFromKeyNames) {
         const char* name;
         int vk;
     } cases[] = {
-        {"Return", 13}, {"Pause", 19}, {"Escape", 27}, {"Space", 32}, {"F1", 112},
-        {"F5", 116},    {"F7", 118},   {"F8", 119},    {"F12", 123},  {"A", 65},
-        {"Z", 90},      {"0", 48},     {"9", 57},      {"Left Shift", 16}, {"Right Alt", 18},
-        {"Keypad Enter", 13}, {"Backspace", 8}, {"Left", 37}, {"Down", 40},
-        {"F13", 0},     {"no such key", 0},
+        {"Return", 13},     {"Pause", 19},      {"Escape", 27},    {"Space", 32},
+        {"F1", 112},        {"F5", 116},        {"F7", 118},       {"F8", 119},
+        {"F12", 123},       {"A", 65},          {"Z", 90},         {"0", 48},
+        {"9", 57},          {"Left Shift", 16}, {"Right Alt", 18}, {"Keypad Enter", 13},
+        {"Backspace", 8},   {"Left", 37},       {"Down", 40},      {"F13", 0},
+        {"no such key", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::VirtualKeyForKeyName(c.name), c.vk) << c.name;
     EXPECT_EQ(platform::VirtualKeyForKeyName(nullptr), 0);
