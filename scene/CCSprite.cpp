@@ -262,6 +262,22 @@ const ccV3F_C4B_T2F_Quad& CCSprite::getQuad() {
 void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode) {
     m_pobBatchNode = batchNode;
     if (!batchNode) updateLocalVertices();
+    // A sprite's own sprites belong to the same batch, or to none.
+    for (CCObject* object : m_pChildren->data())
+        if (CCSprite* child = dynamic_cast<CCSprite*>(object)) child->setBatchNode(batchNode);
+}
+
+void CCSprite::removeChild(CCNode* child, bool cleanup) {
+    if (!child || child->getParent() != this) return;
+    CCRefPtr<CCNode> keep(child);  // it may live on elsewhere, out of the batch
+    CCNode::removeChild(child, cleanup);
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(child)) sprite->setBatchNode(nullptr);
+}
+
+void CCSprite::removeAllChildrenWithCleanup(bool cleanup) {
+    for (CCObject* object : m_pChildren->data())
+        if (CCSprite* child = dynamic_cast<CCSprite*>(object)) child->setBatchNode(nullptr);
+    CCNode::removeAllChildrenWithCleanup(cleanup);
 }
 
 void CCSprite::updateQuadWithTransform(const CCAffineTransform& t) {

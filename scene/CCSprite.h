@@ -95,6 +95,10 @@ public:
     // Children of a sprite in a batch must be sprites of the same texture.
     void addChild(CCNode* child, int zOrder, int tag) override;
     using CCNode::addChild;
+    // A removed sprite leaves the batch with its own sprites.
+    void removeChild(CCNode* child, bool cleanup) override;
+    using CCNode::removeChild;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
 protected:
     void updateColor();

@@ -72,16 +72,6 @@ void CCSpriteBatchNode::updateBlendFunc() {
         m_blendFunc = ccBlendFuncMake(CC_BLEND_SRC, CC_BLEND_DST);
 }
 
-namespace {
-void AttachToBatch(CCSprite* sprite, CCSpriteBatchNode* batch) {
-    sprite->setBatchNode(batch);
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(sprite->getChildren(), object) {
-        if (CCSprite* child = dynamic_cast<CCSprite*>(object)) AttachToBatch(child, batch);
-    }
-}
-}  // namespace
-
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {
     CCSprite* sprite = dynamic_cast<CCSprite*>(child);
     if (!sprite) {
@@ -93,20 +83,20 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {
             "zorvane: Warning: a sprite with another texture joins a batch; it is drawn with "
             "the batch's");
     CCNode::addChild(child, zOrder, tag);
-    if (child->getParent() == this) AttachToBatch(sprite, this);
+    if (child->getParent() == this) sprite->setBatchNode(this);
 }
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup) {
     if (!child || child->getParent() != this) return;
     CCRefPtr<CCNode> keep(child);  // the child may outlive its removal elsewhere
     CCNode::removeChild(child, cleanup);
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(child)) AttachToBatch(sprite, nullptr);
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(child)) sprite->setBatchNode(nullptr);
 }
 
 void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pChildren, object) {
-        if (CCSprite* sprite = dynamic_cast<CCSprite*>(object)) AttachToBatch(sprite, nullptr);
+        if (CCSprite* sprite = dynamic_cast<CCSprite*>(object)) sprite->setBatchNode(nullptr);
     }
     CCNode::removeAllChildrenWithCleanup(cleanup);
     if (m_pobTextureAtlas) m_pobTextureAtlas->removeAllQuads();

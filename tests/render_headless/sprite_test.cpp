@@ -137,7 +137,19 @@ TEST_F(SpriteTest, BatchWritesQuadsInDrawingOrderInItsOwnSpace) {
 
     batch->removeChild(a, true);
     EXPECT_EQ(a->getBatchNode(), nullptr);
+    EXPECT_EQ(child->getBatchNode(), nullptr);  // left with its parent
     EXPECT_EQ(batch->updateQuads(), 1u);
+
+    // A sprite's own child leaves the batch when it is taken off its parent.
+    CCSprite* parent = CCSprite::createWithTexture(texture);
+    CCSprite* kid = CCSprite::createWithTexture(texture);
+    parent->addChild(kid);
+    batch->addChild(parent);
+    EXPECT_EQ(kid->getBatchNode(), batch);
+    kid->retain();
+    parent->removeChild(kid, true);
+    EXPECT_EQ(kid->getBatchNode(), nullptr);
+    kid->release();
 }
 
 TEST_F(SpriteTest, BatchRefusesNodesThatAreNotSprites) {
