@@ -18,6 +18,7 @@ struct WindowState {
     SDL_GLContext context = nullptr;
     bool glReady = false;
     bool videoStarted = false;
+    SDL_Rect windowed{0, 0, 0, 0};  // placement before going full screen
 };
 
 WindowState& State() {
@@ -182,12 +183,22 @@ bool IsGameWindowFullscreen() {
 }
 
 bool SetGameWindowFullscreen(bool fullscreen) {
-    SDL_Window* w = SdlWindow();
+    WindowState& s = State();
+    SDL_Window* w = s.window;
     if (!w) return false;
-    // SDL keeps the windowed position and size itself and restores them on the way back.
+    if (fullscreen == IsGameWindowFullscreen()) return true;
+    // Without a window manager SDL does not give the old size back: keep it ourselves.
+    if (fullscreen) {
+        SDL_GetWindowPosition(w, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(w, &s.windowed.w, &s.windowed.h);
+    }
     if (SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         LogPrint("zorvane: Warning: full screen switch failed: %s", SDL_GetError());
         return false;
+    }
+    if (!fullscreen && s.windowed.w > 0 && s.windowed.h > 0) {
+        SDL_SetWindowSize(w, s.windowed.w, s.windowed.h);
+        SDL_SetWindowPosition(w, s.windowed.x, s.windowed.y);
     }
     return true;
 }

@@ -188,3 +188,39 @@ TEST_F(RenderTest, RunLoopDrawsFramesUntilTheDirectorEnds) {
     CCEGLView::purgeSharedOpenGLView();
     CCApplication::clearQuit();
 }
+
+TEST_F(RenderTest, FullScreenCoversTheMonitorAndComesBack) {
+    setFrame(800, 480);
+    int x0 = 0, y0 = 0;
+    platform::SetGameWindowPosition(40, 30);
+    platform::ShowGameWindow();
+    view->pollEvents();
+    platform::GetGameWindowPosition(&x0, &y0);
+    platform::IntRect monitor;
+    ASSERT_TRUE(platform::MonitorBounds(platform::GameWindowMonitor(), &monitor));
+
+    ASSERT_TRUE(platform::SetGameWindowFullscreen(true));
+    EXPECT_TRUE(platform::IsGameWindowFullscreen());
+    for (int i = 0; i < 50 && view->getFrameSize().width != monitor.width; ++i) {
+        platform::SleepMilliseconds(10);
+        view->pollEvents();
+    }
+    EXPECT_FLOAT_EQ(view->getFrameSize().width, float(monitor.width));
+    EXPECT_FLOAT_EQ(view->getFrameSize().height, float(monitor.height));
+    // The design area keeps its proportions, centred.
+    EXPECT_FLOAT_EQ(view->getScaleX(), view->getScaleY());
+
+    ASSERT_TRUE(platform::SetGameWindowFullscreen(false));
+    for (int i = 0; i < 50 && view->getFrameSize().width != 800; ++i) {
+        platform::SleepMilliseconds(10);
+        view->pollEvents();
+    }
+    EXPECT_FALSE(platform::IsGameWindowFullscreen());
+    EXPECT_FLOAT_EQ(view->getFrameSize().width, 800);
+    EXPECT_FLOAT_EQ(view->getFrameSize().height, 480);
+    int x1 = 0, y1 = 0;
+    platform::GetGameWindowPosition(&x1, &y1);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+    platform::HideGameWindow();
+}
