@@ -1,6 +1,7 @@
 # Copies the plain assets (every file in a subfolder of the assets folder other than art/
 # and fonts/) into the stage under the same names, removing what an earlier run copied and
 # the sources no longer have. Run by the asset build: cmake -DSRC= -DSTAGE= -DBUILD= -P.
+cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*/*)
 list(FILTER sources EXCLUDE REGEX "^(art|fonts)/")
 
@@ -11,6 +12,11 @@ if(EXISTS ${record})
   foreach(f IN LISTS previous)
     if(NOT f IN_LIST sources)
       file(REMOVE ${STAGE}/${f})
+      get_filename_component(dir ${STAGE}/${f} DIRECTORY)
+      file(GLOB left ${dir}/*)
+      if(NOT left)
+        file(REMOVE_RECURSE ${dir})
+      endif()
     endif()
   endforeach()
 endif()
