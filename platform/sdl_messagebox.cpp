@@ -2,6 +2,8 @@
 // closing the box counts as Cancel. Where no box can be shown, the text goes to the log.
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/os.h"
 #include "platform/sdl_internal.h"
 #include "shell/log_console.h"
@@ -21,11 +23,16 @@ BoxAnswer ShowSdlBox(const char* title, const char* text, bool retryCancel) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kOk,
          "OK"},
     };
+    // The box's font has no tab glyph: the game's texts use tabs as spacing.
+    std::string message = text ? text : "";
+    for (char& c : message)
+        if (c == '\t') c = ' ';
+
     SDL_MessageBoxData data{};
     data.flags = retryCancel ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     data.window = SdlWindow();
     data.title = title ? title : "";
-    data.message = text ? text : "";
+    data.message = message.c_str();
     data.numbuttons = retryCancel ? 2 : 1;
     data.buttons = retryCancel ? retryCancelButtons : okButton;
 
