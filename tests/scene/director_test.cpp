@@ -150,6 +150,50 @@ TEST_F(Director, StackAccessLetsTheGamePopThroughAWrapperScene) {
     EXPECT_EQ(menuProbe->ticks.size(), 2u);
 }
 
+TEST_F(Director, PopToRootCleansUpEveryPoppedScene) {
+    Probe *rootProbe = nullptr, *middleProbe = nullptr, *topProbe = nullptr;
+    director->replaceScene(makeScene("root", &rootProbe));
+    frame(0.f);
+    director->pushScene(makeScene("middle", &middleProbe));
+    frame(0.f);
+    director->pushScene(makeScene("top", &topProbe));
+    frame(0.f);
+    const int before = Probe::s_destroyed;
+    const size_t rootTicks = rootProbe->ticks.size();
+    director->popToRootScene();
+    EXPECT_EQ(director->getSceneStackCount(), 1u);
+    EXPECT_EQ(Probe::s_destroyed, before + 1);  // the covered middle scene at once
+    frame(0.25f);
+    EXPECT_EQ(Probe::s_destroyed, before + 2);  // the running top scene at the change
+    frame(0.25f);
+    EXPECT_EQ(rootProbe->ticks.size(), rootTicks + 1);  // running again
+}
+
+// A transition scene enters and exits the scenes it joins itself; the director leaves
+// those calls to it.
+TEST_F(Director, TransitionScenesTakeOverEnterAndExitCalls) {
+    struct FakeTransition : public CCScene {
+        CCRefPtr<CCScene> outScene;  // a transition holds the scene it leaves
+        bool isTransition() const override { return true; }
+    };
+    Probe* outgoing = addProbe("outgoing");
+    auto* transition = new FakeTransition();
+    transition->init();
+    transition->outScene.reset(scene);
+    transition->autorelease();
+    director->replaceScene(transition);
+    frame(0.f);
+    EXPECT_EQ(director->getRunningScene(), transition);
+    EXPECT_TRUE(outgoing->isRunning());  // not exited by the director
+    CCScene* incoming = makeScene("incoming");
+    director->replaceScene(incoming);
+    frame(0.f);
+    EXPECT_EQ(director->getRunningScene(), incoming);
+    EXPECT_FALSE(incoming->isRunning());  // not entered by the director
+    EXPECT_EQ(std::count(log.begin(), log.end(), "outgoing:exit"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "incoming:enter"), 0);
+}
+
 TEST_F(Director, PauseFreezesCallbacksAndResumeStartsWithAZeroStep) {
     Probe* p = addProbe();
     p->scheduleUpdate();
