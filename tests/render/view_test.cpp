@@ -76,6 +76,38 @@ TEST_F(RenderTest, MouseBecomesTouchInDesignPointsAndOutsideClicksAreIgnored) {
     EXPECT_FLOAT_EQ(log.entries[2].x, 850);  // a captured release still ends the touch
 }
 
+TEST_F(RenderTest, FingersBecomeNumberedTouches) {
+    setFrame(1000, 480);
+    TouchLog log;
+    view->setTouchListener(&log);
+    auto finger = [&](platform::EventType type, int64_t id, float x, float y) {
+        platform::Event e;
+        e.type = type;
+        e.finger = id;
+        e.x = x;
+        e.y = y;
+        view->handleEvent(e);
+    };
+    finger(platform::EventType::FingerDown, 77, 500, 240);  // design (400, 240)
+    finger(platform::EventType::FingerDown, 91, 20, 240);   // in the bar: ignored
+    finger(platform::EventType::FingerDown, 88, 100, 0);    // design (0, 480)
+    finger(platform::EventType::FingerMove, 77, 510, 240);
+    finger(platform::EventType::FingerMove, 91, 30, 240);  // never began
+    finger(platform::EventType::FingerUp, 77, 510, 240);
+    finger(platform::EventType::FingerUp, 88, 100, 0);
+    view->setTouchListener(nullptr);
+    ASSERT_EQ(log.entries.size(), 5u);
+    EXPECT_EQ(log.entries[0].id, 1);
+    EXPECT_FLOAT_EQ(log.entries[0].x, 400);
+    EXPECT_EQ(log.entries[1].id, 2);
+    EXPECT_FLOAT_EQ(log.entries[1].y, 480);
+    EXPECT_EQ(log.entries[2].kind, 'm');
+    EXPECT_EQ(log.entries[2].id, 1);
+    EXPECT_EQ(log.entries[3].kind, 'e');
+    EXPECT_EQ(log.entries[4].kind, 'e');
+    EXPECT_EQ(log.entries[4].id, 2);
+}
+
 TEST_F(RenderTest, KeysReachTheCallbackWithGameCodesAndShiftF1IsBack) {
     KeypadLog keypad;
     g_keys.clear();
