@@ -106,6 +106,29 @@ TEST(ArtTest, MaskRingIsWhiteSoTheStateTintShows) {
     }
 }
 
+TEST(ArtTest, IntroBannerStretchesCleanlyFromItsMiddleThird) {
+    // the intro cuts the banner into thirds and stretches the middle one: every column of
+    // the middle third must be the same
+    ASSERT_TRUE(OpenContainer());
+    auto list = ReadSpriteList();
+    const SpriteEntry& e = list.at("normal").at("gui_u-panel");
+    EXPECT_EQ(e.w, e.sw) << "the slices need the banner's full width";
+    Surface atlas = DecodePng(ReadAsset(SpriteImagePath(e.file)));
+    ASSERT_TRUE(atlas);
+    const int stride = cairo_image_surface_get_stride(atlas.get());
+    const uint8_t* data = cairo_image_surface_get_data(atlas.get());
+    const int first = static_cast<int>(std::ceil(e.w / 3.0)), last = e.w * 2 / 3 - 1;
+    ASSERT_LT(first, last);
+    int differing = 0;
+    for (int y = 0; y < e.h; ++y) {
+        const uint8_t* row = data + (e.y + y) * stride;
+        for (int x = first + 1; x <= last; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(row[(e.x + x) * 4 + c] - row[(e.x + first) * 4 + c]) > 2) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // ---- fonts ----
 
 std::vector<unsigned> Utf8(const std::string& s) {
