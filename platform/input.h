@@ -82,5 +82,7 @@ void CaptureMouse(bool capture);
 void PushMouseEvent(EventType type, float x, float y, int button);
 void PushKeyEvent(EventType type, int virtualKey);
 void PushQuitEvent();
+// Typed text (UTF-8, at most 31 bytes) as the window system delivers it.
+void PushTextInput(const char* utf8);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // fingers in client pixels, window state changes and typed characters.
 #include <SDL.h>
 
+#include <cstring>
 #include <deque>
 
 #include "platform/input.h"
@@ -250,6 +251,19 @@ void PushQuitEvent() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event e{};
     e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void PushTextInput(const char* utf8) {
+    if (!utf8 || SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    if (SDL_Window* w = SdlWindow()) e.text.windowID = SDL_GetWindowID(w);
     SDL_PushEvent(&e);
 }
 

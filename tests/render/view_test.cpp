@@ -139,6 +139,21 @@ TEST_F(RenderTest, KeysReachTheCallbackWithGameCodesAndShiftF1IsBack) {
     EXPECT_EQ(keypad.menu, 1);
 }
 
+TEST_F(RenderTest, TypedTextBecomesOneCharacterEventPerCodePoint) {
+    g_keys.clear();
+    view->setKeyCallback(RecordKey);
+    platform::PushTextInput("a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");  // a Zhe euro emoji
+    platform::PushTextInput("\xE2\x82");  // cut short: one damaged character, no overrun
+    view->pollEvents();
+    view->setKeyCallback(nullptr);
+    ASSERT_EQ(g_keys.size(), 5u);
+    const uint32_t expected[4] = {0x61, 0x416, 0x20AC, 0x1F600};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_keys[i].type, platform::EventType::Character);
+        EXPECT_EQ(g_keys[i].character, expected[i]) << i;
+    }
+}
+
 TEST_F(RenderTest, WindowEventsReachTheApplicationAndTheDirector) {
     HookApp app;
     platform::Event e;
