@@ -45,14 +45,11 @@ bool IsAbsolute(const std::string& path) {
 }
 
 std::string NormalisePath(const std::string& base, const std::string& name) {
-    std::string work;
-    if (IsAbsolute(name)) {
-        work = name;
-    } else {
-        work = base;
-        if (!work.empty() && !IsSeparator(work.back())) work += '/';
-        work += name;
-    }
+    // A root ("/") comes only from the start of the joined text: a name never escapes its
+    // base by starting with a separator.
+    std::string work = base;
+    if (!work.empty() && !IsSeparator(work.back())) work += '/';
+    work += name;
     const bool rooted = !work.empty() && IsSeparator(work[0]);
 
     std::vector<std::string> parts;
@@ -91,8 +88,13 @@ bool FitsPathLimit(const std::string& path) { return path.size() < kAssetPathMax
 // Local mode resolves the name first; both modes test the lexically normalised path, since
 // Linux walks ".." only through folders that exist.
 std::string DiskPathFor(const char* name, bool fromAssets) {
-    const std::string path = fromAssets ? JoinAssetPath(g_resourceDirectory, name)
-                                        : JoinAssetPath("./", ResolvePath(name));
+    std::string path;
+    if (fromAssets) {
+        path = JoinAssetPath(g_resourceDirectory, name);
+    } else {
+        const std::string resolved = ResolvePath(name);
+        path = JoinAssetPath(IsAbsolute(resolved) ? "" : "./", resolved);
+    }
     return FitsPathLimit(path) ? path : std::string();
 }
 

@@ -26,7 +26,7 @@ int ZPK_AssetExists(const char* name, int fromAssets);
 
 // Writes the lexically normalised join of base and name into out (kAssetPathMax bytes) and
 // returns out: "/" between components, "." dropped, ".." cancelling the component before
-// it. A name starting with "/" (or a drive such as "C:") is absolute and ignores base.
+// it. The result starts with "/" only when base does (or base is empty and name does).
 // A result longer than 259 characters comes back empty.
 char* JoinAssetPath(const char* base, const char* name, char* out);
 std::string JoinAssetPath(const std::string& base, const std::string& name);

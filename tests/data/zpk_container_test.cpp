@@ -64,7 +64,8 @@ TEST(JoinAssetPath, NormalisesLexically) {
         {"assets", "fonts\\\\osd.fnt", "assets/fonts/osd.fnt"},
         {"./", "../../x", "../../x"},  // a ".." never cancels another ".."
         {"a/b", "../../../c", "../c"},
-        {"assets/", "/abs/./dir/../f", "/abs/f"},  // absolute names keep their root
+        {"assets/", "/abs/./dir/../f", "assets/abs/f"},  // a name cannot escape its base
+        {"", "/abs/./dir/../f", "/abs/f"},
         {"/", "../x", "/x"},
         {"C:", "..\\d", "C:/d"},
         {"", "", ""},
@@ -192,6 +193,11 @@ TEST_F(ContainerTest, LooseFilesOverrideTheContainer) {
     // A folder where the override would be does not count as a file.
     WriteFile("assets/only/packed/x", "");
     EXPECT_EQ(Read("only/packed"), "p");
+    // An absolute name stays inside the resource folder.
+    WriteFile("outside.txt", "secret");
+    const std::string absolute = dir_.path() + "/outside.txt";
+    EXPECT_EQ(ZPK_AssetExists(absolute.c_str(), 1), 0);
+    EXPECT_EQ(Read(absolute.c_str()), "<null, length untouched>");
     // Overrides are noticed at the next read.
     WriteFile("assets/late.txt", "new");
     EXPECT_EQ(ZPK_AssetExists("late.txt", 1), 1);
