@@ -14,6 +14,7 @@
 #include "game/game_log.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
+#include "shell/app_config.h"
 #include "shell/log_console.h"
 
 namespace {
@@ -100,11 +101,10 @@ void ReleaseCells(GameLevel* level) {
 }
 
 int QualityObjsSetting() {
+    // An absent configuration means the default, without the loader's warning on every level.
     if (!ZPK_AssetExists("xdesc/../config.zcd", 0)) return 0;
-    ZCD_FilePtr config(ZCD_Load("../config", nullptr, 0));
-    ZCD_Key* key = config ? ZCD_FindKey(config.get(), "QualityObjs", nullptr) : nullptr;
-    if (!key || key->count != 0 || !ZCD_IsInt(key, 0)) return 0;
-    return std::min(3, std::max(-3, int(int8_t(ZCD_GetInt8(key, 0)))));
+    ZCD_FilePtr config = LoadAppConfig();
+    return config ? ReadQualityObjs(config.get()) : 0;
 }
 
 // The frame the board is shown in: the view's, or the design size without a view.
@@ -477,6 +477,15 @@ GameLevel* BuildGameLevel(ZCD_File* interfaceFile, ZCD_File* missionFile, uint8_
         return nullptr;
     }
     return level;
+}
+
+GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t levelNumber,
+                                  uint8_t variant) {
+    ZCD_FilePtr file(ZCD_LoadFromMemory("xdesc/mission1.zcd",
+                                        reinterpret_cast<const uint8_t*>(missionText.data()),
+                                        missionText.size(), nullptr));
+    if (!file) return nullptr;
+    return BuildGameLevel(nullptr, file.get(), 1, levelNumber, variant, 800, 480, 0);
 }
 
 GameLevel* LoadGameLevel(uint8_t mission, uint16_t levelNumber, uint8_t variant) {

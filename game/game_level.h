@@ -142,6 +142,10 @@ GameLevel* LoadGameLevel(uint8_t mission, uint16_t level, uint8_t variant);
 GameLevel* BuildGameLevel(ZCD_File* interfaceFile, ZCD_File* missionFile, uint8_t mission,
                           uint16_t level, uint8_t variant, int frameWidth, int frameHeight,
                           int qualityObjs);
+// The same from a mission text in memory with no "interface" (display defaults) and the
+// design frame of 800 x 480: level checkers, benchmarks and fuzzing.
+GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t level,
+                                  uint8_t variant);
 // Applies one level key; unknown keys and values of the wrong kind are ignored. False when
 // a "field" was refused (the level is then not valid).
 bool ApplyLevelKey(GameLevel* level, const ZCD_Key* key);

@@ -217,6 +217,12 @@ TEST_F(GameFiles, QualityLadderAndGeometry) {
     const cocos2d::CCPoint centre = CellCentre(level, 1, 2);
     EXPECT_FLOAT_EQ(centre.x, 160 + 3 * 60);
     EXPECT_FLOAT_EQ(centre.y, 480 - 5 * 60);
+    EXPECT_EQ(level->spriteQuality, SPRQ_LOWRES);
+    ReleaseGameLevel(level);
+    WriteFile("config.zcd", "$QualityObjs:2");  // two steps up the ladder
+    level = LoadGameLevel(1, 1, 0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->spriteQuality, SPRQ_SHIRES);
     ReleaseGameLevel(level);
     EXPECT_EQ(LoadGameLevel(2, 1, 0), nullptr);  // no mission file
 }
