@@ -26,31 +26,69 @@ bool EqualsNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Byte classes of the lexical pass, outside strings.
+enum : uint8_t { kKeep = 0, kDrop = 1, kQuote = 2, kComment = 3, kRefused = 4 };
+
+struct ByteClasses {
+    uint8_t outside[256];
+    ByteClasses() {
+        for (int c = 0; c < 256; ++c) outside[c] = c >= 128 ? kRefused : kKeep;
+        outside[uint8_t(' ')] = outside[uint8_t('\t')] = kDrop;
+        outside[uint8_t('\r')] = outside[uint8_t('\n')] = kDrop;
+        outside[uint8_t('"')] = kQuote;
+        outside[uint8_t('~')] = kComment;
+    }
+};
+const ByteClasses kByteClasses;
+
+// Skips a comment starting at i: to the end of its line, the line break included.
+size_t SkipComment(const uint8_t* in, size_t i, size_t length) {
+    while (i < length && in[i] != '\r' && in[i] != '\n') ++i;
+    if (i < length && in[i] == '\r') ++i;
+    if (i < length && in[i] == '\n') ++i;
+    return i;
+}
+
 // The lexical pass: comments out (a "~" to the end of its line, line break included, also
 // inside strings), white space out outside strings, bytes of 128 and more refused outside
-// strings. Appends to out; false on a refused byte.
-bool StripText(const uint8_t* in, size_t length, std::vector<char>* out) {
-    out->reserve(length + 2);
-    bool inString = false;
+// strings. Writes at most length bytes to out and returns how many, or -1 on a refused byte.
+long StripText(const uint8_t* in, size_t length, char* out) {
+    char* const begin = out;
     size_t i = 0;
     while (i < length) {
         const uint8_t c = in[i];
-        if (c == '~') {
-            while (i < length && in[i] != '\r' && in[i] != '\n') ++i;
-            if (i < length && in[i] == '\r') ++i;
-            if (i < length && in[i] == '\n') ++i;
-            continue;
+        switch (kByteClasses.outside[c]) {
+            case kKeep: *out++ = char(c); ++i; break;
+            case kDrop: ++i; break;
+            case kRefused: return -1;
+            case kComment: i = SkipComment(in, i, length); break;
+            case kQuote: {
+                *out++ = '"';
+                ++i;
+                // Inside a string every byte is kept but comments: copy whole runs at once.
+                for (;;) {
+                    const size_t runEnd = [&] {
+                        size_t k = i;
+                        while (k < length && in[k] != '"' && in[k] != '~') ++k;
+                        return k;
+                    }();
+                    std::memcpy(out, in + i, runEnd - i);
+                    out += runEnd - i;
+                    i = runEnd;
+                    if (i >= length) break;
+                    if (in[i] == '~') {
+                        i = SkipComment(in, i, length);
+                        continue;
+                    }
+                    *out++ = '"';  // the closing quote
+                    ++i;
+                    break;
+                }
+                break;
+            }
         }
-        ++i;
-        if (c == '"') {
-            inString = !inString;
-        } else if (!inString) {
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-            if (c >= 128) return false;
-        }
-        out->push_back(char(c));
     }
-    return true;
+    return long(out - begin);
 }
 
 // Splits the text at every "[...]" header; false (with its log line) on a malformed one.
@@ -276,16 +314,19 @@ ZCD_Value ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end) {
         out.s = ReadString(file, start + 4, end);
         return out;
     }
+    // Booleans are 2 to 5 letters long: only such values need the word comparisons.
+    const bool mayBeWord = length >= 2 && length <= 5 && !IsDigit(v[0]) && v[0] != '#' &&
+                           v[0] != '+' && v[0] != '-';
     static const char* const kTrue[] = {"true", "yes", "on"};
     static const char* const kFalse[] = {"false", "no", "off"};
     for (const char* w : kTrue)
-        if (MatchesWord(v, length, w)) {
+        if (mayBeWord && MatchesWord(v, length, w)) {
             out.kind = ZCD_BOOL;
             out.i = 1;
             return out;
         }
     for (const char* w : kFalse)
-        if (MatchesWord(v, length, w)) {
+        if (mayBeWord && MatchesWord(v, length, w)) {
             out.kind = ZCD_BOOL;
             out.i = 0;
             return out;
@@ -315,20 +356,21 @@ ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t 
                              const char* section) {
     std::unique_ptr<ZCD_File> file(new ZCD_File);
     file->fileName = fileName ? fileName : "";
-    std::vector<char> stripped;
-    if (!StripText(bytes, length, &stripped)) {
+    if (length > std::numeric_limits<uint32_t>::max() - 2) return nullptr;
+    file->text.reset(new char[length + 2]);
+    char* text = file->text.get();
+    const long stripped = StripText(bytes, length, text + 1);
+    if (stripped < 0) {
         LogPrint("zorvane: Error: ZCD content error (\"%s\"): non ascii symbols can be used only in "
                  "comments and strings.",
                  file->fileName.c_str());
         return nullptr;
     }
-    const size_t textLength = std::find(stripped.begin(), stripped.end(), '\0') - stripped.begin();
-    if (textLength > std::numeric_limits<uint32_t>::max() - 2) return nullptr;
-    file->textLength = uint32_t(textLength);
-    file->text.reset(new char[textLength + 2]);
-    file->text[0] = '\0';
-    if (textLength) std::memcpy(file->text.get() + 1, stripped.data(), textLength);
-    file->text[textLength + 1] = '\0';
+    // A zero byte ends the text.
+    const void* zero = std::memchr(text + 1, 0, size_t(stripped));
+    file->textLength = uint32_t(zero ? static_cast<const char*>(zero) - (text + 1) : stripped);
+    text[0] = '\0';
+    text[file->textLength + 1] = '\0';
     if (!SplitSections(file.get())) return nullptr;
     if (!ZCD_SeekForSection(file.get(), section)) return nullptr;
     LogPrint("zorvane: ZCD loaded %s (%d)", file->fileName.c_str(), int(file->textLength));
