@@ -7,9 +7,11 @@
 #include "scene/CCActionManager.h"
 #include "scene/CCAutoreleasePool.h"
 #include "scene/CCEGLView.h"
+#include "scene/CCKeypadDispatcher.h"
 #include "scene/CCMatrixStack.h"
 #include "scene/CCScene.h"
 #include "scene/CCScheduler.h"
+#include "scene/CCTouchDispatcher.h"
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
 
@@ -48,6 +50,8 @@ CCDirector::~CCDirector() {
     CC_SAFE_RELEASE(m_pScenesStack);
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pScheduler);
+    CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
 }
 
 bool CCDirector::init() {
@@ -55,6 +59,8 @@ bool CCDirector::init() {
     m_pScheduler = new CCScheduler();
     m_pActionManager = new CCActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
+    m_pTouchDispatcher = new CCTouchDispatcher();
+    m_pKeypadDispatcher = new CCKeypadDispatcher();
     m_lastFrameTime = std::chrono::steady_clock::now();
     return true;
 }
@@ -299,6 +305,9 @@ void CCDirector::drawScene() {
 
 void CCDirector::setOpenGLView(CCEGLView* view) {
     m_pobOpenGLView = view;
+    if (!view) return;
+    view->setTouchListener(m_pTouchDispatcher);
+    view->setKeypadListener(m_pKeypadDispatcher);
 }
 
 CCSize CCDirector::getWinSize() const {

@@ -24,8 +24,10 @@ namespace cocos2d {
 
 class CCActionManager;
 class CCEGLView;
+class CCKeypadDispatcher;
 class CCScene;
 class CCScheduler;
+class CCTouchDispatcher;
 
 class CCDirector : public CCObject {
 public:
@@ -103,6 +105,7 @@ public:
 
     // --- view and coordinates
     CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
+    // Also makes the dispatchers the view's touch and keypad listeners.
     void setOpenGLView(CCEGLView* view);
     // The design size (from the view when set, else 800 x 480).
     CCSize getWinSize() const;
@@ -123,6 +126,10 @@ public:
     CCActionManager* getActionManager() const { return m_pActionManager; }
     void setActionManager(CCActionManager* actionManager);
 
+    // --- input
+    CCTouchDispatcher* getTouchDispatcher() const { return m_pTouchDispatcher; }
+    CCKeypadDispatcher* getKeypadDispatcher() const { return m_pKeypadDispatcher; }
+
 protected:
     void setPendingScene(CCScene* scene);
     void applyNextScene();
@@ -133,6 +140,8 @@ protected:
     CCEGLView* m_pobOpenGLView = nullptr;
     CCScheduler* m_pScheduler = nullptr;
     CCActionManager* m_pActionManager = nullptr;
+    CCTouchDispatcher* m_pTouchDispatcher = nullptr;
+    CCKeypadDispatcher* m_pKeypadDispatcher = nullptr;
 
     CCArray* m_pScenesStack = nullptr;
     CCScene* m_pRunningScene = nullptr;  // retained

@@ -1,6 +1,8 @@
 #include "scene/CCLayer.h"
 
 #include "scene/CCDirector.h"
+#include "scene/CCKeypadDispatcher.h"
+#include "scene/CCTouchDispatcher.h"
 
 namespace cocos2d {
 
@@ -21,11 +23,26 @@ CCLayer* CCLayer::create() {
     return layer;
 }
 
-// The dispatchers come with the input code; until then registration has nowhere to go.
-void CCLayer::registerWithTouchDispatcher() {}
-void CCLayer::unregisterWithTouchDispatcher() {}
-void CCLayer::registerWithKeypadDispatcher() {}
-void CCLayer::unregisterWithKeypadDispatcher() {}
+void CCLayer::registerWithTouchDispatcher() {
+    CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+    if (m_eTouchMode == kCCTouchesAllAtOnce) {
+        dispatcher->addStandardDelegate(this, m_nTouchPriority);
+    } else {
+        dispatcher->addTargetedDelegate(this, m_nTouchPriority, true);
+    }
+}
+
+void CCLayer::unregisterWithTouchDispatcher() {
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+}
+
+void CCLayer::registerWithKeypadDispatcher() {
+    CCDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(this);
+}
+
+void CCLayer::unregisterWithKeypadDispatcher() {
+    CCDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
+}
 
 void CCLayer::onEnter() {
     // Register before the children enter, so a layer is offered touches before its
