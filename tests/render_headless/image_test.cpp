@@ -52,10 +52,12 @@ TEST_P(ImageDecoding, GivesSizeAlphaAndPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, ImageDecoding,
     testing::Values(DecodeCase{"red6x4.jpg", 6, 4, false, 254, 0, 0, 255},
+                    DecodeCase{"gray4x4.jpg", 4, 4, false, 128, 128, 128, 255},
                     // 50% blue premultiplied: 255 * 128 / 255
                     DecodeCase{"blue_half5x3.png", 5, 3, true, 0, 0, 128, 128},
                     DecodeCase{"green_pal4x2.png", 4, 2, false, 0, 255, 0, 255},
                     DecodeCase{"gray3x3.png", 3, 3, false, 128, 128, 128, 255},
+                    DecodeCase{"graya3x2.png", 3, 2, true, 128, 128, 128, 128},
                     DecodeCase{"redblue64x32.png", 64, 32, false, 255, 0, 0, 255}),
     Name);
 
