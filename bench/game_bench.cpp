@@ -34,6 +34,11 @@ std::string SnakeMission(int size) {
     return "$happy:9999$decay:10000$ctime:1000$chmod:10[level001]$field:\"" + field + "\"";
 }
 
+// Play rules of the 10 x 6 boards: decay every 10 turns of 100 ms, chains of 3 at mood 7.
+const char* const kPlayKeys =
+    "$happy:-1$decay:10$ctime:100$ctaps:1$cturn:1$chlen:3$chmod:7$chadd:1"
+    "$swing:\"<<>>^^__<^>_<_>^\"$stars:{5,20,40}$osdec:4$ostap:1";
+
 GameLevel* Start(const std::string& mission) {
     GameLevel* level = BuildGameLevelFromText(mission, 1, 0);
     if (level) StartBoard(level);
@@ -69,9 +74,7 @@ void BM_PlayRandom10x6(benchmark::State& state) {
     SetGameLogEnabled(false);
     platform::SeedRandom(12345);
     auto pick = [](int n) { return platform::Random() % n; };
-    const std::string keys =
-        "$happy:-1$decay:6$ctime:100$ctaps:1$cturn:1$chlen:3$chmod:7$chadd:1"
-        "$swing:\"<<>>^^__<^>_<_>^\"$stars:{5,20,40}$osdec:4$ostap:1";
+    const std::string keys = kPlayKeys;
     GameLevel* level = Start(GeneratedMission(10, 6, keys, pick));
     int64_t moves = 0, games = 0;
     for (auto _ : state) {
@@ -93,6 +96,50 @@ void BM_PlayRandom10x6(benchmark::State& state) {
     state.counters["games"] = double(games);
 }
 BENCHMARK(BM_PlayRandom10x6);
+
+// The rules alone: one board played on and on, past the end of its level, so no level is
+// built while the clock runs.
+void BM_RulesOnly10x6(benchmark::State& state) {
+    SetGameLogEnabled(false);
+    platform::SeedRandom(777);
+    auto pick = [](int n) { return platform::Random() % n; };
+    GameLevel* level = Start(GeneratedMission(10, 6, kPlayKeys, pick));
+    int64_t moves = 0;
+    for (auto _ : state) {
+        const int column = platform::Random() % 10, row = platform::Random() % 6;
+        const int kind = platform::Random() % 4;
+        level->At(column, row)->OnTouch(kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
+        UpdateGameClock(level, 16, false);
+        ++moves;
+    }
+    Release(level);
+    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RulesOnly10x6);
+
+// A level checker's whole games: board built, played with random moves until the level
+// ends (or 2,000 moves), released.
+void BM_CheckerGames10x6(benchmark::State& state) {
+    SetGameLogEnabled(false);
+    platform::SeedRandom(99);
+    auto pick = [](int n) { return platform::Random() % n; };
+    int64_t moves = 0, games = 0;
+    for (auto _ : state) {
+        GameLevel* level = Start(GeneratedMission(10, 6, kPlayKeys, pick));
+        for (int n = 0; n < 2000 && level->end == LevelEnd::None; ++n) {
+            const int column = platform::Random() % 10, row = platform::Random() % 6;
+            const int kind = platform::Random() % 4;
+            level->At(column, row)->OnTouch(kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
+            UpdateGameClock(level, 16, false);
+            ++moves;
+        }
+        Release(level);
+        ++games;
+    }
+    state.counters["moves/s"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate);
+    state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CheckerGames10x6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
