@@ -117,30 +117,38 @@ bool SimpleAudioEngine::openDevice() {
     return true;
 }
 
+// Runs on SDL's audio thread with the device lock held; mixes in slices on the stack, so
+// the callback never allocates.
 void SimpleAudioEngine::mix(void* userdata, uint8_t* out, int length) {
     auto* engine = static_cast<SimpleAudioEngine*>(userdata);
-    const size_t count = size_t(length) / sizeof(int16_t);
-    std::vector<int32_t> sum(count, 0);
-    auto add = [&sum, count](Voice& voice, float volume) {
+    auto* samples = reinterpret_cast<int16_t*>(out);
+    const size_t total = size_t(length) / sizeof(int16_t);
+    constexpr size_t kSlice = 2048;
+    int32_t sum[kSlice];
+    auto add = [&sum](Voice& voice, float volume, size_t count) {
         if (!voice.sounding() || !voice.sound || voice.sound->samples.empty()) return;
-        const std::vector<int16_t>& samples = voice.sound->samples;
+        const std::vector<int16_t>& source = voice.sound->samples;
         for (size_t i = 0; i < count; ++i) {
-            if (voice.position >= samples.size()) {
+            if (voice.position >= source.size()) {
                 if (!voice.loop) {
                     voice.finished = true;
                     return;
                 }
                 voice.position = 0;
             }
-            sum[i] += int32_t(std::lround(samples[voice.position++] * volume));
+            sum[i] += int32_t(std::lround(source[voice.position++] * volume));
         }
-        if (!voice.loop && voice.position >= samples.size()) voice.finished = true;
+        if (!voice.loop && voice.position >= source.size()) voice.finished = true;
     };
-    if (engine->m_music) add(*engine->m_music, engine->m_musicVolume);
-    for (auto& effect : engine->m_effects) add(*effect.second, engine->m_effectsVolume);
-    auto* samples = reinterpret_cast<int16_t*>(out);
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = int16_t(std::clamp<int32_t>(sum[i], INT16_MIN, INT16_MAX));
+    for (size_t done = 0; done < total;) {
+        const size_t count = std::min(kSlice, total - done);
+        std::fill(sum, sum + count, 0);
+        if (engine->m_music) add(*engine->m_music, engine->m_musicVolume, count);
+        for (auto& effect : engine->m_effects) add(*effect.second, engine->m_effectsVolume, count);
+        for (size_t i = 0; i < count; ++i)
+            samples[done + i] = int16_t(std::clamp<int32_t>(sum[i], INT16_MIN, INT16_MAX));
+        done += count;
+    }
 }
 
 std::shared_ptr<const SimpleAudioEngine::Sound> SimpleAudioEngine::load(const char* path,

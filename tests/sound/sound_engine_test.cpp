@@ -243,3 +243,29 @@ TEST_F(FallbackSoundEngineTest, PlayableFilesUnderTheWmaNamePlayThroughTheFallba
     Logged([] { SFX_SetSoundEnabled(0); });
     EXPECT_EQ(fallback->playingEffectCount(), 0u);
 }
+
+TEST_F(SoundEngineTest, WithoutOpenALTheGameLogsOnceAndRunsSilently) {
+    SFX_ResetForTests();
+    SFX_SetClock(&Now);
+    OAL_Shutdown();
+    OAL_SetLibraryName("libopenal-not-here.so.1");
+    const std::string log = Logged([] {
+        SFX_Init(1, 0.5f, 0.5f);
+        EXPECT_EQ(SFX_PlayMusic("mus_intro"), 1);
+        EXPECT_EQ(SFX_PlaySound("sfx_objtaps"), 1);
+        SFX_SetMusicEnabled(0);
+        SFX_SetSoundEnabled(0);
+        SFX_SetMusicEnabled(1);
+        SFX_SetSoundEnabled(1);
+        SFX_PauseMusic();
+        SFX_ResumeMusic();
+    });
+    const std::string line = "zorvane: ERROR! Can't load \"libopenal-not-here.so.1\".\n";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("-> openal"), std::string::npos) << log;
+    EXPECT_EQ(SFX_CurrentMusic(), nullptr);
+    Frames(100);  // the ticker comes due and finds nothing to play
+    EXPECT_FALSE(SFX_Ticker()->pending);
+}
