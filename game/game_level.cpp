@@ -95,7 +95,10 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 void ReleaseCells(GameLevel* level) {
-    for (CBaseObj* object : level->cells) object->release();
+    for (CBaseObj* object : level->cells) {
+        object->removeFromParentAndCleanup(true);  // a shown object leaves its layer
+        object->release();
+    }
     level->cells.clear();
     level->columns = level->rows = 0;
 }
@@ -503,7 +506,10 @@ GameLevel* LoadGameLevel(uint8_t mission, uint16_t levelNumber, uint8_t variant)
 
 void ReleaseGameLevel(GameLevel* level) {
     if (!level) return;
-    if (level->background) level->background->release();
+    if (level->background) {
+        level->background->removeFromParentAndCleanup(true);
+        level->background->release();
+    }
     level->background = nullptr;
     ReleaseCells(level);  // smiles free their memberships without touching chains
     for (ChainNode* chain = level->chains; chain;) {

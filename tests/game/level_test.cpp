@@ -255,3 +255,42 @@ TEST_F(GameFiles, MissionDescriptionAndLevelCount) {
     EXPECT_EQ(CountMissionLevels(2), 37);
     EXPECT_EQ(CountMissionLevels(3), 0);
 }
+
+TEST(LevelLoading, DisplayKeysOfTheGameScene) {
+    const std::string ui =
+        "[GamingScene]$spr_normal_col:{1,2,3}$spr_nolook_col:{1,2}$spr_freeze_col:{1,2.0,3}"
+        "$spr_smile_ofsx:0.5$spr_chain_scal:2$spr_star_scale:3.0$spr_star_sync2:true"
+        "$spr_star_size1:{0.5,2.0}$spr_star_fade3:{0.25,1.5}$spr_star_move2:{true,0.1,0.2,0.3}"
+        "$spr_star_tong3:{1.0,2.0,3.0,4.0,5.0}$spr_star_shak3:{1.0,2.0}$spr_star_srot3:{-1.0,1.0}"
+        "$objs_min_scale:1";
+    const std::string mission = "$field:\"<<5O\"";
+    ZCD_FilePtr ui_file(ZCD_LoadFromMemory("xdesc/interface.zcd",
+                                           reinterpret_cast<const uint8_t*>(ui.data()), ui.size(),
+                                           nullptr));
+    ZCD_FilePtr mission_file(ZCD_LoadFromMemory(
+        "xdesc/mission1.zcd", reinterpret_cast<const uint8_t*>(mission.data()), mission.size(),
+        nullptr));
+    GameLevel* level =
+        BuildGameLevel(ui_file.get(), mission_file.get(), 1, 1, 0, 800, 480, 0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->stateColours[0].g, 2);
+    EXPECT_EQ(level->stateColours[1].g, 255);  // two values: default
+    EXPECT_EQ(level->stateColours[2].g, 255);  // a float among them: default
+    EXPECT_FLOAT_EQ(level->smileOffsetX, 0.5f);
+    EXPECT_FLOAT_EQ(level->smileOffsetY, 1.0f);
+    EXPECT_FLOAT_EQ(level->chainScale, 1.0f);  // an integer is not a float
+    EXPECT_FLOAT_EQ(level->minObjectScale, 1.0f);
+    const StarDisplay& star = level->starDisplay;
+    EXPECT_FLOAT_EQ(star.scale, 3.0f);
+    EXPECT_TRUE(star.sync[1]);
+    EXPECT_FLOAT_EQ(star.size[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(star.size[1][0], 3.0f);  // default: the star scale
+    EXPECT_FLOAT_EQ(star.fade[2][1], 1.5f);
+    EXPECT_TRUE(star.moveOn);
+    EXPECT_FLOAT_EQ(star.move[2], 0.3f);
+    EXPECT_FLOAT_EQ(star.tong[4], 5.0f);
+    EXPECT_FLOAT_EQ(star.shak[0], 0.5f);
+    EXPECT_FLOAT_EQ(star.srot[0], -1.0f);
+    EXPECT_FLOAT_EQ(star.wait3, 40.0f);
+    ReleaseGameLevel(level);
+}
