@@ -3,6 +3,7 @@
 
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
+#include "game/game_dispatcher.h"
 #include "game/game_level.h"
 #include "game_test_support.h"
 #include "support/temp_dir.h"
@@ -293,4 +294,50 @@ TEST(LevelLoading, DisplayKeysOfTheGameScene) {
     EXPECT_FLOAT_EQ(star.srot[0], -1.0f);
     EXPECT_FLOAT_EQ(star.wait3, 40.0f);
     ReleaseGameLevel(level);
+}
+
+TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
+    WriteFile("assets/xdesc/mission1.zcd",
+              "[missionxa]$lcost:\"0 2 9\"[level001]$ctime:1[level002]$ctime:1[level003]$ctime:1");
+    GameLevel level;
+    auto win = [&](uint16_t number, uint8_t variant, uint8_t a, uint8_t b) {
+        level.starSlots[0] = a, level.starSlots[1] = b, level.starSlots[2] = 0;
+        return RecordWin(&level, 1, number, variant);
+    };
+    WinOutcome out = win(1, 0, 3, 0);
+    EXPECT_TRUE(out.recorded);
+    EXPECT_EQ(out.levelCount, 3);
+    EXPECT_EQ(out.variantStars, 1u);
+    EXPECT_FALSE(out.nextOffered);  // level 2 costs 2 stars
+    out = win(1, 0, 3, 1);
+    EXPECT_EQ(out.starsEarned, 2);
+    EXPECT_EQ(out.starValues[1], 1);
+    EXPECT_TRUE(out.nextOffered);
+    EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0642);
+    out = win(1, 0, 0, 0);  // worse: nothing stored, the next level stays open
+    EXPECT_FALSE(out.recorded);
+    EXPECT_TRUE(out.nextOffered);
+    out = win(3, 0, 1, 0);
+    EXPECT_FALSE(out.nextOffered);  // the last level
+    EXPECT_FALSE(out.missionFinished);  // level 2 not won yet
+    win(2, 0, 0, 0);
+    out = win(3, 0, 0, 0);
+    EXPECT_FALSE(out.recorded);
+    EXPECT_TRUE(out.missionFinished);
+    EXPECT_FALSE(win(4, 0, 3, 3).recorded);
+    // Variant b has no star costs: its next level is not gated.
+    EXPECT_TRUE(win(1, 1, 0, 0).nextOffered);
+}
+
+TEST(GameInput, GuardRefusesInputWithoutAValidGame) {
+    GameLevel level;
+    EXPECT_TRUE(GameInputValid(true, true, false, true, &level));
+    CaptureStdout();
+    EXPECT_FALSE(GameInputValid(true, false, false, true, &level));
+    EXPECT_FALSE(GameInputValid(true, true, true, true, &level));
+    EXPECT_FALSE(GameInputValid(true, true, false, true, nullptr));
+    EXPECT_EQ(GetCapturedStdout(),
+              "gleamix: WARNING - Invalid using CGameDispatcher !!!\n"
+              "gleamix: WARNING - Invalid using CGameDispatcher !!!\n"
+              "gleamix: WARNING - Invalid using CGameDispatcher !!!\n");
 }
