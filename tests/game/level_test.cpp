@@ -341,3 +341,16 @@ TEST(GameInput, GuardRefusesInputWithoutAValidGame) {
               "gleamix: WARNING - Invalid using CGameDispatcher !!!\n"
               "gleamix: WARNING - Invalid using CGameDispatcher !!!\n");
 }
+
+TEST_F(GameFiles, LevelCountOfMissionsOfEverySize) {
+    for (int count : {0, 1, 5, 14, 15, 16, 30, 89, 90, 91, 104, 105, 200, 255, 260}) {
+        std::string text;
+        for (int n = 1; n <= count; ++n) {
+            char section[32];
+            std::snprintf(section, sizeof section, n % 2 ? "[level%.3d]$a:1" : "[level%.3da]$a:1", n);
+            text += section;
+        }
+        WriteFile("assets/xdesc/mission7.zcd", text + "[level000]$a:1");
+        EXPECT_EQ(ZSP_ProbeMissionLevels(7), std::min(count, 255)) << count;
+    }
+}
