@@ -91,6 +91,7 @@ bool CCBMFontConfiguration::initWithData(const char* name, const char* data, siz
         parseLine(line, lineEnd);
         line = lineEnd + 1;
     }
+    dropGlyphsOutsidePage();
     if (m_uSkipped > kMaxDetailedSkips)
         CCLOG("zorvane: Warning: font %s: %u lines skipped in all", m_name.c_str(), m_uSkipped);
     if (m_glyphs.empty()) {
@@ -104,6 +105,19 @@ bool CCBMFontConfiguration::initWithData(const char* name, const char* data, siz
         CCLOG("zorvane: Warning: font %s: no line height, %d taken", m_name.c_str(), m_nLineHeight);
     }
     return true;
+}
+
+void CCBMFontConfiguration::dropGlyphsOutsidePage() {
+    for (auto it = m_glyphs.begin(); it != m_glyphs.end();) {
+        const CCRect& r = it->second.rect;
+        if ((m_nScaleW > 0 && r.getMaxX() > float(m_nScaleW)) ||
+            (m_nScaleH > 0 && r.getMaxY() > float(m_nScaleH))) {
+            skip("a glyph outside its page");
+            it = m_glyphs.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void CCBMFontConfiguration::skip(const char* why) {
@@ -226,9 +240,9 @@ void CCBMFontConfiguration::parseChar(const Fields& fields) {
         skip("a glyph on a page other than the first");
         return;
     }
-    // The page's size, when given, bounds the glyphs; the texture is checked when drawing.
-    if ((m_nScaleW > 0 && x + width > m_nScaleW) || (m_nScaleH > 0 && y + height > m_nScaleH) ||
-        x + width > kMaxTextureSide || y + height > kMaxTextureSide) {
+    // The page's size (checked once the whole description is read) bounds the glyphs; the
+    // texture itself is checked when drawing.
+    if (x + width > kMaxTextureSide || y + height > kMaxTextureSide) {
         skip("a glyph outside its page");
         return;
     }
@@ -355,6 +369,10 @@ CCLabelBMFont* CCLabelBMFont::create(const char* text, const char* fontName, con
     if (!label || !label->setFont(fontName, fontData, fontDataLength, page)) return nullptr;
     label->setString(text);
     return label;
+}
+
+CCLabelBMFont::~CCLabelBMFont() {
+    CC_SAFE_RELEASE(m_pConfiguration);
 }
 
 bool CCLabelBMFont::init() {

@@ -79,6 +79,7 @@ private:
     void parsePage(const Fields& fields);
     void parseChar(const Fields& fields);
     void parseKerning(const Fields& fields);
+    void dropGlyphsOutsidePage();
     void skip(const char* why);
 
     std::string m_name;
@@ -113,6 +114,7 @@ public:
     // A label of the given text in the named font (described by data, drawn from page).
     static CCLabelBMFont* create(const char* text, const char* fontName, const char* fontData,
                                  size_t fontDataLength, CCTexture2D* page);
+    ~CCLabelBMFont() override;
     bool init() override;
 
     // Takes the named font (from the cache, or parsed from data) drawn from the page texture,

@@ -43,3 +43,13 @@
 #include "scene/CCTextureAtlas.h"
 #include "scene/CCTextureCache.h"
 #include "scene/ccGLStateCache.h"
+
+// Labels, menus, transitions and input dispatch.
+#include "scene/CCKeypadDispatcher.h"
+#include "scene/CCLabelBMFont.h"
+#include "scene/CCMenu.h"
+#include "scene/CCMenuItem.h"
+#include "scene/CCRenderTexture.h"
+#include "scene/CCTouch.h"
+#include "scene/CCTouchDispatcher.h"
+#include "scene/CCTransition.h"
