@@ -172,6 +172,35 @@ TEST_F(UiRenderTest, MouseClicksInsideTheViewportReachMenuItems) {
     clicks->release();
 }
 
+class KeyLayer : public CCLayer {
+public:
+    void keyBackClicked() override { keys += "back "; }
+    void keyMenuClicked() override { keys += "menu "; }
+    std::string keys;
+};
+
+TEST_F(UiRenderTest, ShiftF1AndShiftF2FromTheWindowReachKeypadLayers) {
+    KeyLayer* layer = new KeyLayer();
+    layer->init();
+    layer->autorelease();
+    layer->setKeypadEnabled(true);
+    CCScene* scene = CCScene::create();
+    scene->addChild(layer);
+    runScene(scene, 1);
+    auto key = [&](int vk, bool shift) {
+        platform::Event event;
+        event.type = platform::EventType::KeyDown;
+        event.key = vk;
+        event.shift = shift;
+        view->handleEvent(event);
+    };
+    key(platform::kVkF1, true);
+    key(platform::kVkF1 + 1, true);
+    key(platform::kVkF1, false);  // F1 alone is no back key
+    key(platform::kVkEscape, true);
+    EXPECT_EQ(layer->keys, "back menu ");
+}
+
 TEST_F(UiRenderTest, DemoMenuSwitchesScenesWithEachTransition) {
     Clicks* clicks = new Clicks();
     CCScene* main = Coloured(30, 30, 60);
