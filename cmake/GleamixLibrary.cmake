@@ -42,6 +42,8 @@ function(gleamix_test target)
   if(ARG_DISPLAY)
     set(labels display)
   endif()
+  # GLEAMIX_UNATTENDED: a window opened by a test never shows a box that nobody answers.
   gtest_discover_tests(${target} WORKING_DIRECTORY ${GLEAMIX_RUN_DIR}
-    PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "GLEAMIX_UNATTENDED=1"
+    DISCOVERY_TIMEOUT 60)
 endfunction()

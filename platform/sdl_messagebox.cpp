@@ -48,6 +48,10 @@ BoxAnswer ShowSdlBox(const char* title, const char* text, bool retryCancel) {
 }  // namespace
 
 void InstallWindowMessageBoxes() {
+    // Unattended runs (the test suite, scripted checks) never wait on a box: the texts go to
+    // the log and every question is answered with Cancel.
+    const char* unattended = SDL_getenv("GLEAMIX_UNATTENDED");
+    if (unattended && *unattended && std::string(unattended) != "0") return;
     SetMessageBoxHandler(ShowSdlBox);
 }
 
