@@ -7,6 +7,14 @@
 //   end:    outgoing onExit (and clean-up when the change removed it from the stack),
 //           incoming onEnterTransitionDidFinish.
 // No touch or key is dispatched while a transition runs.
+//
+// Going back with a transition goes through the director's stack:
+//     director->removeLastScene();                       // the scene being left
+//     unsigned n = director->getSceneStackCount();       // none left: director->end()
+//     CCScene* t = CCTransitionCrossFade::create(0.5f, director->getSceneAt(n - 1));
+//     director->removeLastScene();                       // the revealed scene ...
+//     director->insertScene(n - 1, t);                   // ... gives its place to t
+//     director->setNextScene(t, true);                   // the scene left is cleaned up
 #pragma once
 
 #include <vector>
