@@ -124,10 +124,12 @@ bool SplitSections(ZCD_File* file) {
     return true;
 }
 
-// Where a value that starts at pos ends: the first "$", "," or "}" outside a quoted string,
-// or the section end. Inside a string a zero byte counts as the closing quote (it is one,
-// cut on an earlier pass).
-uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
+// Walks the text from pos to the first byte outside quoted strings for which stop() holds,
+// or to the section end, calling onOutside for every byte it passes outside strings. Inside
+// a string a zero byte counts as the closing quote (it is one, cut on an earlier pass).
+template <typename Stop, typename OnOutside>
+uint32_t ScanOutsideStrings(const char* text, uint32_t pos, uint32_t sectionEnd, Stop stop,
+                            OnOutside onOutside) {
     bool inString = false;
     for (; pos < sectionEnd; ++pos) {
         const char c = text[pos];
@@ -135,11 +137,21 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
             if (c == '"' || c == '\0') inString = false;
         } else if (c == '"') {
             inString = true;
-        } else if (c == '$' || c == ',' || c == '}') {
+        } else if (stop(c)) {
             break;
+        } else {
+            onOutside(c);
         }
     }
     return pos;
+}
+
+// Where a value that starts at pos ends: the first "$", "," or "}" outside a quoted string,
+// or the section end.
+uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
+    return ScanOutsideStrings(
+        text, pos, sectionEnd, [](char c) { return c == '$' || c == ',' || c == '}'; },
+        [](char) {});
 }
 
 // Array size: 1 plus the commas outside strings before the first "}" outside strings. An
@@ -148,19 +160,9 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
 // file (a file of unclosed arrays took minutes to load).
 uint32_t CountArrayValues(const char* text, uint32_t pos, uint32_t sectionEnd) {
     uint32_t count = 1;
-    bool inString = false;
-    for (; pos < sectionEnd; ++pos) {
-        const char c = text[pos];
-        if (inString) {
-            if (c == '"' || c == '\0') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == ',') {
-            ++count;
-        } else if (c == '}' || c == '$') {
-            break;
-        }
-    }
+    ScanOutsideStrings(
+        text, pos, sectionEnd, [](char c) { return c == '}' || c == '$'; },
+        [&count](char c) { count += c == ','; });
     return count;
 }
 
