@@ -119,6 +119,7 @@ TEST_F(UiRenderTest, LabelGlyphsAreDrawnWhereTheLayoutPutsThem) {
 }
 
 TEST_F(UiRenderTest, CrossFadeBlendsTheTwoScenesHalfway) {
+    setFrame(1000, 700);  // scaled by 1.25, bars above and below: the snapshot must fit
     runScene(Coloured(255, 0, 0), 1);
     CCDirector::sharedDirector()->pushScene(
         CCTransitionCrossFade::create(1.f, Coloured(0, 0, 255)));
@@ -128,6 +129,8 @@ TEST_F(UiRenderTest, CrossFadeBlendsTheTwoScenesHalfway) {
     frame = nextFrame(0.25f);  // halfway
     EXPECT_TRUE(ColourNear(designPixel(frame, 400, 240), 128, 0, 128, 4));
     EXPECT_TRUE(ColourNear(designPixel(frame, 5, 5), 128, 0, 128, 4));
+    EXPECT_TRUE(ColourNear(designPixel(frame, 795, 475), 128, 0, 128, 4));
+    EXPECT_TRUE(ColourNear(pixel(frame, 500, 10), 0, 0, 0));  // the bar stays black
     nextFrame(0.25f);
     frame = nextFrame(0.25f);
     EXPECT_TRUE(ColourNear(designPixel(frame, 400, 240), 0, 0, 255));
