@@ -129,7 +129,8 @@ bool ZpkWriteContainer(const std::string& path, const std::vector<ZpkSource>& as
     for (size_t i = 0; ok && i < assets.size(); ++i) {
         std::vector<uint8_t> stored = assets[i].bytes;
         for (uint32_t k = 0; k < entries[i].invertedCount; ++k) stored[k] = uint8_t(~stored[k]);
-        ok = std::fwrite(stored.data(), 1, stored.size(), out.get()) == stored.size();
+        if (!stored.empty())
+            ok = std::fwrite(stored.data(), 1, stored.size(), out.get()) == stored.size();
     }
     ok = std::fflush(out.get()) == 0 && ok;
     return ok ? true : Fail(reason, "write failed");
