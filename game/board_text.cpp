@@ -33,7 +33,11 @@ std::string GeneratedMission(int columns, int rows, const std::string& keys,
                 field += '=';
                 for (int k = 0; k < 3; ++k) field += pick(2) ? '+' : '-';
             } else {
-                field += SmileTokenText(kAllGazes[pick(9)], 2 + pick(8), kStates[pick(5)]);
+                // One draw per statement: the order of draws must not depend on the compiler.
+                const uint8_t gaze = kAllGazes[pick(9)];
+                const int mood = 2 + pick(8);
+                const char state = kStates[pick(5)];
+                field += SmileTokenText(gaze, mood, state);
             }
             field += c + 1 < columns ? ' ' : '\n';
         }

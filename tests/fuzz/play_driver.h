@@ -58,14 +58,25 @@ inline bool ChainsConsistent(const GameLevel* level) {
 inline bool Play(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     const int columns = 1 + in.Pick(8), rows = 1 + in.Pick(8);
+    // One draw per statement: the order of draws must not depend on the compiler.
+    const int chainLength = in.Pick(5);
+    const int chainMood = 4 + in.Pick(6);
+    const int chainBonus = in.Pick(4);
+    const int decay = 1 + in.Pick(8);
+    const bool block = in.Pick(2) != 0;
+    const bool tapsReset = in.Pick(2) != 0;
+    const bool turnsReset = in.Pick(2) != 0;
+    const int tapCost = in.Pick(3);
+    const int turnCost = in.Pick(3);
+    const int happy = in.Pick(60) - 1;
     char keys[256];
     std::snprintf(keys, sizeof keys,
                   "$chlen:%d$chmod:%d$chadd:%d$decay:%d$block:%s$dtaps:%s$dturn:%s$ctime:50"
                   "$ctaps:%d$cturn:%d$happy:%d$swing:\"<<>>^^__<^>_<_>^\"$stars:{2,5,9}"
                   "$osdec:3$ostap:1",
-                  in.Pick(5), 4 + in.Pick(6), in.Pick(4), 1 + in.Pick(8),
-                  in.Pick(2) ? "true" : "false", in.Pick(2) ? "true" : "false",
-                  in.Pick(2) ? "true" : "false", in.Pick(3), in.Pick(3), in.Pick(60) - 1);
+                  chainLength, chainMood, chainBonus, decay, block ? "true" : "false",
+                  tapsReset ? "true" : "false", turnsReset ? "true" : "false", tapCost, turnCost,
+                  happy);
     const std::string mission =
         GeneratedMission(columns, rows, keys, [&](int n) { return in.Pick(n); });
     GameLevel* level = BuildGameLevelFromText(mission, 1, 0);
@@ -76,7 +87,9 @@ inline bool Play(const uint8_t* data, size_t size) {
         const int kind = in.Pick(4);
         const int column = in.Pick(columns), row = in.Pick(rows);
         if (kind == 3) {
-            UpdateGameClock(level, uint32_t(1 + in.Pick(200)), in.Pick(2) != 0);
+            const uint32_t milliseconds = uint32_t(1 + in.Pick(200));
+            const bool refreshTimers = in.Pick(2) != 0;
+            UpdateGameClock(level, milliseconds, refreshTimers);
         } else {
             const uint8_t direction = kind == 0 ? 0 : kAllGazes[1 + in.Pick(8)];
             level->At(column, row)->OnTouch(direction);
