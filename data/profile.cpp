@@ -1,7 +1,7 @@
 #include "data/profile.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -40,7 +40,9 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t GetU16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t GetU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -91,9 +93,13 @@ bool ReadLocalSavesSetting() {
     return key && key->count == 0 && ZCD_IsBool(key, 0) && ZCD_GetBool(key, 0);
 }
 
-std::string LocalPath() { return ResolvePath(kFileName); }
+std::string LocalPath() {
+    return ResolvePath(kFileName);
+}
 
-std::string PerUserPath() { return platform::UserDataFolder() + "/" + kFileName; }
+std::string PerUserPath() {
+    return platform::UserDataFolder() + "/" + kFileName;
+}
 
 bool LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -153,8 +159,9 @@ std::string SavePath() {
     if (ReadLocalSavesSetting()) return LocalPath();
     const std::string folder = platform::UserDataFolder();
     if (platform::PathExists(folder) && platform::IsRegularFile(folder))
-        LogPrint("zorvane: Error: Can't create directory \"%s\", possibly file with same name exists",
-                 folder.c_str());
+        LogPrint(
+            "zorvane: Error: Can't create directory \"%s\", possibly file with same name exists",
+            folder.c_str());
     else if (!platform::PathExists(folder))
         platform::MakeDirectories(folder);
     return folder + "/" + kFileName;
@@ -265,7 +272,9 @@ ZSP_Profile* ZSP_Get() {
     return s.profile.get();
 }
 
-bool ZSP_Exists() { return State().profile != nullptr; }
+bool ZSP_Exists() {
+    return State().profile != nullptr;
+}
 
 int ZSP_Save() {
     ZSP_Profile* p = ZSP_Get();
@@ -306,8 +315,8 @@ int ZSP_RecordResult(uint8_t mission, uint16_t level, uint8_t variant, uint8_t s
     const uint16_t mask = ZSP_StarMask(variant), flag = ZSP_NotWonFlag(variant);
     const unsigned stored = (w & mask) >> (2 * variant);
     if (!(stored < stars || (w & flag) || !(w & kZspCompleted))) return 0;
-    *word = uint16_t((w & ((0x700 ^ flag) | (0x3F ^ mask))) + (stars << (2 * variant)) +
-                     kZspCompleted);
+    *word =
+        uint16_t((w & ((0x700 ^ flag) | (0x3F ^ mask))) + (stars << (2 * variant)) + kZspCompleted);
     ZSP_Save();
     return 1;
 }
@@ -343,15 +352,23 @@ uint16_t ZSP_ProbeMissionLevels(uint8_t mission) {
     return uint16_t(m - 1);
 }
 
-void ZSP_UseDefaultLocation() { State().storage = Storage::Default; }
+void ZSP_UseDefaultLocation() {
+    State().storage = Storage::Default;
+}
 
 void ZSP_UseFile(const std::string& path) {
     State().storage = Storage::File;
     State().filePath = path;
 }
 
-void ZSP_UseMemoryOnly() { State().storage = Storage::Memory; }
+void ZSP_UseMemoryOnly() {
+    State().storage = Storage::Memory;
+}
 
-void ZSP_ResetForTests() { State().profile.reset(); }
+void ZSP_ResetForTests() {
+    State().profile.reset();
+}
 
-void ZSP_SetSaveChunkHookForTests(void (*hook)(size_t)) { State().chunkHook = hook; }
+void ZSP_SetSaveChunkHookForTests(void (*hook)(size_t)) {
+    State().chunkHook = hook;
+}

@@ -48,9 +48,15 @@ uint8_t ZSP_LevelCount(uint8_t mission);
 // The level word of level n (from 1) of mission m, or null beyond the stored counts.
 uint16_t* ZSP_LevelWord(uint8_t mission, uint16_t level);
 // Star field and not-won flag of a variant inside a level word.
-inline uint16_t ZSP_StarMask(uint8_t variant) { return uint16_t(3u << (2 * variant)); }
-inline uint16_t ZSP_NotWonFlag(uint8_t variant) { return uint16_t(0x100u << variant); }
-inline uint8_t ZSP_Stars(uint16_t word, uint8_t variant) { return (word >> (2 * variant)) & 3; }
+inline uint16_t ZSP_StarMask(uint8_t variant) {
+    return uint16_t(3u << (2 * variant));
+}
+inline uint16_t ZSP_NotWonFlag(uint8_t variant) {
+    return uint16_t(0x100u << variant);
+}
+inline uint8_t ZSP_Stars(uint16_t word, uint8_t variant) {
+    return (word >> (2 * variant)) & 3;
+}
 
 // Number of levels in the mission file "mission%d" (levels "level%.3d" or with "a" after
 // it, numbered from 1 without gaps; at most 255), counted when no profile answers yet.

@@ -90,32 +90,32 @@ bool ReadDescriptor(const ZCD_Key* key, SpriteDescriptor* out) {
 void Assign(SpriteEntry& e, uint8_t sectionQuality, const SpriteDescriptor* d) {
     auto& s = e.slots;
     switch (sectionQuality) {
-    case SPRQ_NORMAL:
-        s[kNormal] = d;
-        e.defined |= kFlagNormal;
-        if (!(e.defined & kFlagLowres)) s[kLowres] = d;
-        if (!(e.defined & kFlagShires)) s[kShires] = d;
-        if (!(e.defined & (kFlagShires | kFlagXhdres))) s[kXhdres] = d;
-        break;
-    case SPRQ_LOWRES:
-        s[kLowres] = d;
-        e.defined |= kFlagLowres;
-        if (!(e.defined & (kFlagNormal | kFlagShires))) s[kNormal] = s[kShires] = d;
-        if (!s[kXhdres]) s[kXhdres] = d;
-        break;
-    case SPRQ_SHIRES:
-        s[kShires] = d;
-        e.defined |= kFlagShires;
-        if (!(e.defined & kFlagNormal)) s[kNormal] = d;
-        if (!(e.defined & (kFlagLowres | kFlagNormal))) s[kLowres] = d;
-        if (!s[kXhdres]) s[kXhdres] = d;
-        break;
-    default:  // SPRQ_XHDRES
-        s[kXhdres] = d;
-        e.defined |= kFlagXhdres;
-        for (int i = kLowres; i <= kShires; ++i)
-            if (!s[i]) s[i] = d;
-        break;
+        case SPRQ_NORMAL:
+            s[kNormal] = d;
+            e.defined |= kFlagNormal;
+            if (!(e.defined & kFlagLowres)) s[kLowres] = d;
+            if (!(e.defined & kFlagShires)) s[kShires] = d;
+            if (!(e.defined & (kFlagShires | kFlagXhdres))) s[kXhdres] = d;
+            break;
+        case SPRQ_LOWRES:
+            s[kLowres] = d;
+            e.defined |= kFlagLowres;
+            if (!(e.defined & (kFlagNormal | kFlagShires))) s[kNormal] = s[kShires] = d;
+            if (!s[kXhdres]) s[kXhdres] = d;
+            break;
+        case SPRQ_SHIRES:
+            s[kShires] = d;
+            e.defined |= kFlagShires;
+            if (!(e.defined & kFlagNormal)) s[kNormal] = d;
+            if (!(e.defined & (kFlagLowres | kFlagNormal))) s[kLowres] = d;
+            if (!s[kXhdres]) s[kXhdres] = d;
+            break;
+        default:  // SPRQ_XHDRES
+            s[kXhdres] = d;
+            e.defined |= kFlagXhdres;
+            for (int i = kLowres; i <= kShires; ++i)
+                if (!s[i]) s[i] = d;
+            break;
     }
 }
 
@@ -149,11 +149,16 @@ void ReadSection(ZCD_File* file, const char* section, uint8_t quality) {
 
 int SlotOfQuality(uint8_t quality) {
     switch (quality) {
-    case SPRQ_NORMAL: return kNormal;
-    case SPRQ_LOWRES: return kLowres;
-    case SPRQ_SHIRES: return kShires;
-    case SPRQ_XHDRES: return kXhdres;
-    default: return -1;
+        case SPRQ_NORMAL:
+            return kNormal;
+        case SPRQ_LOWRES:
+            return kLowres;
+        case SPRQ_SHIRES:
+            return kShires;
+        case SPRQ_XHDRES:
+            return kXhdres;
+        default:
+            return -1;
     }
 }
 
@@ -195,14 +200,18 @@ void SPR_FreeList() {
     list.state = ListState::NotLoaded;
 }
 
-unsigned SPR_Count() { return unsigned(List().entries.size()); }
+unsigned SPR_Count() {
+    return unsigned(List().entries.size());
+}
 
 void SPR_SetQuality(uint8_t quality) {
     List().quality = quality ? quality : uint8_t(SPRQ_NORMAL);
     LogPrint("zorvane: Set sprite quality to %s", SPR_QualityName(List().quality));
 }
 
-uint8_t SPR_GetQuality() { return List().quality; }
+uint8_t SPR_GetQuality() {
+    return List().quality;
+}
 
 const SpriteDescriptor* SPR_GetSprite(const char* name, uint8_t quality) {
     SpriteList& list = List();
@@ -230,26 +239,37 @@ const SpriteDescriptor* SPR_GetSprite(const char* name, uint8_t quality) {
 
 uint8_t SPR_QualityUp(uint8_t q) {
     switch (q) {
-    case SPRQ_LOWRES: return SPRQ_NORMAL;
-    case SPRQ_NORMAL: return SPRQ_SHIRES;
-    default: return SPRQ_XHDRES;
+        case SPRQ_LOWRES:
+            return SPRQ_NORMAL;
+        case SPRQ_NORMAL:
+            return SPRQ_SHIRES;
+        default:
+            return SPRQ_XHDRES;
     }
 }
 
 uint8_t SPR_QualityDown(uint8_t q) {
     switch (q) {
-    case SPRQ_XHDRES: return SPRQ_SHIRES;
-    case SPRQ_SHIRES: return SPRQ_NORMAL;
-    default: return SPRQ_LOWRES;
+        case SPRQ_XHDRES:
+            return SPRQ_SHIRES;
+        case SPRQ_SHIRES:
+            return SPRQ_NORMAL;
+        default:
+            return SPRQ_LOWRES;
     }
 }
 
 const char* SPR_QualityName(uint8_t q) {
     switch (q) {
-    case SPRQ_NORMAL: return "SPRQ_NORMAL";
-    case SPRQ_LOWRES: return "SPRQ_LOWRES";
-    case SPRQ_SHIRES: return "SPRQ_SHIRES";
-    case SPRQ_XHDRES: return "SPRQ_XHDRES";
-    default: return "SPRQ_UNKNOWN";
+        case SPRQ_NORMAL:
+            return "SPRQ_NORMAL";
+        case SPRQ_LOWRES:
+            return "SPRQ_LOWRES";
+        case SPRQ_SHIRES:
+            return "SPRQ_SHIRES";
+        case SPRQ_XHDRES:
+            return "SPRQ_XHDRES";
+        default:
+            return "SPRQ_UNKNOWN";
     }
 }

@@ -14,8 +14,8 @@ cocos2d::CCTexture2D* LoadAssetTexture(const char* name) {
     std::unique_ptr<uint8_t[]> bytes(ZPK_ReadAsset(name, &length, 1));
     cocos2d::CCImage* image = new cocos2d::CCImage();
     image->autorelease();
-    if (!bytes || !image->initWithImageData(bytes.get(), int(length),
-                                            cocos2d::CCImage::kFmtUnKnown, 0, 0, 8))
+    if (!bytes ||
+        !image->initWithImageData(bytes.get(), int(length), cocos2d::CCImage::kFmtUnKnown, 0, 0, 8))
         return nullptr;
     return cache->addUIImage(image, name);
 }

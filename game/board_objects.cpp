@@ -14,9 +14,13 @@ using cocos2d::CCPoint;
 namespace {
 
 // A mood's push on the smile it looks at.
-int GazeEffect(int mood) { return mood >= 6 ? 1 : (mood <= 4 ? -1 : 0); }
+int GazeEffect(int mood) {
+    return mood >= 6 ? 1 : (mood <= 4 ? -1 : 0);
+}
 
-int ClampMood(int mood) { return std::min(9, std::max(1, mood)); }
+int ClampMood(int mood) {
+    return std::min(9, std::max(1, mood));
+}
 
 CSmile* AsSmile(CBaseObj* object) {
     return object && object->GetKind() == kKindSmile ? static_cast<CSmile*>(object) : nullptr;
@@ -100,18 +104,21 @@ void CBaseObj::SetCellSize(float width, float height) {
     const float w = likeCell ? m_level->mapWidth : m_frame.width;
     const float h = likeCell ? m_level->mapHeight : m_frame.height;
     if (w <= 0 || h <= 0) return;
-    const float scale =
-        std::max(width * m_level->mapScaleX / w, height * m_level->mapScaleY / h);
+    const float scale = std::max(width * m_level->mapScaleX / w, height * m_level->mapScaleY / h);
     if (width >= 0 && height >= 0) setScale(scale);
 }
 
-void CBaseObj::SetCellPosition(const CCPoint& point) { setPosition(point); }
+void CBaseObj::SetCellPosition(const CCPoint& point) {
+    setPosition(point);
+}
 
 void CBaseObj::AttachTo(cocos2d::CCNode* parent, int zOrder) {
     if (parent) parent->addChild(this, zOrder);
 }
 
-void CBaseObj::OnTouch(uint8_t) { GameLog("TAP"); }
+void CBaseObj::OnTouch(uint8_t) {
+    GameLog("TAP");
+}
 
 // ---------------------------------------------------------------- CSTime
 
@@ -123,7 +130,10 @@ CSTime::CSTime(int16_t column, int16_t row, CSmile* owner) : CBaseObj(column, ro
 
 CSmile::CSmile(int16_t column, int16_t row, int8_t baseMood, uint8_t gaze, bool canTurn,
                bool canTap)
-    : CBaseObj(column, row), m_baseMood(baseMood), m_gaze(gaze), m_canTurn(canTurn),
+    : CBaseObj(column, row),
+      m_baseMood(baseMood),
+      m_gaze(gaze),
+      m_canTurn(canTurn),
       m_canTap(canTap) {
     m_logName = "OBJ_Smile";
 }
@@ -139,7 +149,9 @@ CSmile::~CSmile() {
     m_memberships = nullptr;
 }
 
-int CSmile::Mood() const { return ClampMood(RawMood()); }
+int CSmile::Mood() const {
+    return ClampMood(RawMood());
+}
 
 CSmile* CSmile::LookedAt(uint8_t gaze) const {
     if (gaze == 0 || !m_level) return nullptr;
@@ -419,7 +431,9 @@ void COStar::ShowStage() {
         if (Shows()) setVisible(false);
         return;
     }
-    if (Shows()) SetSpriteName(m_stage == 2 ? "spr_star_1x" : (m_stage == 1 ? "spr_star_2x" : "spr_star_3x"));
+    if (Shows())
+        SetSpriteName(m_stage == 2 ? "spr_star_1x"
+                                   : (m_stage == 1 ? "spr_star_2x" : "spr_star_3x"));
 }
 
 void COStar::OnTick() {

@@ -53,7 +53,7 @@ protected:
     bool Shows() const { return m_level && m_level->layers; }
 
     const char* m_logName = nullptr;  // "Destroying ..." line on release
-    SpriteDescriptor m_frame;  // path left empty
+    SpriteDescriptor m_frame;         // path left empty
     int16_t m_column = 0, m_row = 0;
     GameLevel* m_level = nullptr;
 };
@@ -89,7 +89,6 @@ public:
     CSTime(int16_t column, int16_t row, CSmile* owner);
     int GetKind() const override { return kKindTimer; }
     void OnTick() override { UpdateShader(); }
-
 
 private:
     CSmile* m_owner;
@@ -134,7 +133,6 @@ public:
     ChainMembership* Memberships() const { return m_memberships; }
     bool Paused() const { return m_paused; }
 
-
 private:
     CSmile* LookedAt(uint8_t gaze) const;
     void ChangeNeighbourChains(int step);
@@ -170,7 +168,6 @@ public:
     uint8_t NextStar() const { return m_nextStar; }
     uint8_t StarMask() const { return m_starMask; }
     uint16_t Threshold(int star) const { return m_thresholds[star]; }
-
 
 private:
     void ShowStage();

@@ -5,15 +5,33 @@ const uint8_t kAllGazes[9] = {0, 1, 4, 2, 8, 21, 38, 73, 138};
 std::string SmileTokenText(uint8_t gaze, int mood, char state) {
     std::string token;
     switch (gaze) {
-    case 1: token = "<<"; break;
-    case 2: token = ">>"; break;
-    case 4: token = "^^"; break;
-    case 8: token = "__"; break;
-    case 21: token = "<^"; break;
-    case 38: token = ">^"; break;
-    case 73: token = "<_"; break;
-    case 138: token = ">_"; break;
-    default: token = "<>"; break;
+        case 1:
+            token = "<<";
+            break;
+        case 2:
+            token = ">>";
+            break;
+        case 4:
+            token = "^^";
+            break;
+        case 8:
+            token = "__";
+            break;
+        case 21:
+            token = "<^";
+            break;
+        case 38:
+            token = ">^";
+            break;
+        case 73:
+            token = "<_";
+            break;
+        case 138:
+            token = ">_";
+            break;
+        default:
+            token = "<>";
+            break;
     }
     token += char('0' + (mood < 0 ? 0 : mood > 9 ? 9 : mood));
     token += state;

@@ -54,7 +54,8 @@ void LinkCells(GameLevel* level, ChainNode* chain, bool logCells) {
 void UnlinkCells(GameLevel* level, ChainNode* chain, int column, int row, int length,
                  bool horizontal) {
     for (int k = 0; k < length; ++k)
-        if (CSmile* smile = SmileAt(level, column + (horizontal ? k : 0), row + (horizontal ? 0 : k)))
+        if (CSmile* smile =
+                SmileAt(level, column + (horizontal ? k : 0), row + (horizontal ? 0 : k)))
             smile->DetachChain(chain);
 }
 
@@ -100,7 +101,8 @@ void InvalidateChainInsert(CSmile* smile) {
     bool made = false;
     const int horizontal = left + right + 1;
     if (horizontal >= int(level->chainLength)) {
-        GameLog("gleamix: Creating horisontal chain {%d, %d} - {%d, %d}", x - left, y, x + right, y);
+        GameLog("gleamix: Creating horisontal chain {%d, %d} - {%d, %d}", x - left, y, x + right,
+                y);
         ChainNode* chain = MakeChain(level, x - left, y, kDirRight, horizontal);
         GameLog("gleamix: created linking chain 0x%.8X", chain->identity);
         LinkCells(level, chain, true);

@@ -83,8 +83,7 @@ WinOutcome RecordWin(const GameLevel* level, uint8_t mission, uint16_t levelNumb
     const MissionDesc desc = LoadMissionDesc(mission, variant);
     ZSP_Get();
     out.levelCount = CountMissionLevels(mission);
-    out.recorded =
-        ZSP_RecordResult(mission, levelNumber, variant, uint8_t(out.starsEarned)) != 0;
+    out.recorded = ZSP_RecordResult(mission, levelNumber, variant, uint8_t(out.starsEarned)) != 0;
     bool allWon = variant <= 2;
     for (uint16_t n = 1; n <= out.levelCount; ++n) {
         const uint16_t* word = ZSP_LevelWord(mission, n);
@@ -98,8 +97,8 @@ WinOutcome RecordWin(const GameLevel* level, uint8_t mission, uint16_t levelNumb
         }
     }
     // Without a star cost for this level the next one is not gated.
-    const bool costMet = levelNumber >= desc.starCosts.size() ||
-                         desc.starCosts[levelNumber] <= out.variantStars;
+    const bool costMet =
+        levelNumber >= desc.starCosts.size() || desc.starCosts[levelNumber] <= out.variantStars;
     out.nextOffered = levelNumber < out.levelCount && costMet;
     out.missionFinished = levelNumber == out.levelCount && allWon;
     return out;

@@ -11,21 +11,31 @@ namespace {
 
 const char* ChainDirectionText(int value) {
     switch (value) {
-    case 1: return "<<";
-    case 2: return ">>";
-    case 4: return "^^";
-    case 8: return "vv";
-    default: return "@@";
+        case 1:
+            return "<<";
+        case 2:
+            return ">>";
+        case 4:
+            return "^^";
+        case 8:
+            return "vv";
+        default:
+            return "@@";
     }
 }
 
 const char* GazeText(int value) {
     switch (value) {
-    case 1: return "<<";
-    case 2: return ">>";
-    case 4: return "^^";
-    case 8: return "vv";
-    default: return "  ";
+        case 1:
+            return "<<";
+        case 2:
+            return ">>";
+        case 4:
+            return "^^";
+        case 8:
+            return "vv";
+        default:
+            return "  ";
     }
 }
 

@@ -91,8 +91,12 @@ void ReadInterface(ZCD_File* file, GameLevel* level) {
 
 // ---------------------------------------------------------------- the board
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
 
 void ReleaseCells(GameLevel* level) {
     for (CBaseObj* object : level->cells) {
@@ -289,8 +293,8 @@ bool ApplyKey(GameLevel* level, const ZCD_Key* key, const LoadContext& context,
 }
 
 // Applies every key of a section; false when it has none. Remembers the first refusal.
-bool ApplySection(GameLevel* level, ZCD_File* file, const char* section,
-                  const LoadContext& context, std::string* error) {
+bool ApplySection(GameLevel* level, ZCD_File* file, const char* section, const LoadContext& context,
+                  std::string* error) {
     if (!ZCD_SeekForSection(file, section)) return false;
     while (ZCD_Key* key = ZCD_NextKey(file)) {
         std::string reason;
@@ -330,11 +334,16 @@ bool SplitBoard(const char* text, std::vector<std::string>* tokens, int* rows) {
 uint8_t ParseGaze(char first, char second) {
     auto flag = [](char c) -> uint8_t {
         switch (c) {
-        case '<': return kDirLeft;
-        case '>': return kDirRight;
-        case '^': return kDirUp;
-        case '_': return kDirDown;
-        default: return 0;
+            case '<':
+                return kDirLeft;
+            case '>':
+                return kDirRight;
+            case '^':
+                return kDirUp;
+            case '_':
+                return kDirDown;
+            default:
+                return 0;
         }
     };
     const uint8_t a = flag(first), b = a ? flag(second) : 0;
@@ -356,11 +365,25 @@ bool ParseSmileToken(const std::string& token, SmileToken* out) {
     out->gaze = ParseGaze(token[0], token[1]);
     out->mood = (token[2] >= '0' && token[2] <= '9') ? int8_t(token[2] - '0') : 0;
     switch (token[3]) {
-    case 'O': case 'o': out->canTurn = true, out->canTap = true; break;
-    case 'N': case 'n': out->canTurn = false, out->canTap = true; break;
-    case 'U': case 'u': out->canTurn = true, out->canTap = false; break;
-    case 'S': case 's': out->canTurn = false, out->canTap = false; break;
-    default: out->canTurn = out->canTap = false, out->gaze = kNoGaze; break;
+        case 'O':
+        case 'o':
+            out->canTurn = true, out->canTap = true;
+            break;
+        case 'N':
+        case 'n':
+            out->canTurn = false, out->canTap = true;
+            break;
+        case 'U':
+        case 'u':
+            out->canTurn = true, out->canTap = false;
+            break;
+        case 'S':
+        case 's':
+            out->canTurn = false, out->canTap = false;
+            break;
+        default:
+            out->canTurn = out->canTap = false, out->gaze = kNoGaze;
+            break;
     }
     return true;
 }
@@ -371,14 +394,22 @@ uint8_t ParseSwing(const char* text) {
     for (size_t j = 0; text[j] && text[j + 1]; ++j) {
         const char a = text[j], b = text[j + 1];
         auto pair = [&](char x, char y) { return (a == x && b == y) || (a == y && b == x); };
-        if (a == '<' && b == '<') mask |= 1;
-        else if (a == '>' && b == '>') mask |= 2;
-        else if (a == '^' && b == '^') mask |= 4;
-        else if (a == '_' && b == '_') mask |= 8;
-        else if (pair('<', '^')) mask |= 16;
-        else if (pair('>', '^')) mask |= 32;
-        else if (pair('<', '_')) mask |= 64;
-        else if (pair('>', '_')) mask |= 128;
+        if (a == '<' && b == '<')
+            mask |= 1;
+        else if (a == '>' && b == '>')
+            mask |= 2;
+        else if (a == '^' && b == '^')
+            mask |= 4;
+        else if (a == '_' && b == '_')
+            mask |= 8;
+        else if (pair('<', '^'))
+            mask |= 16;
+        else if (pair('>', '^'))
+            mask |= 32;
+        else if (pair('<', '_'))
+            mask |= 64;
+        else if (pair('>', '_'))
+            mask |= 128;
     }
     return mask;
 }
@@ -422,8 +453,7 @@ std::vector<uint16_t> ParseStarCosts(const char* text) {
 }
 
 uint8_t ChooseBoardQuality(int frameWidth, int frameHeight, int columns, int rows,
-                           float minObjectScale, int qualityObjs, int* cellWidth,
-                           int* cellHeight) {
+                           float minObjectScale, int qualityObjs, int* cellWidth, int* cellHeight) {
     const float scale = std::isfinite(minObjectScale) && minObjectScale > 0 ? minObjectScale : 1;
     auto cell = [&](int frame, int count) {
         const double v = double(frame) / std::max(1, count) / scale;

@@ -118,13 +118,13 @@ struct GameLevel {
     int32_t started = 0;
 
     // Run-time state of this program beyond the counters above.
-    uint32_t chainSerial = 0;                   // identities printed for chains
-    int cleanupNesting = 0;                     // chain clean-up held while above 0
+    uint32_t chainSerial = 0;                       // identities printed for chains
+    int cleanupNesting = 0;                         // chain clean-up held while above 0
     ChainMembership* pendingMemberships = nullptr;  // detached, freed at the next clean-up
-    uint32_t lastTimerUpdate = 0;               // elapsed time of the last timer refresh
-    const BoardLayers* layers = nullptr;        // null: headless
+    uint32_t lastTimerUpdate = 0;                   // elapsed time of the last timer refresh
+    const BoardLayers* layers = nullptr;            // null: headless
     CGameEndListener* endListener = nullptr;
-    LevelEnd end = LevelEnd::None;              // the first end declared holds
+    LevelEnd end = LevelEnd::None;  // the first end declared holds
 
     int CellCount() const { return int(columns) * int(rows); }
     // The object of a board cell, or null off the board.
@@ -144,8 +144,7 @@ GameLevel* BuildGameLevel(ZCD_File* interfaceFile, ZCD_File* missionFile, uint8_
                           int qualityObjs);
 // The same from a mission text in memory with no "interface" (display defaults) and the
 // design frame of 800 x 480: level checkers, benchmarks and fuzzing.
-GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t level,
-                                  uint8_t variant);
+GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t level, uint8_t variant);
 // Applies one level key; unknown keys and values of the wrong kind are ignored. False when
 // a "field" was refused (the level is then not valid).
 bool ApplyLevelKey(GameLevel* level, const ZCD_Key* key);
@@ -183,5 +182,4 @@ uint8_t ParseSwing(const char* text);
 std::vector<uint16_t> ParseStarCosts(const char* text);
 // The board's sprite quality on the quality ladder for a frame and a cell template.
 uint8_t ChooseBoardQuality(int frameWidth, int frameHeight, int columns, int rows,
-                           float minObjectScale, int qualityObjs, int* cellWidth,
-                           int* cellHeight);
+                           float minObjectScale, int qualityObjs, int* cellWidth, int* cellHeight);

@@ -29,11 +29,17 @@ void GameLog(const char* format, ...) {
     LogPrint("%s", line);
 }
 
-bool GameLogEnabled() { return Output().logEnabled; }
-void SetGameLogEnabled(bool enabled) { Output().logEnabled = enabled; }
+bool GameLogEnabled() {
+    return Output().logEnabled;
+}
+void SetGameLogEnabled(bool enabled) {
+    Output().logEnabled = enabled;
+}
 
 void PlayGameSound(const char* name) {
     if (Output().sound) Output().sound(name);
 }
 
-void SetGameSoundHook(GameSoundHook hook) { Output().sound = hook; }
+void SetGameSoundHook(GameSoundHook hook) {
+    Output().sound = hook;
+}

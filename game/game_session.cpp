@@ -39,7 +39,9 @@ void GameSession::Wait(uint32_t milliseconds) {
     }
 }
 
-void GameSession::Dump() const { DumpGameState(m_level); }
+void GameSession::Dump() const {
+    DumpGameState(m_level);
+}
 
 void GameSession::ShowWinLayer() {
     GameLog(":: Creating winer game layer [START]");

@@ -127,9 +127,12 @@ bool RunCommand(GameSession& session, const std::string& line, int lineNumber) {
 
 const char* EndText(LevelEnd end) {
     switch (end) {
-    case LevelEnd::Won: return "won";
-    case LevelEnd::Lost: return "lost";
-    default: return "playing";
+        case LevelEnd::Won:
+            return "won";
+        case LevelEnd::Lost:
+            return "lost";
+        default:
+            return "playing";
     }
 }
 
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) {
         scriptFile.open(options.script);
         if (!scriptFile) {
-            std::fprintf(stderr, "gleamix-sim: cannot read script \"%s\"\n", options.script.c_str());
+            std::fprintf(stderr, "gleamix-sim: cannot read script \"%s\"\n",
+                         options.script.c_str());
             return 2;
         }
     }
@@ -183,9 +187,9 @@ int main(int argc, char** argv) {
     const GameLevel* level = session->Level();
     char result[128];
     std::snprintf(result, sizeof result, "result: %s turns=%u taps=%u stars=%u,%u,%u",
-                  EndText(session->End()), unsigned(level->turnCounter),
-                  unsigned(level->tapsUsed), unsigned(level->starSlots[0]),
-                  unsigned(level->starSlots[1]), unsigned(level->starSlots[2]));
+                  EndText(session->End()), unsigned(level->turnCounter), unsigned(level->tapsUsed),
+                  unsigned(level->starSlots[0]), unsigned(level->starSlots[1]),
+                  unsigned(level->starSlots[2]));
     session.reset();  // the level is released as the game scene releases it
     std::printf("%s\n", result);
     std::fflush(stdout);

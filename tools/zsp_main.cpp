@@ -28,9 +28,12 @@ uint32_t StoredChecksum(const std::vector<uint8_t>& b) {
 
 const char* LanguageName(unsigned bits) {
     switch (bits) {
-    case 1: return "Russian";
-    case 2: return "English";
-    default: return "none";
+        case 1:
+            return "Russian";
+        case 2:
+            return "English";
+        default:
+            return "none";
     }
 }
 
@@ -69,7 +72,8 @@ int Dump(const std::vector<uint8_t>& bytes) {
             std::printf("  mission %u: offset %u, %u levels\n", i + 1, unsigned(r[0] | r[1] << 8),
                         r[2]);
         }
-        std::printf("invalid (wrong magic, version above 3, checksum mismatch or file too short)\n");
+        std::printf(
+            "invalid (wrong magic, version above 3, checksum mismatch or file too short)\n");
         return 1;
     }
     const size_t recordSize = bytes[3] == kZspVersion ? 2 : 1;

@@ -94,8 +94,7 @@ inline bool Play(const uint8_t* data, size_t size) {
             const uint8_t direction = kind == 0 ? 0 : kAllGazes[1 + in.Pick(8)];
             level->At(column, row)->OnTouch(direction);
         }
-        ok = ChainsConsistent(level) && level->cleanupNesting == 0 &&
-             !level->pendingMemberships;
+        ok = ChainsConsistent(level) && level->cleanupNesting == 0 && !level->pendingMemberships;
     }
     CleanupChains(level, false, true);
     ReleaseGameLevel(level);

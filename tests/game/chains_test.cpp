@@ -53,7 +53,8 @@ TEST(Chains, DroppingTheMiddleSplitsOrDissolves) {
         std::vector<std::string> chains;
         const char* message;
     } cases[] = {
-        {2, {"2 {0,0} L2 U2", "2 {3,0} L2 U2"},
+        {2,
+         {"2 {0,0} L2 U2", "2 {3,0} L2 U2"},
          "gleamix: Creating left horisontal sub-chain {0, 0} - {1, 0}"},
         {3, {}, "gleamix: Removing left horisontal sub-chain {0, 0} - {1, 0}"},
     };
@@ -87,8 +88,10 @@ TEST(Chains, CrossingJoinsBothAndLeavesBoth) {
     DumpGameState(s->Level());
     const std::string dump = GetCapturedStdout();
     const std::string blank = "|                   ";
-    EXPECT_THAT(dump, HasSubstr("  01 || 0x00000001 >>3(3) | 0x00000001 >>3(3) | 0x00000001 >>3(3) |\n"
-                                "     |" + blank + "| 0x00000002 vv3(3) " + blank + "|\n"));
+    EXPECT_THAT(dump,
+                HasSubstr("  01 || 0x00000001 >>3(3) | 0x00000001 >>3(3) | 0x00000001 >>3(3) |\n"
+                          "     |" +
+                          blank + "| 0x00000002 vv3(3) " + blank + "|\n"));
 
     CaptureStdout();
     Decay(*s, 1, 1);
@@ -150,12 +153,20 @@ TEST(Chains, BuildMergeSplitAndDissolveWithinOneTap) {
         "\nDumpGameState ----------------- Turn: 10, Time: 0\n\n"
         ":: CHAIN 0x00000004 (10):  {03, 00} >> 2 (2)\n"
         "\n\n:: Chains states\n"
-        "  Y= |" + columns + "|\n"
-        "  ---|" + dashes + "|\n"
-        "  00 |" + blank + blank + blank + member + member + blank + "|\n"
+        "  Y= |" +
+        columns +
+        "|\n"
+        "  ---|" +
+        dashes +
+        "|\n"
+        "  00 |" +
+        blank + blank + blank + member + member + blank +
+        "|\n"
         "\n\n:: Object states\n"
-        "  Y= ||       X= 00  |       X= 01  |       X= 02  |       X= 03  |       X= 04  |       X= 05  |\n"
-        "  00 ||    7 (+7+0)0 |    6 (+6+0)0 |    6 (+6+0)1 |    7 (+7+0)1 |    7 (+7+0)1 |    6 (+6+0)1 |\n"
+        "  Y= ||       X= 00  |       X= 01  |       X= 02  |       X= 03  |       X= 04  |       "
+        "X= 05  |\n"
+        "  00 ||    7 (+7+0)0 |    6 (+6+0)0 |    6 (+6+0)1 |    7 (+7+0)1 |    7 (+7+0)1 |    6 "
+        "(+6+0)1 |\n"
         "\nDumpGameState ================= Turn: 10, Time: 0\n\n";
     EXPECT_EQ(dump, expected);
 }
@@ -173,14 +184,18 @@ TEST(Dump, BoardWithoutChains) {
               "\n\n:: Chains states\n"
               "  Y= ||       X= 00       |       X= 01       |\n"
               "  ---||-------------------|-------------------|\n"
-              "  00 |" + blank + blank + "|\n"
-              "  ---||-------------------|-------------------|\n"
-              "  01 |" + blank + blank + "|\n"
-              "\n\n:: Object states\n"
-              "  Y= ||       X= 00  |       X= 01  |\n"
-              "  00 || >> 6 (+6+0)0 |    4 (+5-1)0 |\n"
-              "  01 ||              |              |\n"
-              "\nDumpGameState ================= Turn: 00, Time: 2\n\n");
+              "  00 |" +
+                  blank + blank +
+                  "|\n"
+                  "  ---||-------------------|-------------------|\n"
+                  "  01 |" +
+                  blank + blank +
+                  "|\n"
+                  "\n\n:: Object states\n"
+                  "  Y= ||       X= 00  |       X= 01  |\n"
+                  "  00 || >> 6 (+6+0)0 |    4 (+5-1)0 |\n"
+                  "  01 ||              |              |\n"
+                  "\nDumpGameState ================= Turn: 00, Time: 2\n\n");
 }
 
 TEST(Chains, ReleasingALevelWithChainsFreesEverything) {

@@ -63,8 +63,7 @@ protected:
 }  // namespace
 
 TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
-    Show("$happy:99$decay:1000$chmod:7$chlen:2",
-         ">>3O <>6O\n>_5S =+--");
+    Show("$happy:99$decay:1000$chmod:7$chlen:2", ">>3O <>6O\n>_5S =+--");
     EXPECT_EQ(layers_.faces->getChildrenCount(), 3u);
     EXPECT_EQ(layers_.eyes->getChildrenCount(), 3u);
     EXPECT_EQ(layers_.masks->getChildrenCount(), 3u);
@@ -75,7 +74,7 @@ TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
     EXPECT_FLOAT_EQ(first->FrameInfo().x, 3);
     EXPECT_FLOAT_EQ(first->FrameInfo().y, 1);
     const CBaseObj* eyes = Child(layers_.eyes, 0);
-    EXPECT_FLOAT_EQ(eyes->FrameInfo().y, 4);  // looking right
+    EXPECT_FLOAT_EQ(eyes->FrameInfo().y, 4);                    // looking right
     EXPECT_FLOAT_EQ(Child(layers_.eyes, 2)->FrameInfo().y, 5);  // down-right
     // Placed at the cell centres: a 2 x 2 board of square cells.
     const cocos2d::CCPoint centre = CellCentre(session_->Level(), 0, 0);

@@ -189,8 +189,7 @@ protected:
 };
 
 TEST_F(GameFiles, QualityLadderAndGeometry) {
-    WriteFile("assets/xdesc/spritelist.zcd",
-              "[normal]$spr_maprect:{\"m\",0,0,100,100}");
+    WriteFile("assets/xdesc/spritelist.zcd", "[normal]$spr_maprect:{\"m\",0,0,100,100}");
     ASSERT_EQ(SPR_LoadList(), 1);
     int cw = 0, ch = 0;
     EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_XHDRES);
@@ -265,14 +264,12 @@ TEST(LevelLoading, DisplayKeysOfTheGameScene) {
         "$spr_star_tong3:{1.0,2.0,3.0,4.0,5.0}$spr_star_shak3:{1.0,2.0}$spr_star_srot3:{-1.0,1.0}"
         "$objs_min_scale:1";
     const std::string mission = "$field:\"<<5O\"";
-    ZCD_FilePtr ui_file(ZCD_LoadFromMemory("xdesc/interface.zcd",
-                                           reinterpret_cast<const uint8_t*>(ui.data()), ui.size(),
-                                           nullptr));
-    ZCD_FilePtr mission_file(ZCD_LoadFromMemory(
-        "xdesc/mission1.zcd", reinterpret_cast<const uint8_t*>(mission.data()), mission.size(),
-        nullptr));
-    GameLevel* level =
-        BuildGameLevel(ui_file.get(), mission_file.get(), 1, 1, 0, 800, 480, 0);
+    ZCD_FilePtr ui_file(ZCD_LoadFromMemory(
+        "xdesc/interface.zcd", reinterpret_cast<const uint8_t*>(ui.data()), ui.size(), nullptr));
+    ZCD_FilePtr mission_file(ZCD_LoadFromMemory("xdesc/mission1.zcd",
+                                                reinterpret_cast<const uint8_t*>(mission.data()),
+                                                mission.size(), nullptr));
+    GameLevel* level = BuildGameLevel(ui_file.get(), mission_file.get(), 1, 1, 0, 800, 480, 0);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->stateColours[0].g, 2);
     EXPECT_EQ(level->stateColours[1].g, 255);  // two values: default
@@ -318,7 +315,7 @@ TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
     EXPECT_FALSE(out.recorded);
     EXPECT_TRUE(out.nextOffered);
     out = win(3, 0, 1, 0);
-    EXPECT_FALSE(out.nextOffered);  // the last level
+    EXPECT_FALSE(out.nextOffered);      // the last level
     EXPECT_FALSE(out.missionFinished);  // level 2 not won yet
     win(2, 0, 0, 0);
     out = win(3, 0, 0, 0);
@@ -347,7 +344,8 @@ TEST_F(GameFiles, LevelCountOfMissionsOfEverySize) {
         std::string text;
         for (int n = 1; n <= count; ++n) {
             char section[32];
-            std::snprintf(section, sizeof section, n % 2 ? "[level%.3d]$a:1" : "[level%.3da]$a:1", n);
+            std::snprintf(section, sizeof section, n % 2 ? "[level%.3d]$a:1" : "[level%.3da]$a:1",
+                          n);
             text += section;
         }
         WriteFile("assets/xdesc/mission7.zcd", text + "[level000]$a:1");

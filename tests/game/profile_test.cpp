@@ -1,3 +1,5 @@
+#include "data/profile.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/profile.h"
 #include "data/zpk_container.h"
 #include "platform/os.h"
 #include "support/temp_dir.h"
@@ -19,7 +20,9 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string Bytes(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
 
 class ProfileTest : public testing::Test {
 protected:
@@ -126,7 +129,8 @@ TEST_F(ProfileTest, DamagedFilesAreReplaced) {
     ZSP_RecordResult(1, 1, 0, 3);
     const std::string good = ReadFileText(UserFile());
     ASSERT_EQ(good.size(), 27u);
-    const std::string invalid = "zorvane: Error: Invalid zsp file \"profile.zsp\", replacing with new one.";
+    const std::string invalid =
+        "zorvane: Error: Invalid zsp file \"profile.zsp\", replacing with new one.";
     // Any byte changed (the checksum's own bytes included), any length cut.
     for (size_t i = 0; i < good.size(); ++i) {
         std::string bad = good;
@@ -156,7 +160,8 @@ TEST_F(ProfileTest, LocalSavesKeepTheProfileBesideTheProgram) {
     EXPECT_FALSE(platform::PathExists(UserFile()));
     Reload();
     EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0350);
-    EXPECT_THAT(Reload(), HasSubstr("---- profile.zsp path: \"" + dir_.path() + "/profile.zsp\"\n"));
+    EXPECT_THAT(Reload(),
+                HasSubstr("---- profile.zsp path: \"" + dir_.path() + "/profile.zsp\"\n"));
 }
 
 TEST_F(ProfileTest, ProfileBesideTheProgramMovesToTheUserFolder) {
@@ -178,7 +183,8 @@ TEST_F(ProfileTest, BlockedFolderFailsTheSave) {
     EXPECT_THAT(GetCapturedStdout(),
                 HasSubstr("zorvane: Error: Can't create directory \"" + dir_.path() +
                           "/xdg/Gleamix\", possibly file with same name exists\n"
-                          "---- profile.zsp path: \"" + dir_.path() +
+                          "---- profile.zsp path: \"" +
+                          dir_.path() +
                           "/xdg/Gleamix/profile.zsp\"\n"
                           "zorvane: Error: Can't create file profile.zsp\n"));
 }

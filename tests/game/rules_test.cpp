@@ -46,7 +46,7 @@ TEST(SmileRules, TurningMovesTheGazeEffect) {
     SoundRecorder sounds;
     auto s = Board(kCalm + "$cturn:4", "^^5S <<7U ^^5S");
     ASSERT_TRUE(s);
-    s->Touch(1, 0, kDirUp);  // not allowed by the swing
+    s->Touch(1, 0, kDirUp);    // not allowed by the swing
     s->Touch(1, 0, kDirLeft);  // already looking left
     EXPECT_EQ(s->Level()->turnsUsed, 0);
     s->Touch(1, 0, kDirRight);
@@ -294,8 +294,7 @@ TEST(Stars, EachStarGoesToExactlyOneCandidate) {
         auto s = Board(kCalm + "$stars:{1,2,3}", "=+++ =++- =+--");
         int holders[3] = {0, 0, 0};
         for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 3; ++i)
-                holders[i] += StarAt(*s, c, 0)->Threshold(i) != 0xFFFF;
+            for (int i = 0; i < 3; ++i) holders[i] += StarAt(*s, c, 0)->Threshold(i) != 0xFFFF;
         EXPECT_EQ(holders[0], 1) << seed;
         EXPECT_EQ(holders[1], 1) << seed;
         EXPECT_EQ(holders[2], 1) << seed;

@@ -59,16 +59,16 @@ protected:
 
 TEST_F(SimTest, ScriptedGameToAWin) {
     const Outcome run = Sim("--mission 1 --level 1 --variant 0",
-                        "# collect the star, then cheer everyone up\n"
-                        "tap 0 1\n"
-                        "tap 1 0\n"
-                        "wait 40\n"
-                        "dump\n"
-                        "tap 0 0\n"
-                        "swipe 1 1 2\n"
-                        "tap 1 0\n"
-                        "tap 1 0\n"
-                        "tap 0 0\n");
+                            "# collect the star, then cheer everyone up\n"
+                            "tap 0 1\n"
+                            "tap 1 0\n"
+                            "wait 40\n"
+                            "dump\n"
+                            "tap 0 0\n"
+                            "swipe 1 1 2\n"
+                            "tap 1 0\n"
+                            "tap 1 0\n"
+                            "tap 0 0\n");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr("gleamix: Creating horisontal chain {0, 0} - {1, 0}"));
     EXPECT_THAT(run.out, HasSubstr(":: Creating winer game layer [START]\n"));
@@ -90,7 +90,7 @@ TEST_F(SimTest, ScriptedGameToALoss) {
 
 TEST_F(SimTest, ProfileOnRequestAndTheProfileTool) {
     const Outcome run = Sim("--mission 1 --level 1 --variant 2 --profile ../saved.zsp",
-                        "tap 0 1\ntap 1 0\ntap 0 0\ntap 1 0\ntap 1 0\nswipe 1 1 2\n");
+                            "tap 0 1\ntap 1 0\ntap 0 0\ntap 1 0\ntap 1 0\nswipe 1 1 2\n");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr("---- profile.zsp path: \"../saved.zsp\""));
     const Outcome check = Shell(kZsp + " check saved.zsp");
@@ -116,8 +116,11 @@ TEST_F(SimTest, BadCommandLinesAndLevels) {
     EXPECT_EQ(Shell(kSim + " --mission 1 --level 1 2>/dev/null").code, 2);
     EXPECT_EQ(Shell(kSim + " --mission 0 --level 1 --variant 0 2>/dev/null").code, 2);
     EXPECT_EQ(Shell(kSim + " --mission 1 --level 1 --variant 3 2>/dev/null").code, 2);
-    EXPECT_EQ(Shell(kSim + " --dir game --mission 1 --level 9 --variant 0 </dev/null 2>/dev/null").code, 1);
-    const Outcome run = Sim("--mission 1 --level 1 --variant 0", "tap\ntap 9 9\nswipe 0 0 999\nwait -5\n");
+    EXPECT_EQ(
+        Shell(kSim + " --dir game --mission 1 --level 9 --variant 0 </dev/null 2>/dev/null").code,
+        1);
+    const Outcome run =
+        Sim("--mission 1 --level 1 --variant 0", "tap\ntap 9 9\nswipe 0 0 999\nwait -5\n");
     EXPECT_EQ(run.code, 0);
     EXPECT_THAT(run.out, EndsWith("result: playing turns=0 taps=0 stars=0,0,0\n"));
 }

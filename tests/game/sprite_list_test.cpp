@@ -1,9 +1,10 @@
+#include "data/sprite_list.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "data/sprite_list.h"
 #include "data/zpk_container.h"
 #include "support/temp_dir.h"
 
@@ -43,10 +44,11 @@ protected:
 }  // namespace
 
 TEST_F(SpriteListTest, QualityFallbacks) {
-    Load("[normal]$n_only:{\"n\",1,0,1,1}$n_x:{\"n\",2,0,1,1}$N_L:{\"n\",3,0,1,1}"
-         "[lowres]$n_l:{\"l\",4,0,1,1}$l_only:{\"l\",5,0,1,1}"
-         "[shires]$s_only:{\"s\",6,0,1,1}"
-         "[xhdres]$n_x:{\"x\",7,0,1,1}$x_only:{\"x\",8,0,1,1}");
+    Load(
+        "[normal]$n_only:{\"n\",1,0,1,1}$n_x:{\"n\",2,0,1,1}$N_L:{\"n\",3,0,1,1}"
+        "[lowres]$n_l:{\"l\",4,0,1,1}$l_only:{\"l\",5,0,1,1}"
+        "[shires]$s_only:{\"s\",6,0,1,1}"
+        "[xhdres]$n_x:{\"x\",7,0,1,1}$x_only:{\"x\",8,0,1,1}");
     struct Case {
         const char* name;
         const char* lowres;
@@ -76,12 +78,14 @@ TEST_F(SpriteListTest, ValueFormsAndRefusals) {
         "$frac:{\"f\",0.5,0.25,0.5,0.5,false}"
         "$mixed:{\"m\",1,2,0.5,0.5}$notbool:{\"b\",1,2,3,4,5}$count:{\"c\",1,2,3}"
         "$nofile:{1,2,3,4,5}$num:7");
-    EXPECT_THAT(log, testing::EndsWith(
-              "zorvane: Warning: Unknown value format of key: \"mixed\" in \"spritelist.zcd\"\n"
-              "zorvane: Warning: Unknown value format of key: \"notbool\" in \"spritelist.zcd\"\n"
-              "zorvane: Warning: Unknown value format of key: \"count\" in \"spritelist.zcd\"\n"
-              "zorvane: Warning: Unknown value format of key: \"nofile\" in \"spritelist.zcd\"\n"
-              "zorvane: Warning: Unknown value format of key: \"num\" in \"spritelist.zcd\"\n"));
+    EXPECT_THAT(
+        log,
+        testing::EndsWith(
+            "zorvane: Warning: Unknown value format of key: \"mixed\" in \"spritelist.zcd\"\n"
+            "zorvane: Warning: Unknown value format of key: \"notbool\" in \"spritelist.zcd\"\n"
+            "zorvane: Warning: Unknown value format of key: \"count\" in \"spritelist.zcd\"\n"
+            "zorvane: Warning: Unknown value format of key: \"nofile\" in \"spritelist.zcd\"\n"
+            "zorvane: Warning: Unknown value format of key: \"num\" in \"spritelist.zcd\"\n"));
     const SpriteDescriptor* d = SPR_GetSprite("whole", 0);
     EXPECT_EQ(d->pixelUnits, 0);
     EXPECT_FLOAT_EQ(d->width, 1.0f);
