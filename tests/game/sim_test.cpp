@@ -123,4 +123,8 @@ TEST_F(SimTest, BadCommandLinesAndLevels) {
         Sim("--mission 1 --level 1 --variant 0", "tap\ntap 9 9\nswipe 0 0 999\nwait -5\n");
     EXPECT_EQ(run.code, 0);
     EXPECT_THAT(run.out, EndsWith("result: playing turns=0 taps=0 stars=0,0,0\n"));
+    // Commands from standard input when no script is named.
+    const Outcome piped = Shell("printf 'tap 0 1\\r\\n' | " + kSim +
+                                " --dir game --mission 1 --level 1 --variant 0 2>/dev/null");
+    EXPECT_THAT(piped.out, EndsWith("result: playing turns=0 taps=1 stars=3,0,0\n"));
 }
