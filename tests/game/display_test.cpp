@@ -3,8 +3,11 @@
 
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
+#include "game/asset_texture.h"
 #include "game_test_support.h"
 #include "scene/CCNode.h"
+#include "scene/CCTexture2D.h"
+#include "scene/CCTextureCache.h"
 #include "support/temp_dir.h"
 
 using testing::HasSubstr;
@@ -106,4 +109,19 @@ TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
     EXPECT_THAT(log, HasSubstr("Destroying OBJ_OStar at [02, 02]...\n"));
     EXPECT_EQ(layers_.faces->getChildrenCount(), 0u);
     EXPECT_EQ(layers_.chains->getChildrenCount(), 0u);
+}
+
+TEST_F(ShownBoard, AssetTexturesComeFromTheCacheAfterTheFirstLoad) {
+    WriteFile("assets/sprites/gray.png", ReadFileText(std::string(GLEAMIX_SOURCE_DIR) +
+                                                      "/tests/render_headless/data/gray3x3.png"));
+    WriteFile("assets/sprites/broken.png", "not an image");
+    cocos2d::CCTexture2D* texture = LoadAssetTexture("sprites/gray.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3u);
+    EXPECT_EQ(LoadAssetTexture("sprites/gray.png"), texture);
+    EXPECT_EQ(LoadAssetTexture("sprites/missing.png"), nullptr);
+    CaptureStdout();
+    EXPECT_EQ(LoadAssetTexture("sprites/broken.png"), nullptr);
+    GetCapturedStdout();
+    cocos2d::CCTextureCache::sharedTextureCache()->removeAllTextures();
 }
