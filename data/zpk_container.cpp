@@ -133,8 +133,11 @@ const std::string& GetResourceDirectory() { return g_resourceDirectory; }
 std::string ResolvePath(const char* name) {
     const std::string given = name ? name : "";
     if (IsAbsolute(given)) return NormalisePath("", given);
-    const std::string inResources =
-        NormalisePath(WorkingDirectory(), g_resourceDirectory + given);
+    // A resource folder given as an absolute path is used as it stands.
+    const std::string resourceName = g_resourceDirectory + given;
+    const std::string inResources = IsAbsolute(resourceName)
+                                        ? NormalisePath("", resourceName)
+                                        : NormalisePath(WorkingDirectory(), resourceName);
     if (FitsPathLimit(inResources) && platform::PathExists(inResources)) return inResources;
     const std::string inWorkingDirectory = NormalisePath(WorkingDirectory(), given);
     if (FitsPathLimit(inWorkingDirectory) && platform::PathExists(inWorkingDirectory))

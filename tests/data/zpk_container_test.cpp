@@ -227,6 +227,8 @@ TEST_F(ContainerTest, ResolvePathOrder) {
     EXPECT_EQ(ResolvePath("nowhere.png"), "nowhere.png");
     EXPECT_EQ(ResolvePath("/x/../abs.png"), "/abs.png");
     EXPECT_EQ(ResolvePath("assets"), wd + "assets");  // folders count here
+    SetResourceDirectory((wd + "assets").c_str());      // an absolute resource folder
+    EXPECT_EQ(ResolvePath("in-res.png"), wd + "assets/in-res.png");
 }
 
 TEST_F(ContainerTest, ReadWholeFileFailureIsANoticeNotACrash) {
