@@ -7,6 +7,7 @@
 #include "game/game_dispatcher.h"
 #include "game/game_log.h"
 #include "platform/os.h"
+#include "scene/CCActionInterval.h"
 #include "scene/CCTexture2D.h"
 
 using cocos2d::CCPoint;
@@ -288,6 +289,15 @@ void CSmile::SetupSmile() {
         child->SetLevel(m_level);
     m_chainMarker->SetSpriteName("spr_chain_m");
     m_chainMarker->setVisible(false);
+    if (!m_level->shaderEffects) {
+        // Without shaders the marker glows in the level's light and pulses for ever.
+        const float* light = m_level->light;
+        m_chainMarker->setColor(cocos2d::ccColor3B{uint8_t(light[0] * 255), uint8_t(light[1] * 255),
+                                                   uint8_t(light[2] * 255)});
+        m_chainMarker->runAction(
+            cocos2d::CCRepeatForever::create(cocos2d::CCSequence::createWithTwoActions(
+                cocos2d::CCFadeTo::create(1.0f, 128), cocos2d::CCFadeTo::create(1.0f, 255))));
+    }
     if (entry == kNoEyesEntry) return;
     ShowEntry(entry);
     const int state = m_canTurn ? (m_canTap ? 0 : 2) : (m_canTap ? 1 : 3);

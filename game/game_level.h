@@ -123,6 +123,7 @@ struct GameLevel {
     ChainMembership* pendingMemberships = nullptr;  // detached, freed at the next clean-up
     uint32_t lastTimerUpdate = 0;                   // elapsed time of the last timer refresh
     const BoardLayers* layers = nullptr;            // null: headless
+    bool shaderEffects = false;  // "UseShaderEf": chain markers and timers drawn by shaders
     CGameEndListener* endListener = nullptr;
     LevelEnd end = LevelEnd::None;  // the first end declared holds
 

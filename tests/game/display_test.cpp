@@ -83,7 +83,11 @@ TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
     const cocos2d::CCPoint centre = CellCentre(session_->Level(), 0, 0);
     EXPECT_FLOAT_EQ(first->getPosition().x, centre.x);
     EXPECT_FLOAT_EQ(eyes->getPosition().y, centre.y);
-    EXPECT_FALSE(Child(layers_.chains, 0)->isVisible());
+    const CBaseObj* marker = Child(layers_.chains, 0);
+    EXPECT_FALSE(marker->isVisible());
+    // Without shader effects the marker pulses in the light colour (here black).
+    EXPECT_EQ(const_cast<CBaseObj*>(marker)->numberOfRunningActions(), 1u);
+    EXPECT_EQ(const_cast<CBaseObj*>(marker)->getColor().r, 0);
 
     // A tap: 3 -> 4 swaps face, mask, timer and eyes to mood 4.
     session_->Touch(0, 0, 0);
