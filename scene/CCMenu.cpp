@@ -149,6 +149,18 @@ void CCMenu::onExit() {
     CCLayer::onExit();
 }
 
+void CCMenu::setColor(const ccColor3B& color) {
+    m_tColor = color;
+    for (CCObject* child : *m_pChildren)
+        if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(child)) rgba->setColor(color);
+}
+
+void CCMenu::setOpacity(unsigned char opacity) {
+    m_cOpacity = opacity;
+    for (CCObject* child : *m_pChildren)
+        if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(child)) rgba->setOpacity(opacity);
+}
+
 void CCMenu::alignItemsVerticallyWithPadding(float padding) {
     float height = -padding;
     CCObject* object = nullptr;

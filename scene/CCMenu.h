@@ -9,6 +9,7 @@
 #pragma once
 
 #include "scene/CCLayer.h"
+#include "scene/CCProtocols.h"
 
 namespace cocos2d {
 
@@ -16,7 +17,8 @@ class CCMenuItem;
 
 enum tCCMenuState { kCCMenuStateWaiting, kCCMenuStateTrackingTouch };
 
-class CCMenu : public CCLayer {
+// Colour and opacity given to a menu pass on to its items (a menu fades as a whole).
+class CCMenu : public CCLayer, public CCRGBAProtocol {
 public:
     // An empty menu.
     static CCMenu* create();
@@ -55,6 +57,14 @@ public:
     void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(5.f); }
     void alignItemsHorizontallyWithPadding(float padding);
 
+    // --- CCRGBAProtocol
+    void setColor(const ccColor3B& color) override;
+    const ccColor3B& getColor() override { return m_tColor; }
+    void setOpacity(unsigned char opacity) override;
+    unsigned char getOpacity() override { return m_cOpacity; }
+    void setOpacityModifyRGB(bool) override {}
+    bool isOpacityModifyRGB() override { return false; }
+
     // The enabled, visible item under a touch, topmost first; null when none.
     CCMenuItem* itemForTouch(CCTouch* touch);
 
@@ -65,6 +75,8 @@ protected:
     bool m_bEnabled = true;
     tCCMenuState m_eState = kCCMenuStateWaiting;
     CCMenuItem* m_pSelectedItem = nullptr;  // one of the children
+    ccColor3B m_tColor = {255, 255, 255};
+    unsigned char m_cOpacity = 255;
 };
 
 }  // namespace cocos2d

@@ -7,6 +7,7 @@
 #include "input_support.h"
 #include "scene/CCMenu.h"
 #include "scene/CCMenuItem.h"
+#include "scene/CCSprite.h"
 
 namespace scenetest {
 namespace {
@@ -206,6 +207,18 @@ TEST_F(MenuTest, MenuAndItemOutliveACallbackThatTearsTheirSceneDown) {
     EXPECT_EQ(log, (Log{"pressed:9", "callback done", "item destroyed"}));
 }
 
+TEST_F(MenuTest, OpacityAndColourPassToTheItemsAndTheirImages) {
+    CCSprite* normal = CCSprite::create();
+    CCMenuItemSprite* shown = CCMenuItemSprite::create(normal, nullptr);
+    menu->addChild(shown);
+    menu->setOpacity(100);
+    menu->setColor(ccc3(1, 2, 3));
+    EXPECT_EQ(shown->getOpacity(), 100);
+    EXPECT_EQ(a->getOpacity(), 100);
+    EXPECT_EQ(normal->getOpacity(), 100);
+    EXPECT_EQ(normal->getColor().b, 3);
+}
+
 TEST_F(MenuTest, OnlyMenuItemsAreTakenAsChildren) {
     testing::internal::CaptureStdout();
     menu->addChild(CCNode::create());
@@ -213,6 +226,10 @@ TEST_F(MenuTest, OnlyMenuItemsAreTakenAsChildren) {
     EXPECT_NE(out.find("zorvane: Error: a menu takes only menu items as children"),
               std::string::npos);
     EXPECT_EQ(menu->getChildrenCount(), 4u);
+    menu->alignItemsVerticallyWithPadding(10);  // 4 items of 40: 190 high, centred
+    EXPECT_FLOAT_EQ(a->getPositionY(), 75);
+    EXPECT_FLOAT_EQ(disabled->getPositionY(), -75);
+    EXPECT_FLOAT_EQ(a->getPositionX(), 0);
 }
 
 }  // namespace
