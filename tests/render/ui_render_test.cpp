@@ -175,6 +175,31 @@ TEST_F(UiRenderTest, MouseClicksInsideTheViewportReachMenuItems) {
     clicks->release();
 }
 
+TEST_F(UiRenderTest, FingersBecomeTouchesThatReachMenuItems) {
+    Clicks* clicks = new Clicks();
+    CCScene* scene = CCScene::create();
+    CCMenu* menu = CCMenu::create(button(clicks, 7, 200, 150, ccc4(0, 128, 0, 255)), nullptr);
+    menu->setPosition(CCPoint(0, 0));
+    scene->addChild(menu);
+    runScene(scene, 1);
+    auto finger = [&](platform::EventType type, int64_t id, float x, float y) {
+        platform::Event event;
+        event.type = type;
+        event.finger = id;
+        event.x = x;
+        event.y = 480 - y;  // an 800 x 480 window: design points are pixels
+        view->handleEvent(event);
+    };
+    finger(platform::EventType::FingerDown, 41, 200, 150);
+    finger(platform::EventType::FingerDown, 42, 210, 150);  // a second finger: not the menu's
+    finger(platform::EventType::FingerUp, 42, 210, 150);
+    finger(platform::EventType::FingerMove, 41, 205, 160);
+    finger(platform::EventType::FingerUp, 41, 205, 160);
+    EXPECT_EQ(clicks->tags, (std::vector<int>{7}));
+    EXPECT_EQ(CCDirector::sharedDirector()->getTouchDispatcher()->activeTouchCount(), 0u);
+    clicks->release();
+}
+
 class KeyLayer : public CCLayer {
 public:
     void keyBackClicked() override { keys += "back "; }
