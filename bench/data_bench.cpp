@@ -20,6 +20,7 @@
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
 #include "data/zpk_format.h"
+#include "support/quiet_stdout.h"
 
 namespace {
 
@@ -29,29 +30,6 @@ double CpuNanoseconds() {
     return double(std::clock()) * (1e9 / CLOCKS_PER_SEC);
 }
 
-// The game logs every load on standard output; the figures would drown in it.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        std::FILE* null = std::fopen("/dev/null", "w");
-        if (null) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
-    }
-
-private:
-    int saved_ = -1;
-};
 
 // Times the plain read in growing batches (at least 50 ms in all) and sets the counters
 // beside the figure: its time per operation and the ratio of the measured loop to it.

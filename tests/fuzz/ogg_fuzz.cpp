@@ -1,7 +1,6 @@
 // Bytes through the memory reader and the Ogg Vorbis decoder. Half of the inputs are taken
 // as they are; the other half damage a valid stream made at start-up (byte patches and a
 // cut), which reaches deep into the decoder without a committed corpus.
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstddef>
@@ -9,62 +8,17 @@
 #include <string>
 
 #include "sound/ogg_decoder.h"
+#include "support/ogg_encode.h"
 
 namespace {
 
-void AppendPage(const ogg_page& page, std::string* out) {
-    out->append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-    out->append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-}
 
 // A quarter second of a stereo tone in small pages.
 std::string ValidStream() {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 2, 22050, 0.1f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&dsp, &comment, &h1, &h2, &h3);
-    ogg_stream_packetin(&stream, &h1);
-    ogg_stream_packetin(&stream, &h2);
-    ogg_stream_packetin(&stream, &h3);
-    std::string out;
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
-    for (int chunk = 0; chunk <= 6; ++chunk) {
-        const int count = chunk < 6 ? 1024 : 0;
-        if (count) {
-            float** buffer = vorbis_analysis_buffer(&dsp, count);
-            for (int i = 0; i < count; ++i) {
-                const double t = double(chunk * 1024 + i) / 22050.0;
-                buffer[0][i] = float(0.3 * std::sin(2 * M_PI * 440.0 * t));
-                buffer[1][i] = float(0.3 * std::sin(2 * M_PI * 660.0 * t));
-            }
-        }
-        vorbis_analysis_wrote(&dsp, count);
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
-            }
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return ogg_fixture::EncodeVorbis(2, 22050, 0.1f, 6 * 1024, 1, [](int channel, long frame) {
+        const double t = double(frame) / 22050.0;
+        return 0.3 * std::sin(2 * M_PI * (channel == 0 ? 440.0 : 660.0) * t);
+    });
 }
 
 void Check(const uint8_t* bytes, size_t size) {

@@ -1,7 +1,6 @@
 #include "sound_support.h"
 
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/ogg_encode.h"
+
 namespace sound_test {
 
 namespace {
-
-void AppendPage(const ogg_page& page, std::string* out) {
-    out->append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-    out->append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-}
 
 double Sample(const Tone& tone, long frame) {
     return tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * double(frame) / tone.rate);
@@ -35,59 +31,9 @@ void Put32(std::string* out, uint32_t v) {
 }  // namespace
 
 std::string EncodeTone(const Tone& tone) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, tone.channels, tone.rate, 0.4f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);
-
-    std::string out;
-    ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebooks);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
-
-    const long frames = long(tone.seconds * tone.rate);
-    const long step = 1024;
-    for (long done = 0; done <= frames;) {
-        const long count = std::min(step, frames - done);
-        if (count > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, int(count));
-            for (long i = 0; i < count; ++i)
-                for (int c = 0; c < tone.channels; ++c)
-                    buffer[c][i] = float(Sample(tone, done + i));
-        }
-        vorbis_analysis_wrote(&dsp, int(count));  // 0 marks the end
-        done += count;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                // Small pages, so a file cut anywhere keeps most of what came before the cut.
-                while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
-            }
-        }
-        if (count == 0) break;
-    }
-    while (ogg_stream_flush(&stream, &page)) AppendPage(page, &out);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return ogg_fixture::EncodeVorbis(tone.channels, tone.rate, 0.4f,
+                                     long(tone.seconds * tone.rate), 1234,
+                                     [&tone](int, long frame) { return Sample(tone, frame); });
 }
 
 std::string WaveTone(const Tone& tone) {
