@@ -167,8 +167,9 @@ std::string SavePath() {
     return folder + "/" + kFileName;
 }
 
-// Writes the bytes to a temporary file beside the target and renames it over the target
-// once it is complete, so an interrupted save leaves the previous profile whole.
+// Writes the bytes to a temporary file beside the target, syncs it to the disk and renames it
+// over the target once it is complete, so an interrupted save or a power cut leaves the
+// previous profile whole.
 bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string temporary = path + ".tmp";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
@@ -181,8 +182,9 @@ bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) 
         done += n;
         if (ok && State().chunkHook) State().chunkHook(done);
     }
+    ok = ok && platform::SyncFile(f);
     ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (ok) ok = platform::ReplaceFile(temporary, path);
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }

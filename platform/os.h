@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -20,6 +21,11 @@ bool IsRegularFile(const std::string& path);
 bool PathExists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirectories(const std::string& path);
+
+// Forces the file's written bytes to the disk (fflush, then fsync). False on failure.
+bool SyncFile(std::FILE* file);
+// Renames tempPath over finalPath and makes the rename itself durable (syncs the folder).
+bool ReplaceFile(const std::string& tempPath, const std::string& finalPath);
 
 // The per-user data folder of the game: $XDG_DATA_HOME/Gleamix, or ~/.local/share/Gleamix.
 std::string UserDataFolder();

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,22 @@ bool MakeDirectories(const std::string& path) {
     }
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SyncFile(std::FILE* file) {
+    return file && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+bool ReplaceFile(const std::string& tempPath, const std::string& finalPath) {
+    if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) return false;
+    const size_t slash = finalPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : finalPath.substr(0, slash + 1);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);  // best effort: some file systems refuse to sync a folder
+        close(fd);
+    }
+    return true;
 }
 
 std::string UserDataFolder() {
