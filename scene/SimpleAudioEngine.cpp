@@ -158,16 +158,16 @@ std::shared_ptr<const SimpleAudioEngine::Sound> SimpleAudioEngine::load(const ch
     if (cached != m_sounds.end()) return cached->second;
     if (!platform::IsRegularFile(path)) return nullptr;  // as the media player: silence
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* raw = nullptr;
     Uint32 rawLength = 0;
-    if (!SDL_LoadWAV(path, &spec, &raw, &rawLength)) {
+    if (!SDL_LoadWAV(path, &wavFormat, &raw, &rawLength)) {
         LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> wav(raw, [](Uint8* p) { SDL_FreeWAV(p); });
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels,
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, kChannels,
                           kRate) < 0 ||
         uint64_t(rawLength) * uint64_t(cvt.len_mult) > 0x7FFFFFFFull) {
         LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());

@@ -99,16 +99,16 @@ bool Shelf(std::vector<Glyph*>& glyphs, int w, int h) {
     return true;
 }
 
-bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
+bool RenderFont(FT_Library lib, const FontSpec& fontEntry, const fs::path& outDir) {
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, spec.file.c_str(), 0, &face) != 0)
-        return Fail(spec.where, "font \"" + spec.name + "\": cannot load " + spec.file);
+    if (FT_New_Face(lib, fontEntry.file.c_str(), 0, &face) != 0)
+        return Fail(fontEntry.where, "font \"" + fontEntry.name + "\": cannot load " + fontEntry.file);
     // a second face for kerning, because cairo owns the first one's size
     FT_Face kernFace = nullptr;
-    FT_New_Face(lib, spec.file.c_str(), 0, &kernFace);
+    FT_New_Face(lib, fontEntry.file.c_str(), 0, &kernFace);
     cairo_font_face_t* cface = cairo_ft_font_face_create_for_ft_face(face, 0);
     cairo_matrix_t scale, identity;
-    cairo_matrix_init_scale(&scale, spec.size, spec.size);
+    cairo_matrix_init_scale(&scale, fontEntry.size, fontEntry.size);
     cairo_matrix_init_identity(&identity);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -118,16 +118,16 @@ bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
     cairo_font_extents_t fe;
     cairo_scaled_font_extents(font, &fe);
 
-    const double pad = std::ceil(spec.outline) + 1;
-    const int base = static_cast<int>(std::lround(fe.ascent + spec.outline));
-    const int lineHeight = static_cast<int>(std::lround(fe.ascent + fe.descent + 2 * spec.outline));
+    const double pad = std::ceil(fontEntry.outline) + 1;
+    const int base = static_cast<int>(std::lround(fe.ascent + fontEntry.outline));
+    const int lineHeight = static_cast<int>(std::lround(fe.ascent + fe.descent + 2 * fontEntry.outline));
     std::vector<Glyph> glyphs;
     bool ok = true;
     for (unsigned cp : CharacterSet()) {
         unsigned index = FT_Get_Char_Index(face, cp);
         if (index == 0) {
             if (cp < 0x2000 && cp != 0xA0)
-                ok = Fail(spec.where, "font \"" + spec.name + "\" has no glyph for U+" +
+                ok = Fail(fontEntry.where, "font \"" + fontEntry.name + "\" has no glyph for U+" +
                                           std::to_string(cp));
             continue;
         }
@@ -136,46 +136,46 @@ bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
         cairo_scaled_font_glyph_extents(font, &cg, 1, &te);
         Glyph g;
         g.id = cp;
-        g.xadvance = static_cast<int>(std::lround(te.x_advance + spec.outline));
+        g.xadvance = static_cast<int>(std::lround(te.x_advance + fontEntry.outline));
         if (te.width <= 0 || te.height <= 0) {  // a space
             g.yoffset = base;
             glyphs.push_back(g);
             continue;
         }
-        const double sx = std::max(0.0, spec.shadowX), sy = std::max(0.0, spec.shadowY);
+        const double sx = std::max(0.0, fontEntry.shadowX), sy = std::max(0.0, fontEntry.shadowY);
         const int ix = static_cast<int>(std::floor(te.x_bearing - pad));
         const int iy = static_cast<int>(std::floor(te.y_bearing - pad));
         g.w = static_cast<int>(std::ceil(te.x_bearing + te.width + pad + sx)) - ix;
         g.h = static_cast<int>(std::ceil(te.y_bearing + te.height + pad + sy)) - iy;
-        g.xoffset = ix + static_cast<int>(std::lround(spec.outline));
+        g.xoffset = ix + static_cast<int>(std::lround(fontEntry.outline));
         g.yoffset = base + iy;
         g.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, g.w, g.h);
         cairo_t* cr = cairo_create(g.image);
         cairo_set_scaled_font(cr, font);
         cairo_glyph_t at = {index, static_cast<double>(-ix), static_cast<double>(-iy)};
-        if (spec.shadowX != 0 || spec.shadowY != 0) {
-            cairo_glyph_t sh = {index, at.x + spec.shadowX, at.y + spec.shadowY};
+        if (fontEntry.shadowX != 0 || fontEntry.shadowY != 0) {
+            cairo_glyph_t sh = {index, at.x + fontEntry.shadowX, at.y + fontEntry.shadowY};
             cairo_glyph_path(cr, &sh, 1);
-            if (spec.outline > 0) {
-                cairo_set_line_width(cr, spec.outline * 2);
+            if (fontEntry.outline > 0) {
+                cairo_set_line_width(cr, fontEntry.outline * 2);
                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_set_source_rgba(cr, spec.shadowColor.r, spec.shadowColor.g,
-                                      spec.shadowColor.b, spec.shadowColor.a);
+                cairo_set_source_rgba(cr, fontEntry.shadowColor.r, fontEntry.shadowColor.g,
+                                      fontEntry.shadowColor.b, fontEntry.shadowColor.a);
                 cairo_stroke_preserve(cr);
             }
-            cairo_set_source_rgba(cr, spec.shadowColor.r, spec.shadowColor.g, spec.shadowColor.b,
-                                  spec.shadowColor.a);
+            cairo_set_source_rgba(cr, fontEntry.shadowColor.r, fontEntry.shadowColor.g, fontEntry.shadowColor.b,
+                                  fontEntry.shadowColor.a);
             cairo_fill(cr);
         }
         cairo_glyph_path(cr, &at, 1);
-        if (spec.outline > 0) {
-            cairo_set_line_width(cr, spec.outline * 2);
+        if (fontEntry.outline > 0) {
+            cairo_set_line_width(cr, fontEntry.outline * 2);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_set_source_rgba(cr, spec.outlineColor.r, spec.outlineColor.g,
-                                  spec.outlineColor.b, spec.outlineColor.a);
+            cairo_set_source_rgba(cr, fontEntry.outlineColor.r, fontEntry.outlineColor.g,
+                                  fontEntry.outlineColor.b, fontEntry.outlineColor.a);
             cairo_stroke_preserve(cr);
         }
-        cairo_set_source_rgba(cr, spec.color.r, spec.color.g, spec.color.b, spec.color.a);
+        cairo_set_source_rgba(cr, fontEntry.color.r, fontEntry.color.g, fontEntry.color.b, fontEntry.color.a);
         cairo_fill(cr);
         cairo_destroy(cr);
         glyphs.push_back(g);
@@ -187,12 +187,12 @@ bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
         if (g.image) order.push_back(&g);
     std::sort(order.begin(), order.end(), [](Glyph* a, Glyph* b) { return a->h > b->h; });
     int pageW = 0, pageH = 0;
-    for (int w = 64; w <= spec.maxPage && !pageW; w *= 2)
+    for (int w = 64; w <= fontEntry.maxPage && !pageW; w *= 2)
         for (int h : {w / 2, w})
             if (!pageW && Shelf(order, w, h)) pageW = w, pageH = h;
     if (!pageW)
-        ok = Fail(spec.where, "font \"" + spec.name + "\" does not fit one page of " +
-                                  std::to_string(spec.maxPage) + " pixels");
+        ok = Fail(fontEntry.where, "font \"" + fontEntry.name + "\" does not fit one page of " +
+                                  std::to_string(fontEntry.maxPage) + " pixels");
 
     if (ok) {
         std::unique_ptr<cairo_surface_t, SurfaceDeleter> page(
@@ -203,17 +203,17 @@ bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
             cairo_paint(cr);
         }
         cairo_destroy(cr);
-        const std::string pageName = spec.name + "_0.png";
+        const std::string pageName = fontEntry.name + "_0.png";
         if (cairo_surface_write_to_png(page.get(), (outDir / pageName).c_str()) !=
             CAIRO_STATUS_SUCCESS)
-            ok = Fail(spec.where, "cannot write " + (outDir / pageName).string());
+            ok = Fail(fontEntry.where, "cannot write " + (outDir / pageName).string());
 
         std::ostringstream fnt;
         const int p = static_cast<int>(pad);
-        fnt << "info face=\"" << spec.name << "\" size=" << static_cast<int>(spec.size)
+        fnt << "info face=\"" << fontEntry.name << "\" size=" << static_cast<int>(fontEntry.size)
             << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" << p
             << "," << p << "," << p << "," << p << " spacing=1,1 outline="
-            << static_cast<int>(spec.outline) << "\n";
+            << static_cast<int>(fontEntry.outline) << "\n";
         fnt << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << pageW
             << " scaleH=" << pageH << " pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
         fnt << "page id=0 file=\"" << pageName << "\"\n";
@@ -225,7 +225,7 @@ bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
         // kerning of the ASCII pairs the font defines
         std::vector<std::string> kerns;
         if (kernFace && FT_HAS_KERNING(kernFace) &&
-            FT_Set_Pixel_Sizes(kernFace, 0, static_cast<FT_UInt>(spec.size)) == 0) {
+            FT_Set_Pixel_Sizes(kernFace, 0, static_cast<FT_UInt>(fontEntry.size)) == 0) {
             for (unsigned a = 33; a < 127; ++a)
                 for (unsigned b = 33; b < 127; ++b) {
                     FT_Vector k;
@@ -241,12 +241,12 @@ bool RenderFont(FT_Library lib, const FontSpec& spec, const fs::path& outDir) {
         }
         fnt << "kernings count=" << kerns.size() << "\n";
         for (const auto& k : kerns) fnt << k << "\n";
-        std::ofstream out(outDir / (spec.name + ".fnt"));
+        std::ofstream out(outDir / (fontEntry.name + ".fnt"));
         out << fnt.str();
-        if (!out) ok = Fail(spec.where, "cannot write " + spec.name + ".fnt");
+        if (!out) ok = Fail(fontEntry.where, "cannot write " + fontEntry.name + ".fnt");
         else
             std::printf("fontgen: %s: %zu glyphs, page %dx%d, %zu kerning pairs\n",
-                        spec.name.c_str(), glyphs.size(), pageW, pageH, kerns.size());
+                        fontEntry.name.c_str(), glyphs.size(), pageW, pageH, kerns.size());
     }
     for (auto& g : glyphs)
         if (g.image) cairo_surface_destroy(g.image);
