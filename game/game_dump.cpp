@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* ChainDirectionText(int value) {
+// Arrows for the four straight directions; anything else shows as `other`.
+const char* ArrowText(int value, const char* other) {
     switch (value) {
         case 1:
             return "<<";
@@ -20,24 +21,12 @@ const char* ChainDirectionText(int value) {
         case 8:
             return "vv";
         default:
-            return "@@";
+            return other;
     }
 }
 
-const char* GazeText(int value) {
-    switch (value) {
-        case 1:
-            return "<<";
-        case 2:
-            return ">>";
-        case 4:
-            return "^^";
-        case 8:
-            return "vv";
-        default:
-            return "  ";
-    }
-}
+const char* ChainDirectionText(int value) { return ArrowText(value, "@@"); }
+const char* GazeText(int value) { return ArrowText(value, "  "); }
 
 template <class... Args>
 void Append(std::string& line, const char* format, Args... args) {

@@ -64,6 +64,15 @@ void PngRead(png_structp png, png_bytep out, png_size_t count) {
 }
 
 // Returns 1 on success with raw->pixels set (RGBA, premultiplied when hasAlpha).
+// Moves a decoded RGBA picture into the image's pixel store; returns its size in bytes.
+size_t MovePixels(RawImage* raw, std::vector<unsigned char>* pixels) {
+    const size_t bytes = size_t(raw->width) * raw->height * 4;
+    pixels->assign(raw->pixels, raw->pixels + bytes);
+    std::free(raw->pixels);
+    raw->pixels = nullptr;
+    return bytes;
+}
+
 int DecodePng(const unsigned char* data, size_t length, RawImage* raw) {
     PngReader reader = {data, length, 0, raw};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
@@ -265,9 +274,7 @@ bool CCImage::initWithPng(const uint8_t* data, size_t length) {
         LogPrint("zorvane: Error: PNG decoding failed: %s", raw.message[0] ? raw.message : "?");
         return false;
     }
-    size_t bytes = size_t(raw.width) * raw.height * 4;
-    m_pixels.assign(raw.pixels, raw.pixels + bytes);
-    std::free(raw.pixels);
+    const size_t bytes = MovePixels(&raw, &m_pixels);
     m_width = (unsigned short)raw.width;
     m_height = (unsigned short)raw.height;
     m_hasAlpha = raw.hasAlpha != 0;
@@ -288,9 +295,7 @@ bool CCImage::initWithJpeg(const uint8_t* data, size_t length) {
         LogPrint("zorvane: Error: JPEG decoding failed: %s", raw.message[0] ? raw.message : "?");
         return false;
     }
-    size_t bytes = size_t(raw.width) * raw.height * 4;
-    m_pixels.assign(raw.pixels, raw.pixels + bytes);
-    std::free(raw.pixels);
+    MovePixels(&raw, &m_pixels);
     m_width = (unsigned short)raw.width;
     m_height = (unsigned short)raw.height;
     return true;
