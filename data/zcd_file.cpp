@@ -97,7 +97,9 @@ bool SplitSections(ZCD_File* file) {
     const uint32_t end = file->textLength + 1;  // index of the terminating zero
     file->sections.push_back({text, 1, end});
     for (uint32_t p = 1; p < end; ++p) {
-        if (text[p] != '[') continue;
+        const void* open = std::memchr(text + p, '[', end - p);
+        if (!open) break;
+        p = uint32_t(static_cast<const char*>(open) - text);
         uint32_t q = p + 1;
         while (q < end && text[q] != ']') ++q;
         if (q >= end) {
@@ -321,18 +323,20 @@ ZCD_Value ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end) {
                            v[0] != '+' && v[0] != '-';
     static const char* const kTrue[] = {"true", "yes", "on"};
     static const char* const kFalse[] = {"false", "no", "off"};
-    for (const char* w : kTrue)
-        if (mayBeWord && MatchesWord(v, length, w)) {
-            out.kind = ZCD_BOOL;
-            out.i = 1;
-            return out;
-        }
-    for (const char* w : kFalse)
-        if (mayBeWord && MatchesWord(v, length, w)) {
-            out.kind = ZCD_BOOL;
-            out.i = 0;
-            return out;
-        }
+    if (mayBeWord) {
+        for (const char* w : kTrue)
+            if (MatchesWord(v, length, w)) {
+                out.kind = ZCD_BOOL;
+                out.i = 1;
+                return out;
+            }
+        for (const char* w : kFalse)
+            if (MatchesWord(v, length, w)) {
+                out.kind = ZCD_BOOL;
+                out.i = 0;
+                return out;
+            }
+    }
     if (length == 0) {
         out.kind = ZCD_INVALID;
         return out;
