@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -73,7 +74,10 @@ protected:
         CCTextureCache::purgeSharedTextureCache();
         std::remove(kFile);
     }
-    static constexpr const char* kFile = "render_cache_fixture.png";
+    // One file per test process: CTest runs the cases of this suite side by side, and one
+    // case's clean-up must not take another's fixture away.
+    const std::string fileName_ = "render_cache_fixture_" + std::to_string(getpid()) + ".png";
+    const char* const kFile = fileName_.c_str();
 };
 
 TEST_F(TextureCacheTest, OneTexturePerResolvedPath) {
