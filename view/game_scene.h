@@ -1,0 +1,44 @@
+// Playing a level on screen: the game scene over the board, its input, and the layers laid
+// over it (intro, pause, help, win, loss).
+//
+// The scene, its input and the actions live here; the layers are screens (screens/ sits
+// above this folder), so start-up and tests hand their constructors in once through
+// SetGameSceneLayerMakers. A maker left null means that layer cannot be made.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game_dispatcher.h"
+
+namespace cocos2d {
+class CCLayer;
+}
+
+// Closes the current game scene (if any) and pushes a new one for the level, with a 2 s fade.
+// When the level cannot be built nothing is pushed and the screen below stays.
+void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant);
+// Leaves the game, back to the scene below (the level select).
+void CloseGameScene();
+void SetPaused(bool paused);
+void ShowPauseLayer();
+bool RegisterGameInput();
+bool UnregisterGameInput();
+
+struct GameSceneLayerMakers {
+    // CBegGameLayer for (level, variant).
+    cocos2d::CCLayer* (*intro)(uint16_t level, uint8_t variant) = nullptr;
+    // CPausingLayer: resume, replay, leave, help; a null action disables its button.
+    cocos2d::CCLayer* (*pause)(GameAction resume, GameAction retry, GameAction leave,
+                               GameAction help) = nullptr;
+    // CHelpInfLayer for a help entry of a mission and variant; fromMenu: asked for by a
+    // button (random mode), not shown before the level.
+    cocos2d::CCLayer* (*help)(uint8_t mission, uint16_t entry, uint8_t variant,
+                              bool fromMenu) = nullptr;
+    // CWinGameLayer with the stars and the offered actions.
+    cocos2d::CCLayer* (*win)(const WinResult& result) = nullptr;
+    // CLosGameLayer: help, retry, leave.
+    cocos2d::CCLayer* (*loss)(GameAction help, GameAction retry, GameAction leave) = nullptr;
+    // A won level changed the profile: the open level select (if any) refreshes its page.
+    void (*resultRecorded)() = nullptr;
+};
+void SetGameSceneLayerMakers(const GameSceneLayerMakers& makers);
