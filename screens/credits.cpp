@@ -137,7 +137,8 @@ bool CIncreditsScene::init(int32_t major, int32_t minor, int32_t build, int32_t 
     // Without a script the roll is empty: it ends at the first frame.
     m_script.reset(ZCD_Load("incredits", nullptr, 1));
     scheduleUpdate();
-    if (CIncreditsInputDelegate* delegate = CIncreditsInputDelegate::create()) addChild(delegate, 0);
+    if (CIncreditsInputDelegate* delegate = CIncreditsInputDelegate::create())
+        addChild(delegate, 0);
     return true;
 }
 

@@ -249,8 +249,8 @@ bool CLevelSelectScene::init() {
     counter->setPosition(area.BottomLeft(m_layout.starsPos[0], m_layout.starsPos[1]));
     m_content->addChild(counter, 8);
     AddLabelPair(counter,
-                 {"gui_s-stnum", m_layout.starsTextPos, m_layout.starsColour,
-                  m_layout.starsShadow, m_layout.starsShadowOffset, true},
+                 {"gui_s-stnum", m_layout.starsTextPos, m_layout.starsColour, m_layout.starsShadow,
+                  m_layout.starsShadowOffset, true},
                  &m_starLabel, &m_starShadow);
 
     buildGrid();
@@ -347,8 +347,8 @@ void CLevelSelectScene::buildVariantSwitch() {
         CCSprite* normal = CreateListSprite(kVariantButtons[v]);
         CCSprite* selected = CreateListSprite(kVariantButtons[v]);
         selected->setColor(kSelectedTint);
-        CCMenuItemSprite* item = CCMenuItemSprite::create(normal, selected, this,
-                                                          menu_selector(CLevelSelectScene::variant));
+        CCMenuItemSprite* item = CCMenuItemSprite::create(
+            normal, selected, this, menu_selector(CLevelSelectScene::variant));
         area.Fit(item, m_layout.variantBox[0], m_layout.variantBox[1]);
         item->setTag(v);
         CCMenu* menu = CCMenu::create(item, nullptr);

@@ -50,7 +50,8 @@ struct LevelSelectLayout {
     int16_t numberShadowOffset[2] = {2, 2}, costShadowOffset[2] = {0, 0};
     // The variant switch (this game's addition): first button's position (top-left
     // fractions), the step to the next one, and the fit box of each.
-    float variantPos[2] = {0.2f, 0.156f}, variantStep[2] = {0.07f, 0}, variantBox[2] = {0.06f, 0.1f};
+    float variantPos[2] = {0.2f, 0.156f}, variantStep[2] = {0.07f, 0},
+          variantBox[2] = {0.06f, 0.1f};
 
     // Reads the section of a loaded "interface" file; missing or mistyped keys keep defaults.
     void Read(struct ZCD_File* file);

@@ -199,11 +199,10 @@ void GameMenu::buildPlayButton(const VisibleArea& area) {
     menu->setRotation(31.65f);
     menu->setScale(0.8f);
     addChild(menu, 20);
-    menu->runAction(BackAndForth(
-        CCSpawn::create(CCRotateBy::create(3, 2.2f, 2.2f), CCMoveBy::create(3, CCPoint(0, -10)),
-                        nullptr),
-        CCSpawn::create(CCRotateBy::create(3, -2.2f, -2.2f), CCMoveBy::create(3, CCPoint(0, 10)),
-                        nullptr)));
+    menu->runAction(BackAndForth(CCSpawn::create(CCRotateBy::create(3, 2.2f, 2.2f),
+                                                 CCMoveBy::create(3, CCPoint(0, -10)), nullptr),
+                                 CCSpawn::create(CCRotateBy::create(3, -2.2f, -2.2f),
+                                                 CCMoveBy::create(3, CCPoint(0, 10)), nullptr)));
 }
 
 void GameMenu::buildTitleLetters() {
@@ -306,7 +305,7 @@ CCSprite* GameMenu::IconOf(CCNode* image) {
 
 void GameMenu::applyLanguage(CCMenuItemSprite* languageItem, bool switchLanguage) {
     uint8_t language = LNG_GetLanguage();
-    if (switchLanguage) language = language > LNG_RUSSIAN ? LNG_RUSSIAN : uint8_t(language + 1);
+    if (switchLanguage) language = uint8_t(language > LNG_RUSSIAN ? LNG_RUSSIAN : language + 1);
     const bool russian = language == LNG_RUSSIAN;
 
     if (languageItem) {
@@ -334,11 +333,11 @@ void GameMenu::applyLanguage(CCMenuItemSprite* languageItem, bool switchLanguage
         letter->setScaleX(row.scaleX);
         letter->setScaleY(row.scaleY);
         letter->setPosition(CCPoint(row.x, row.y));
-        letter->runAction(BackAndForth(
-            CCSpawn::create(CCRotateTo::create(2, -8),
-                            CCJumpBy::create(2, CCPoint(10, 10), 10, 2), nullptr),
-            CCSpawn::create(CCRotateTo::create(2, 8),
-                            CCJumpBy::create(2, CCPoint(-10, -10), 10, 2), nullptr)));
+        letter->runAction(
+            BackAndForth(CCSpawn::create(CCRotateTo::create(2, -8),
+                                         CCJumpBy::create(2, CCPoint(10, 10), 10, 2), nullptr),
+                         CCSpawn::create(CCRotateTo::create(2, 8),
+                                         CCJumpBy::create(2, CCPoint(-10, -10), 10, 2), nullptr)));
     }
 
     LNG_SetLanguage(language);
