@@ -79,7 +79,7 @@ void StartConsole(ZCD_File* config) {
 
 void SizeAndPlaceWindow(ZCD_File* config, CCEGLView* view) {
     const ScreenSize size = ReadScreenSize(config);
-    const float factor = ComputeScaleFactor(ReadScaleFactor(config));
+    const float factor = ComputeScaleFactor(ReadScaleFactor(config), size);
     view->setFrameSize(std::floor(size.width * factor), std::floor(size.height * factor));
     if (std::optional<WindowPosition> position = ReadWindowPosition(config))
         SetWindowPosition(position->left, position->top);
@@ -108,7 +108,8 @@ void SetWindowIconFromSprite() {
             std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const uint8_t* from = image->getData() + ((top + y) * width + left + x) * channels;
+                    const uint8_t* from =
+                        image->getData() + ((top + y) * width + left + x) * channels;
                     uint8_t* to = &rgba[(size_t(y) * w + x) * 4];
                     for (int c = 0; c < std::min(channels, 4); ++c) to[c] = from[c];
                 }
@@ -144,10 +145,17 @@ void StartSound(ZCD_File* config) {
 
 void ApplyLanguage(ZCD_File* config) {
     switch (ReadSetLanguage(config)) {
-        case LanguageSetting::English: LNG_SetLanguage(kLanguageEnglish); break;
-        case LanguageSetting::Russian: LNG_SetLanguage(kLanguageRussian); break;
-        case LanguageSetting::Unchanged: break;
-        case LanguageSetting::Absent: LNG_SetLanguage(ZSP_Get()->settings & 3); break;
+        case LanguageSetting::English:
+            LNG_SetLanguage(kLanguageEnglish);
+            break;
+        case LanguageSetting::Russian:
+            LNG_SetLanguage(kLanguageRussian);
+            break;
+        case LanguageSetting::Unchanged:
+            break;
+        case LanguageSetting::Absent:
+            LNG_SetLanguage(ZSP_Get()->settings & 3);
+            break;
     }
 }
 
@@ -166,9 +174,10 @@ bool DirectStartPossible() {
     const bool missionKnown = startMission <= profile->missionCount;
     const bool levelKnown = missionKnown && startLevel <= CountMissionLevels(startMission);
     if (startVariant <= 2 && missionKnown && levelKnown) return true;
-    LogPrint("zorvane: Warning: no level %u of mission %u in variant %u to start; showing the "
-             "main menu",
-             unsigned(startLevel), unsigned(startMission), unsigned(startVariant));
+    LogPrint(
+        "zorvane: Warning: no level %u of mission %u in variant %u to start; showing the "
+        "main menu",
+        unsigned(startLevel), unsigned(startMission), unsigned(startVariant));
     return false;
 }
 
@@ -193,8 +202,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         // A configuration that no longer loads leaves every launch key at its default.
         ZCD_FilePtr config = LoadAppConfig();
         ApplyFrameRate(config.get());
-        if (ReadUseShaderEffects(config.get())) shaderEffects = 1;
-        showDebugOsd = ReadShowDebugOsd(config.get(), showDebugOsd != 0) ? 1 : 0;
+        if (ReadUseShaderEffects(config.get())) shaderEffects = true;
+        showDebugOsd = ReadShowDebugOsd(config.get(), showDebugOsd);
         StartSound(config.get());
         ApplyLanguage(config.get());
         if (ReadFullscreen(config.get())) ToggleFullscreen();
