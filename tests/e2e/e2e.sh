@@ -62,6 +62,31 @@ launch() {
   game_pid=$!
 }
 
+# launch_file_limited: the game may write no file bytes at all (a full disk that even root
+# cannot bypass); its log goes through a pipe, which the limit does not cover.
+launch_file_limited() {
+  (cd "$work/game" && ulimit -f 0 && trap '' XFSZ && exec "$game" "$@") > >(cat >"$work/log") 2>&1 &
+  game_pid=$!
+}
+
+# Wins level 1 of the fixture mission (one tap on its only smile, in the middle of the board),
+# then ends the game; the profile then holds the win.
+win_level_one() {
+  launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log ":: Creating game scene [DONE]"
+  sleep 2.5
+  for _ in 1 2 3 4; do
+    grep -qF ":: Creating winer game layer [DONE]" "$work/log" && break
+    click 400 240
+    sleep 1
+  done
+  wait_for_log ":: Creating winer game layer [DONE]"
+  kill -TERM "$game_pid"
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the win"
+}
+
 # wait_for_log TEXT [SECONDS]: until the game's log holds the text.
 wait_for_log() {
   local text=$1 limit=${2:-30}
@@ -266,6 +291,148 @@ full_game() {
   find_window Gleamix
   wait_for_log "Showing CGameMenuScene..."
   grep -qF "Can't" "$work/log" && fail "the profile was not read back"
+  quit_from_menu
+}
+
+# ---------------------------------------------------------------- faults
+
+# A full disk while the menu saves the profile: the save fails with its log line, the game
+# goes on, and the profile of the earlier win stays whole and loadable.
+full_disk_keeps_profile() {
+  win_level_one
+  local profile="$XDG_DATA_HOME/Gleamix/profile.zsp"
+  [ -s "$profile" ] || fail "no profile after the win"
+  cp "$profile" "$work/profile.before"
+  launch_file_limited
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  wait_for_log "Can't create file"
+  quit_from_menu
+  cmp -s "$profile" "$work/profile.before" || fail "the profile changed on a full disk"
+  "$build/zsp" check "$profile" >/dev/null || fail "the profile no longer loads"
+}
+
+missing_profile_folder() {
+  export XDG_DATA_HOME="$work/data/not/made/yet"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  quit_from_menu
+  "$build/zsp" check "$XDG_DATA_HOME/Gleamix/profile.zsp" >/dev/null ||
+    fail "no profile in a folder made for it"
+}
+
+profile_folder_is_a_file() {
+  echo "not a folder" >"$XDG_DATA_HOME/Gleamix"
+  launch
+  find_window Gleamix
+  wait_for_log "possibly file with same name exists"
+  quit_from_menu
+  [ "$(cat "$XDG_DATA_HOME/Gleamix")" = "not a folder" ] || fail "the file in the way was changed"
+}
+
+# No OpenAL library at all: the game says so and starts with its fallback audio.
+no_openal_library() {
+  local library
+  library=$(readlink -f "$(ldconfig -p | awk '/libopenal.so.1 / {print $NF; exit}')")
+  [ -f "$library" ] || { echo "SKIP: OpenAL Soft is not installed"; exit 77; }
+  unshare --mount true 2>/dev/null || { echo "SKIP: no mount namespaces here"; exit 77; }
+  (cd "$work/game" && exec unshare --mount bash -c \
+     "mount --bind /dev/null '$library' && exec '$game'") >"$work/log" 2>&1 &
+  game_pid=$!
+  find_window Gleamix
+  wait_for_log "Can't load \"libopenal.so.1\""
+  wait_for_log "Showing CGameMenuScene..."
+  quit_from_menu
+}
+
+# No audio device: OpenAL Soft with no output driver it can open, and a device number beyond
+# the list. The game says so and plays on without sound.
+no_audio_device() {
+  export ALSOFT_DRIVERS=no-such-driver
+  sed -i 's/^\$OAL_Device:.*/$OAL_Device: 9/' "$work/game/config.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "OAL Cant find specified device #9"
+  wait_for_log "zorvane: OpenAL Error - Can't open Device"
+  wait_for_log "Showing CGameMenuScene..."
+  quit_from_menu
+}
+
+# A container cut short, or with a damaged entry table: the start-up box (answered Cancel
+# when unattended) and exit code 1.
+damaged_container() {
+  export GLEAMIX_UNATTENDED=1
+  local size
+  size=$(stat -c %s "$work/game/assets.zpk")
+  cp "$work/game/assets.zpk" "$work/assets.zpk.whole"
+  head -c $((size / 2)) "$work/assets.zpk.whole" >"$work/game/assets.zpk"
+  launch
+  wait_for_exit
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code for a truncated container"
+  grep -qF "assets.zpk" "$work/log" || fail "the truncated container was not named"
+  # One byte of the entry table, which follows the 14-byte header.
+  cp "$work/assets.zpk.whole" "$work/game/assets.zpk"
+  local byte
+  byte=$(od -An -tu1 -j20 -N1 "$work/game/assets.zpk" | tr -d ' ')
+  printf "\\x$(printf %02x $((byte ^ 0xFF)))" |
+    dd of="$work/game/assets.zpk" bs=1 seek=20 conv=notrunc 2>/dev/null
+  launch
+  wait_for_exit
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code for a damaged entry table"
+}
+
+# Broken loose override files (a layout file and a picture) change nothing but their own
+# part: the menu still comes up and closes.
+broken_overrides() {
+  mkdir -p "$work/game/assets/xdesc" "$work/game/assets/board"
+  printf '[AppMainMenu\n$$$ {{{ "unterminated' >"$work/game/assets/xdesc/interface.zcd"
+  head -c 300 /dev/urandom >"$work/game/assets/board/faces_normal.png"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  quit_from_menu
+}
+
+# Every key of the configuration in the wrong kind: every setting takes its default.
+wrong_kind_config() {
+  cat >"$work/game/config.zcd" <<'CONFIG'
+$ScreenSize: "wide"
+$Fullscreen: 1
+$WindowPosition: {1.5, 2.5}
+$scalefactor: {4, 1, 0, 1}
+$MaxFrameRate: 30
+$UseShaderEf: "yes"
+$ShowDebugOSD: 1
+$QualityObjs: 1.0
+$OAL_Device: "default"
+$MusicVolume: 75
+$SoundVolume: yes
+$MusicEnable: 1
+$SoundEnable: 0
+$SetLanguage: 2
+$Local_Saves: "no"
+$ConsoleOutput: 1
+$ConsolePalette: {1, 2}
+CONFIG
+  launch
+  find_window Gleamix
+  wait_for_log "Creating common 800x480 screen."
+  wait_for_log "zorvane: set max frame rate limit to 60.00 FPS"
+  wait_for_log "Showing CGameMenuScene..."
+  read_geometry
+  [ "$win_w" -eq 800 ] && [ "$win_h" -eq 480 ] || fail "window ${win_w}x${win_h}"
+  quit_from_menu
+}
+
+# A level whose board cannot be built: the game says so and stays at the menu.
+broken_board() {
+  sed -i 's/^\$field:"\^\^8O"/$field:"?!"/' "$work/game/assets/xdesc/mission1.zcd"
+  launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log "WARNING: CGameScene create... Possible piece of shit!"
+  sleep 1
   quit_from_menu
 }
 
