@@ -96,7 +96,11 @@ private:
     uint32_t m_word = 0;
 };
 
+struct GameSnapshotAccess;
+
 class CSmile : public CBaseObj {
+    friend struct GameSnapshotAccess;  // saves and restores the rule state for look-ahead
+
 public:
     CSmile(int16_t column, int16_t row, int8_t baseMood, uint8_t gaze, bool canTurn, bool canTap);
     ~CSmile() override;
@@ -156,6 +160,8 @@ private:
 };
 
 class COStar : public CBaseObj {
+    friend struct GameSnapshotAccess;
+
 public:
     COStar(int16_t column, int16_t row, uint8_t starMask, uint8_t* starSlots);
     int GetKind() const override { return kKindStar; }
@@ -190,9 +196,13 @@ const char* EyesSpriteName(uint8_t entry);
 // Runs every board cell's tick in cell order.
 void TickAllCells(GameLevel* level);
 
-// Scene start for the rules: resolves a negative happy target, sets up smiles and star
-// holders in cell order (with sprites when the level has board layers, placed at their
-// cell centres), marks the level started and ticks every smile and star holder once.
+// Scene start for the rules, in two steps so the game scene can build what the first tick
+// draws with (the shader uniforms) in between. SetupBoard resolves a negative happy target
+// and sets up smiles and star holders in cell order (with sprites when the level has board
+// layers, placed at their cell centres); StartBoardClock marks the level started and ticks
+// every smile and star holder once. StartBoard runs both (headless play).
+void SetupBoard(GameLevel* level);
+void StartBoardClock(GameLevel* level);
 void StartBoard(GameLevel* level);
 // Centre of a cell in design coordinates.
 cocos2d::CCPoint CellCentre(const GameLevel* level, int column, int row);

@@ -1,0 +1,93 @@
+#include "shell/command_line.h"
+
+#include <climits>
+#include <cstdlib>
+
+int soundAllowed = 1;
+uint8_t startMission = 0;
+uint16_t startLevel = 0;
+uint8_t startVariant = 0;
+int localSaves = 0;
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '"' || c == ' ' || c == '\t';
+}
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The decimal number after the switch letter as the classic string-to-long conversion reads
+// it: leading white space, an optional sign, digits up to the first other character, 0 when
+// there are none. The value saturates at the 32-bit range, as that conversion does where
+// long has 32 bits.
+int32_t ReadSwitchNumber(const char* text) {
+    while (IsSpace(*text)) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    if (value < INT32_MIN) value = INT32_MIN;
+    return int32_t(value);
+}
+
+void ApplyToken(const std::string& token, StartSwitches* switches) {
+    if (token.size() < 2 || token[0] != '/') return;
+    if (token == "/s-" || token == "/S-") switches->soundAllowed = 0;
+    const uint32_t number = uint32_t(ReadSwitchNumber(token.c_str() + 2));
+    switch (token[1]) {
+        case 'm':
+        case 'M':
+            switches->mission = uint8_t(number);
+            break;
+        case 'l':
+        case 'L':
+            switches->level = uint16_t(number);
+            break;
+        case 'd':
+        case 'D':
+            switches->variant = uint8_t(number);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+StartSwitches ParseCommandLine(const std::string& commandLine) {
+    StartSwitches switches;
+    std::string token;
+    for (size_t i = 0; i <= commandLine.size(); ++i) {
+        if (i == commandLine.size() || IsSeparator(commandLine[i])) {
+            ApplyToken(token, &switches);
+            token.clear();
+        } else {
+            token += commandLine[i];
+        }
+    }
+    return switches;
+}
+
+StartSwitches ParseArguments(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 1; i < argc && argv && argv[i]; ++i) {
+        if (!line.empty()) line += ' ';
+        line += argv[i];
+    }
+    return ParseCommandLine(line);
+}
+
+void HandleCommandLine(int argc, const char* const* argv) {
+    const StartSwitches switches = ParseArguments(argc, argv);
+    soundAllowed = switches.soundAllowed;
+    startMission = switches.mission;
+    startLevel = switches.level;
+    startVariant = switches.variant;
+}

@@ -1,0 +1,31 @@
+// The start-up switches of the command line: "/s-" starts with music and sound off, /mN /lN
+// /dN open mission N, level N, variant N directly (only when mission and level are both
+// given). The process-wide values below are what the launch routine reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern int soundAllowed;      // 0 after "/s-" or "/S-"
+extern uint8_t startMission;  // /mN, truncated to 8 bits
+extern uint16_t startLevel;   // /lN, truncated to 16 bits
+extern uint8_t startVariant;  // /dN, truncated to 8 bits
+extern int localSaves;        // Local_Saves: the profile lives beside the program
+
+struct StartSwitches {
+    int soundAllowed = 1;
+    uint8_t mission = 0;
+    uint16_t level = 0;
+    uint8_t variant = 0;
+    // The direct start happens only when both are non-zero.
+    bool DirectStart() const { return mission != 0 && level != 0; }
+};
+
+// Reads a command line as the game always has: tokens split at every double quote, space
+// and tab (quotes separate, they do not group); only tokens of two characters or more that
+// start with "/" count, and later tokens win.
+StartSwitches ParseCommandLine(const std::string& commandLine);
+// The program's own arguments (argv[1] on), joined with spaces, parsed as above.
+StartSwitches ParseArguments(int argc, const char* const* argv);
+// Resets the process-wide values, then sets them from the arguments.
+void HandleCommandLine(int argc, const char* const* argv);

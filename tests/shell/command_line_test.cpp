@@ -1,0 +1,64 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, SwitchesAsTheGameReadsThem) {
+    struct Case {
+        const char* line;
+        int soundAllowed;
+        int mission, level, variant;
+        bool direct;
+    } cases[] = {
+        {"", 1, 0, 0, 0, false},
+        // Quotes separate instead of grouping: a quoted path becomes several tokens, and none
+        // of them starts with "/" unless a word of the path does.
+        {"\"C:\\Games\\My Folder\\gleamix\"", 1, 0, 0, 0, false},
+        {"\"/home/me/my games\" /m2", 1, 2, 0, 0, false},
+        {"/m3 /l12 /d1", 1, 3, 12, 1, true},
+        {"/m3", 1, 3, 0, 0, false},
+        {"/M3\t/L12\"/D2\"", 1, 3, 12, 2, true},
+        {"/s-", 0, 0, 0, 0, false},
+        {"/S-", 0, 0, 0, 0, false},
+        {"/s", 1, 0, 0, 0, false},             // too short to switch anything
+        {"/sx-", 1, 0, 0, 0, false},           // only the exact token switches sound off
+        {"/m300", 1, 44, 0, 0, false},         // truncated to 8 bits
+        {"/l70000 /m1", 1, 1, 4464, 0, true},  // 16 bits
+        {"/m1 /m2 /m3", 1, 3, 0, 0, false},    // later tokens win
+        {"/mx /l", 1, 0, 0, 0, false},         // no digits read as 0
+        {"/m-1", 1, 255, 0, 0, false},
+        {"/m99999999999", 1, 255, 0, 0, false},  // saturates at the 32-bit range first
+        {"m3 -l2 /", 1, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const StartSwitches s = ParseCommandLine(c.line);
+        EXPECT_EQ(s.soundAllowed, c.soundAllowed);
+        EXPECT_EQ(s.mission, c.mission);
+        EXPECT_EQ(s.level, c.level);
+        EXPECT_EQ(s.variant, c.variant);
+        EXPECT_EQ(s.DirectStart(), c.direct);
+    }
+}
+
+TEST(CommandLine, OnlyTheProgramsArgumentsCount) {
+    // The program's own path is never a switch, even when it starts with "/".
+    const char* argv[] = {"/m7", "/l2", "/d1", nullptr};
+    const StartSwitches s = ParseArguments(3, argv);
+    EXPECT_EQ(s.mission, 0);
+    EXPECT_EQ(s.level, 2);
+    EXPECT_EQ(s.variant, 1);
+
+    const char* spaced[] = {"gleamix", "/m1 /l4", nullptr};
+    HandleCommandLine(2, spaced);
+    EXPECT_EQ(startMission, 1);
+    EXPECT_EQ(startLevel, 4);
+    EXPECT_EQ(soundAllowed, 1);
+    const char* quiet[] = {"gleamix", "/S-", nullptr};
+    HandleCommandLine(2, quiet);
+    EXPECT_EQ(soundAllowed, 0);
+    EXPECT_EQ(startMission, 0);  // reset before every parse
+}
+
+}  // namespace
