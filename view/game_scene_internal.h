@@ -131,6 +131,11 @@ void ShowIntroLayer(CGameScene* scene);
 // null when none exists.
 cocos2d::CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag, int z);
 
+// The function keys of the game's commands (virtual-key codes).
+constexpr int kVkF5 = platform::kVkF1 + 4;  // restart
+constexpr int kVkF7 = platform::kVkF1 + 6;  // state dump
+constexpr int kVkF8 = platform::kVkF1 + 7;  // freeze without the pause layer
+
 // Keyboard commands of a game: the key table of GameKeyHook. Returns 1 when the scene has
 // entered and the input guard passed (the message is then the game's), else 0.
 int GameKeyHook(platform::EventType message, int key);
