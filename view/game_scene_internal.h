@@ -14,6 +14,7 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
 #include "scene/CCSpriteBatchNode.h"
+#include "view/debug_overlay.h"
 #include "view/game_scene.h"
 
 // Tags of the layers over the board, and their z-orders.
@@ -40,7 +41,6 @@ constexpr int kZEyes = 50;
 constexpr int kZTimers = 51;
 constexpr int kZOverlay = 8000;
 
-struct DebugOverlay;
 namespace cocos2d {
 class CCLabelBMFont;
 }
@@ -72,6 +72,7 @@ struct GameSceneState {
     bool paused = false;
     bool gameOver = false;
     uint8_t banner[2] = {0, 0};                                 // "adm_baner_gpos": read, no effect
+    DebugOverlayPtr performance;  // in the overlay layer, with the debug display on
     cocos2d::CCLabelBMFont* counters[kDebugCounterCount] = {};  // children of the overlay
     uint32_t lastCounterRefresh = 0;
 };

@@ -6,6 +6,8 @@
 #include "game/board_objects.h"
 #include "play_support.h"
 #include "scene/CCDirector.h"
+#include "scene/CCLabelBMFont.h"
+#include "view/presentation.h"
 
 using namespace playtest;
 using testing::HasSubstr;
@@ -389,6 +391,22 @@ TEST_F(GameScene, F7DumpsTheBoardState) {
     const std::string log = GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("DumpGameState ----------------- Turn:"));
     EXPECT_TRUE(State()->dumpFlag);
+}
+
+TEST_F(GameScene, TheDebugDisplayShowsTheLevelCountersBesideThePerformanceFigures) {
+    showDebugOsd = true;
+    StartLevel(1);
+    showDebugOsd = false;
+    GameSceneState* state = State();
+    ASSERT_NE(state->performance, nullptr);
+    for (cocos2d::CCLabelBMFont* label : state->counters) ASSERT_NE(label, nullptr);
+    // Drawn at least once: the counters show the level's figures, switched-off limits as
+    // their largest values.
+    EXPECT_STREQ(state->counters[kCounterMoves]->getString(), "Moves:   0 /  40");
+    EXPECT_STREQ(state->counters[kCounterTaps]->getString(), " Taps:   0 /   7");
+    EXPECT_STREQ(state->counters[kCounterTurns]->getString(), "Turns:   0 / 65535");
+    EXPECT_STREQ(state->counters[kCounterTime]->getString(), " Time:   0 / 4294967");
+    Screenshot("play_debug_counters");
 }
 
 TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {

@@ -119,6 +119,7 @@ std::string FixtureMission() {
         text += name;
         text += "$title:\"Fixture\"\n$ctime:100\n$decay:1000\n$happy:1\n$osdec:1000\n";
         text += "$swing:\"<<>>^^__<^^><__>\"\n$stars:{2, 30000, 30000}\n";
+        text += "$lmove:40\n$ltaps:7\n$lturn:false\n$ltime:false\n";
         text += std::string("$field:\"") + kWinBoard + "\"\n";
     }
     text += "[level009]\n$ctime:100\n$decay:1\n$happy:1\n$field:\"^^2O ^^5S\"\n";

@@ -17,7 +17,7 @@ namespace playtest {
 
 // Mission 1 of the fixture: levels 1 to 8 are won by one tap on the smile in cell (0, 0)
 // (a bonus star appears in cell (5, 0) after two turns); a smile in cell (2, 3) can be
-// turned. Level 9, the last, is lost after a turn. Star costs: none in variant a, level 2
+// turned; move limit 40, tap limit 7, no turn or time limit. Level 9, the last, is lost after a turn. Star costs: none in variant a, level 2
 // costs 1 star in variant b, variant c gives no costs.
 constexpr uint8_t kMission = 1;
 constexpr uint16_t kLossLevel = 9;
