@@ -3,18 +3,14 @@
 // loudness, peaks, loop seams, intro tails) and played through the sound engine.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
 #include "loudness.h"
 #include "mixer.h"
-#include "platform/os.h"
-#include "scene/CCDirector.h"
 #include "sound/oal_player.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_engine.h"
@@ -130,18 +126,6 @@ const SoundCase kSounds[] = {
     {"sfx_muinext", 0.06, 0.25}, {"sfx_muiback", 0.06, 0.25},  // interface
     {"sfx_muiturn", 0.06, 0.25}, {"sfx_pausing", 0.06, 0.25},
 };
-
-// Runs director frames of about 10 ms for the given real time.
-void RunFor(int milliseconds) {
-    const uint32_t start = platform::TickCount();
-    uint32_t last = start;
-    while (platform::TickCount() - start < uint32_t(milliseconds)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const uint32_t now = platform::TickCount();
-        cocos2d::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
-        last = now;
-    }
-}
 
 }  // namespace
 
