@@ -26,17 +26,17 @@ fail() {
   exit 1
 }
 
+# Xvfb picks a free display number itself and tells it through a file descriptor, so cases
+# running side by side never share one.
 start_display() {
-  for n in $(seq 140 220); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n 1 "$work/display")"
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     fi
+    sleep 0.1
   done
   fail "no virtual display"
 }
@@ -145,7 +145,11 @@ click() {
 }
 
 press() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  if [ -n "$wm_pid" ]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null
+  else
+    xdotool windowfocus --sync "$window" 2>/dev/null
+  fi
   xdotool key "$@"
   sleep 0.3
 }
@@ -159,8 +163,15 @@ pixel() {
 }
 
 # The main menu's close button (the lowest of the side buttons).
+# (A loaded machine may drop a click on a window that was just restored: try again.)
 quit_from_menu() {
-  click 753 400
+  for _ in 1 2 3; do
+    click 753 400
+    for _ in $(seq 50); do
+      kill -0 "$game_pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
   wait_for_exit
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing"
 }
