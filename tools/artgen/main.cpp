@@ -68,7 +68,8 @@ int DrawIcons(const std::string& artDir, const std::string& spriteName, const st
     for (int size : sizes) {
         Canvas canvas = MakeCanvas(sprite->width, sprite->height, double(size) / sprite->width);
         recipe->second(canvas, *sprite, ctx);
-        const fs::path folder = outDir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        const fs::path folder =
+            outDir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::error_code ec;
         fs::create_directories(folder, ec);
         const fs::path png = folder / (name + ".png");
