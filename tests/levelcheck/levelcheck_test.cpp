@@ -52,19 +52,24 @@ protected:
 };
 
 TEST_F(LevelCheckTest, EasyLevelsPassWithTheirStars) {
-    const MissionCheck check =
-        CheckMissionText(Mission({kEasy, kEasy}, "0 0"), "fixture.zcd", Quick(), nullptr);
-    ASSERT_TRUE(check.loaded);
-    EXPECT_EQ(2, check.levelCount);
-    ASSERT_EQ(2u, check.results.size());
-    for (const LevelResult& r : check.results) {
-        EXPECT_EQ(r.games, r.wins);
-        EXPECT_EQ(3, r.starsOffered);
-        EXPECT_EQ(3, r.maxStars);
-        EXPECT_GT(r.medianTurns, 0);
-        EXPECT_EQ(PaceLadder().front(), r.slowestPace);  // nothing decays: any pace wins
+    for (int depth : {1, 2}) {  // one step ahead, and best replies to the best moves
+        SCOPED_TRACE(depth);
+        CheckOptions options = Quick();
+        options.bot.depth = depth;
+        const MissionCheck check =
+            CheckMissionText(Mission({kEasy, kEasy}, "0 0"), "fixture.zcd", options, nullptr);
+        ASSERT_TRUE(check.loaded);
+        EXPECT_EQ(2, check.levelCount);
+        ASSERT_EQ(2u, check.results.size());
+        for (const LevelResult& r : check.results) {
+            EXPECT_EQ(r.games, r.wins);
+            EXPECT_EQ(3, r.starsOffered);
+            EXPECT_EQ(3, r.maxStars);
+            EXPECT_GT(r.medianTurns, 0);
+            EXPECT_EQ(PaceLadder().front(), r.slowestPace);  // nothing decays: any pace wins
+        }
+        EXPECT_TRUE(check.failures.empty()) << check.failures.front();
     }
-    EXPECT_TRUE(check.failures.empty()) << check.failures.front();
 }
 
 TEST_F(LevelCheckTest, EachFaultIsNamedByLevel) {
