@@ -1,0 +1,6 @@
+// The screens' part in playing a level: start-up (and tests) call RegisterScreens once, which
+// hands the game scene the layers it lays over the board and the hook that refreshes the
+// level select after a win.
+#pragma once
+
+void RegisterScreens();
