@@ -15,6 +15,7 @@
 #include "scene/CCGLProgram.h"
 #include "scene/CCProtocols.h"
 #include "scene/CCTexture2D.h"
+#include "scene/ccGLStateCache.h"
 #include "scene/ccRenderFrame.h"
 #include "shell/log_console.h"
 
@@ -87,8 +88,10 @@ float TimerFraction(int d, int decayPeriod, uint32_t tickPeriod, double elapsed,
     const double swept = double(d) / decayPeriod;
     const double remaining = double(tickPeriod) * (decayPeriod - d) / 1000.0;
     double f = swept;
-    if (remaining > 0) f += (elapsed - elapsedAtStep) * (1 - swept) / remaining;
-    else f = swept > 0 ? 1 : 0;
+    if (remaining > 0)
+        f += (elapsed - elapsedAtStep) * (1 - swept) / remaining;
+    else
+        f = swept > 0 ? 1 : 0;
     return std::min(1.0f, std::max(0.0f, Finite(f)));
 }
 
@@ -182,8 +185,8 @@ bool TimerPicture(CSTime& timer, CCRect* rect, CCPoint* centre) {
     const CCPoint c =
         TextureCentre(timer.FrameInfo(), w, h, level.smileOffsetX, level.smileOffsetY);
     const CCRect& r = timer.getTextureRect();
-    *rect = CCRect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale,
-                   r.size.height / scale);
+    *rect =
+        CCRect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
     *centre = CCPoint(c.x * w / scale, c.y * h / scale);
     return true;
 }
@@ -234,8 +237,8 @@ void UpdateTimerWipe(CSTime& timer) {
         show.stepTurns = d;
         show.stepElapsed = elapsed;
     }
-    SetWipePoints(timer, TimerFraction(d, level->decayPeriod, level->tickPeriod, elapsed,
-                                       show.stepElapsed));
+    SetWipePoints(
+        timer, TimerFraction(d, level->decayPeriod, level->tickPeriod, elapsed, show.stepElapsed));
 }
 
 void UpdateTimerClock(CSTime& timer) {
@@ -386,8 +389,7 @@ double Distance(const CCPoint& a, const CCPoint& b) {
 
 // A point given as fractions of a box, y measured from the top.
 CCPoint BoxPoint(const CCRect& box, float fx, float fy) {
-    return CCPoint(box.origin.x + fx * box.size.width,
-                   box.origin.y + (1 - fy) * box.size.height);
+    return CCPoint(box.origin.x + fx * box.size.width, box.origin.y + (1 - fy) * box.size.height);
 }
 
 // A sprite that leaves the holder: a falling star or a collected star in flight. It takes
@@ -424,8 +426,8 @@ public:
 };
 
 cocos2d::CCCallFuncN* RemoveWhenDone(StarEffect* effect) {
-    return cocos2d::CCCallFuncN::create(
-        effect, static_cast<cocos2d::SEL_CallFuncN>(&StarEffect::Remove));
+    return cocos2d::CCCallFuncN::create(effect,
+                                        static_cast<cocos2d::SEL_CallFuncN>(&StarEffect::Remove));
 }
 
 // A piece of the broken star laid over it: the named sprite, its anchor on the star's.
@@ -451,8 +453,10 @@ void BreakUp(COStar& star) {
     star.setVisible(false);
     star.SetSpriteName("spr_star_3x");
     const CCRect box = star.boundingBox();
-    const CCPoint t1 = BoxPoint(box, k.tong[0], k.tong[1]), t2 = BoxPoint(box, k.tong[2], k.tong[3]);
-    const CCPoint s1 = BoxPoint(box, k.shak[0], k.shak[1]), s2 = BoxPoint(box, k.shak[2], k.shak[3]);
+    const CCPoint t1 = BoxPoint(box, k.tong[0], k.tong[1]),
+                  t2 = BoxPoint(box, k.tong[2], k.tong[3]);
+    const CCPoint s1 = BoxPoint(box, k.shak[0], k.shak[1]),
+                  s2 = BoxPoint(box, k.shak[2], k.shak[3]);
 
     StarEffect* falling = StarEffect::CopyOf(star);
     if (!falling) return;
@@ -476,21 +480,19 @@ void BreakUp(COStar& star) {
                                    : cocos2d::CCDelayTime::create(0);
     const double shakeSpan = Distance(s1, s2);
     const float toShake = Finite((k.shak[4] / shakeSpan) * (Distance(s1, t2) / shakeSpan));
-    CCFiniteTimeAction* settle =
-        cocos2d::CCSpawn::createWithTwoActions(cocos2d::CCMoveTo::create(toShake, s1),
-                                               cocos2d::CCRotateTo::create(toShake, k.srot[0]));
+    CCFiniteTimeAction* settle = cocos2d::CCSpawn::createWithTwoActions(
+        cocos2d::CCMoveTo::create(toShake, s1), cocos2d::CCRotateTo::create(toShake, k.srot[0]));
     falling->runAction(cocos2d::CCSequence::create(
         drop, settle,
         cocos2d::CCCallFuncN::create(falling,
                                      static_cast<cocos2d::SEL_CallFuncN>(&StarEffect::Swing)),
         nullptr));
 
-    CCFiniteTimeAction* shrinkAndFade =
-        Combine(k.sync[2], cocos2d::CCScaleTo::create(k.size[2][1], falling->getScale() * k.size[2][0]),
-                cocos2d::CCFadeTo::create(k.fade[2][1], OpacityFromFactor(k.fade[2][0])));
-    falling->runAction(cocos2d::CCSequence::create(cocos2d::CCDelayTime::create(k.wait3),
-                                                   shrinkAndFade, RemoveWhenDone(falling),
-                                                   nullptr));
+    CCFiniteTimeAction* shrinkAndFade = Combine(
+        k.sync[2], cocos2d::CCScaleTo::create(k.size[2][1], falling->getScale() * k.size[2][0]),
+        cocos2d::CCFadeTo::create(k.fade[2][1], OpacityFromFactor(k.fade[2][0])));
+    falling->runAction(cocos2d::CCSequence::create(
+        cocos2d::CCDelayTime::create(k.wait3), shrinkAndFade, RemoveWhenDone(falling), nullptr));
 }
 
 }  // namespace
@@ -511,10 +513,18 @@ void ShowStarAppearance(COStar& star) {
 
 void ShowStarStage(COStar& star) {
     switch (star.Stage()) {
-        case 2: star.SetSpriteName("spr_star_1x"); break;
-        case 1: star.SetSpriteName("spr_star_2x"); break;
-        case 0: star.SetSpriteName("spr_star_3x"); break;
-        default: BreakUp(star); break;
+        case 2:
+            star.SetSpriteName("spr_star_1x");
+            break;
+        case 1:
+            star.SetSpriteName("spr_star_2x");
+            break;
+        case 0:
+            star.SetSpriteName("spr_star_3x");
+            break;
+        default:
+            BreakUp(star);
+            break;
     }
 }
 

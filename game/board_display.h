@@ -89,11 +89,11 @@ struct TimerDisplay {
     cocos2d::CCNode* wipe = nullptr;              // the polygon, a child of the timer
     cocos2d::CCTexture2D* wipeTexture = nullptr;  // the picture it was made for
     cocos2d::CCGLProgram* clock = nullptr;        // its "obj_smile" program (shader effects on)
-    int stepTurns = -1;               // turns since the decay stamp, when last seen
-    double stepElapsed = 0;           // level time in seconds when it changed
-    bool idle = false;                // no clock shown (the smile does not decay now)
-    float lastFraction = -1;          // the swept fraction the wipe shows
-    ClockInterval interval;           // what the shader clock was given
+    int stepTurns = -1;                           // turns since the decay stamp, when last seen
+    double stepElapsed = 0;                       // level time in seconds when it changed
+    bool idle = false;                            // no clock shown (the smile does not decay now)
+    float lastFraction = -1;                      // the swept fraction the wipe shows
+    ClockInterval interval;                       // what the shader clock was given
 };
 
 // Shader effects off: rebuilds the wipe (made on first use). On: sets the clock's uniforms.

@@ -14,6 +14,8 @@
 #include "shell/log_console.h"
 #include "sound/sound_engine.h"
 #include "view/game_scene_internal.h"
+#include "view/presentation.h"
+#include "view/timer_wipe.h"
 
 using namespace cocos2d;
 
@@ -27,7 +29,7 @@ GameSceneLayerMakers g_makers;
 constexpr float kSceneFadeSeconds = 2.0f;
 
 bool ShaderEffectsOn() {
-    return false;
+    return shaderEffects;
 }
 
 bool DebugDisplayOn() {
@@ -149,7 +151,9 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     m_level->layers = &state.boardLayers;
     m_level->shaderEffects = ShaderEffectsOn();
     m_level->endListener = this;
+    UseFilledPolygonForTimerWipes();
     SetupBoard(m_level);
+    if (m_level->shaderEffects) state.uniforms = BuildObjectUniforms(m_level);
 
     if (m_level->hasBackground) {
         CBaseObj* background = new CBaseObj(m_level->backgroundName.c_str());
