@@ -108,7 +108,11 @@ private:
     TimerDisplay m_display;
 };
 
+struct GameSnapshotAccess;
+
 class CSmile : public CBaseObj {
+    friend struct GameSnapshotAccess;  // saves and restores the rule state for look-ahead
+
 public:
     CSmile(int16_t column, int16_t row, int8_t baseMood, uint8_t gaze, bool canTurn, bool canTap);
     ~CSmile() override;
@@ -173,6 +177,8 @@ private:
 };
 
 class COStar : public CBaseObj {
+    friend struct GameSnapshotAccess;
+
 public:
     COStar(int16_t column, int16_t row, uint8_t starMask, uint8_t* starSlots);
     int GetKind() const override { return kKindStar; }
