@@ -27,6 +27,9 @@ namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
 
+// The board's shaders give straight (not premultiplied) colours.
+const cocos2d::ccBlendFunc kStraightAlpha{cocos2d::kCCGLSrcAlpha, cocos2d::kCCGLOneMinusSrcAlpha};
+
 TimerWipeHooks& WipeHooks() {
     static TimerWipeHooks hooks;
     return hooks;
@@ -265,6 +268,9 @@ void UpdateTimerClock(CSTime& timer) {
     timer.setVisible(interval.phase != 0 || interval.speed != 0);
     cocos2d::CCGLProgram* program = show.clock;
     if (!program || !program->isLinked()) return;
+    // A new picture brings the texture's own blend function back; the clock's shade is not
+    // premultiplied.
+    timer.setBlendFunc(kStraightAlpha);
     CCPoint centre(0.5f, 0.5f);
     if (cocos2d::CCTexture2D* texture = timer.getTexture())
         centre = TextureCentre(timer.FrameInfo(), float(texture->getPixelsWide()),
@@ -322,8 +328,6 @@ cocos2d::CCGLProgram* BoardProgram(const char* name, const std::string& fragment
     program->updateUniforms();
     return program;
 }
-
-const cocos2d::ccBlendFunc kStraightAlpha{cocos2d::kCCGLSrcAlpha, cocos2d::kCCGLOneMinusSrcAlpha};
 
 }  // namespace
 
