@@ -177,3 +177,34 @@ INSTANTIATE_TEST_SUITE_P(QualitiesAndEffects, BoardRender,
                          });
 
 }  // namespace
+
+namespace {
+
+// The shipped "GamingScene" keys reach the level (a key of the wrong shape would silently
+// keep its default, which shows stars appearing and leaving at once).
+TEST(ShippedBoardKeys, TintTheMasksAndAnimateTheStars) {
+    ASSERT_EQ(chdir(GLEAMIX_BUILD_DIR), 0);
+    ASSERT_EQ(ZPK_Open(), 1) << "assets.zpk must be built";
+    SetGameLogEnabled(false);
+    board_stage::BoardStage stage("$field:\"<>5O =+++\"", 0, false);
+    SetGameLogEnabled(true);
+    ASSERT_NE(stage.level(), nullptr);
+    const GameLevel& level = *stage.level();
+    EXPECT_EQ(level.stateColours[0].b, 255);
+    EXPECT_LT(level.stateColours[1].g, 255) << "no-look is tinted";
+    EXPECT_LT(level.stateColours[2].r, 255) << "frozen is tinted";
+    EXPECT_LT(level.stateColours[3].b, 255) << "immobile is tinted";
+    const StarDisplay& k = level.starDisplay;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(k.size[i][1], 0.1f) << "animation " << i + 1 << " takes time";
+        EXPECT_GT(k.fade[i][1], 0.1f) << "animation " << i + 1 << " takes time";
+    }
+    EXPECT_LT(k.size[0][0], 1.0f) << "a star grows as it appears";
+    EXPECT_LT(k.wait3, 10.0f) << "a broken star does not linger";
+    EXPECT_TRUE(k.moveOn);
+    EXPECT_LT(k.move[1], 0.0f) << "a collected star flies upwards";
+    EXPECT_NE(k.shak[0], k.shak[2]) << "the broken star swings";
+    EXPECT_NE(k.tong[4], 0.0f);
+}
+
+}  // namespace
