@@ -362,6 +362,7 @@ void CLevelSelectScene::buildVariantSwitch() {
 // ---------------------------------------------------------------- variant and page
 
 void CLevelSelectScene::applyVariant(bool startMusic) {
+    if (!m_background) return;  // cleaned up
     SetListSpriteFrame(m_background, kBackgrounds[std::min<int>(m_variant, kVariantCount - 1)]);
     int total = 0;
     for (int n = 1; n <= m_levelCount; ++n) total += ZSP_Stars(LevelWord(n), m_variant);
@@ -398,6 +399,7 @@ void CLevelSelectScene::hintArrow(CCMenuItemSprite* arrow, int firstLevel, int l
 }
 
 void CLevelSelectScene::refreshPage(bool startMusic) {
+    if (!m_prevArrow) return;  // cleaned up
     const int p = m_page;
     for (int s = 0; s < kLevelsPerPage; ++s) {
         Slot& slot = m_slots[s];
@@ -498,6 +500,18 @@ void CLevelSelectScene::variant(CCObject* sender) {
 }
 
 void CLevelSelectScene::update(float) {}
+
+void CLevelSelectScene::cleanup() {
+    if (g_openLevelSelect == this) g_openLevelSelect = nullptr;
+    CCScene::cleanup();
+    removeAllChildrenWithCleanup(true);
+    m_content = nullptr;
+    m_background = nullptr;
+    m_prevArrow = m_nextArrow = nullptr;
+    for (auto& item : m_variantItems) item = nullptr;
+    for (Slot& slot : m_slots) slot = Slot();
+    m_starLabel = m_starShadow = nullptr;
+}
 
 void CLevelSelectScene::close() {
     if (m_closing) return;

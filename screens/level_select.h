@@ -96,6 +96,9 @@ public:
     void variant(cocos2d::CCObject* sender);
 
     void update(float dt) override;
+    // Leaving the stack for good: no longer the open level select, and its buttons (which
+    // hold the screen as their target) let go of it.
+    void cleanup() override;
 
     // --- state, for tests
     uint8_t Variant() const { return m_variant; }

@@ -55,6 +55,8 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    // The end of the program: the buttons (which hold the menu as their target) let go of it.
+    void cleanup() override;
 
     // Re-skins the language button, the play button and the title letters for the current
     // language (or the other one when switchLanguage), makes it current and stores it in the
@@ -81,6 +83,7 @@ public:
     cocos2d::CCMenuItemSprite* playItem() const { return m_playItem; }
     cocos2d::CCSprite* titleLetter(int index) const { return m_letters[index]; }
     cocos2d::CCSpriteBatchNode* titleBatch() const { return m_titleBatch; }
+    cocos2d::CCSprite* logo() const { return m_logo; }
     const int32_t* version() const { return m_version; }
 
     static constexpr int kSideButtons = 5;
@@ -100,7 +103,8 @@ private:
 
     CGameMenuInputDelegate* m_inputDelegate = nullptr;  // a child while the menu is on screen
     int32_t m_version[4] = {};
-    cocos2d::CCSpriteBatchNode* m_logoBatch = nullptr;   // batch A: logo and button frames
+    cocos2d::CCSpriteBatchNode* m_logoBatch = nullptr;  // batch A: logo and button frames
+    cocos2d::CCSprite* m_logo = nullptr;
     cocos2d::CCSpriteBatchNode* m_titleBatch = nullptr;  // batch B: the title letters
     cocos2d::CCSprite* m_playImages[3] = {};             // normal, selected, disabled
     cocos2d::CCMenuItemSprite* m_playItem = nullptr;
