@@ -259,6 +259,7 @@ bool CLevelSelectScene::init() {
 
     m_content->setPosition(CCPoint(0, 0));
     addChild(m_content, 1);
+    m_overlay = CreateDebugOverlayLayer(this);
     scheduleUpdate();
 
     if (CLevelSelectInputDelegate* delegate = CLevelSelectInputDelegate::create())
@@ -499,7 +500,9 @@ void CLevelSelectScene::variant(CCObject* sender) {
     loadVariant(uint8_t(v));
 }
 
-void CLevelSelectScene::update(float) {}
+void CLevelSelectScene::update(float) {
+    UpdateDebugOverlay(m_overlay.get());
+}
 
 void CLevelSelectScene::cleanup() {
     if (g_openLevelSelect == this) g_openLevelSelect = nullptr;
@@ -511,6 +514,7 @@ void CLevelSelectScene::cleanup() {
     for (auto& item : m_variantItems) item = nullptr;
     for (Slot& slot : m_slots) slot = Slot();
     m_starLabel = m_starShadow = nullptr;
+    m_overlay.reset();
 }
 
 void CLevelSelectScene::close() {

@@ -18,6 +18,7 @@
 #include "scene/CCLayer.h"
 #include "scene/CCScene.h"
 #include "scene/ccTypes.h"
+#include "view/debug_overlay.h"
 
 namespace cocos2d {
 class CCLabelBMFont;
@@ -160,6 +161,7 @@ private:
     Slot m_slots[kLevelsPerPage];
     cocos2d::CCLabelBMFont* m_starLabel = nullptr;
     cocos2d::CCLabelBMFont* m_starShadow = nullptr;
+    DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };
 
 // Creates the level select and shows it over the running scene with a 0.5 s cross-fade;

@@ -169,6 +169,8 @@ bool GameMenu::init(int32_t major, int32_t minor, int32_t build, int32_t revisio
         ZCD_FilePtr layout(ZCD_Load("interface", nullptr, 1));
         LayoutSection(layout.get(), "AppMainMenu").BannerKey("adm_baner_pos");
     }
+    m_overlay = CreateDebugOverlayLayer(this);
+    scheduleUpdate();
     return true;
 }
 
@@ -256,6 +258,10 @@ void GameMenu::buildSideButtons(const VisibleArea& area) {
     }
 }
 
+void GameMenu::update(float) {
+    UpdateDebugOverlay(m_overlay.get());
+}
+
 // ---------------------------------------------------------------- life across returns
 
 void GameMenu::onEnterTransitionDidFinish() {
@@ -279,6 +285,7 @@ void GameMenu::cleanup() {
     for (auto& letter : m_letters) letter = nullptr;
     for (auto& item : m_sideItems) item = nullptr;
     m_rememberedTints.clear();
+    m_overlay.reset();
 }
 
 void GameMenu::attachInputDelegate() {

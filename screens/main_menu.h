@@ -15,6 +15,7 @@
 #include "scene/CCScene.h"
 #include "scene/CCTouchDelegateProtocol.h"
 #include "scene/ccTypes.h"
+#include "view/debug_overlay.h"
 
 namespace cocos2d {
 class CCMenuItemSprite;
@@ -55,6 +56,8 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    // Refreshes the debug overlay.
+    void update(float dt) override;
     // The end of the program: the buttons (which hold the menu as their target) let go of it.
     void cleanup() override;
 
@@ -112,4 +115,5 @@ private:
     cocos2d::CCMenuItemSprite* m_sideItems[kSideButtons] = {};
     // Tints remembered while an icon shows its "off" look.
     std::map<cocos2d::CCSprite*, cocos2d::ccColor3B> m_rememberedTints;
+    DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };

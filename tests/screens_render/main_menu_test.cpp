@@ -22,6 +22,8 @@
 #include "screens/screen_layout.h"
 #include "screens_render/screen_support.h"
 #include "sound/sound_engine.h"
+#include "view/debug_overlay.h"
+#include "view/presentation.h"
 
 using namespace cocos2d;
 using screen_test::ScreenTest;
@@ -307,6 +309,37 @@ TEST_F(MainMenuTest, ThePlayButtonStaysClearOfTheTitleThroughItsAnimations) {
         Frames(1);
     }
     LNG_SetLanguage(LNG_ENGLISH);
+}
+
+// The overlay layer a screen carries, if any.
+CCNode* OverlayLayer(CCNode* scene) {
+    CCArray* children = scene->getChildren();
+    for (unsigned i = 0; children && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (child->getZOrder() == kDebugOverlayZOrder) return child;
+    }
+    return nullptr;
+}
+
+TEST_F(MainMenuTest, EveryScreenCarriesTheDebugOverlayWhenItIsSwitchedOn) {
+    for (bool on : {false, true}) {
+        showDebugOsd = on;
+        GameMenu* menu = Start();
+        ASSERT_NE(menu, nullptr);
+        CLevelSelectScene* select = CLevelSelectScene::create();
+        CIncreditsScene* credits = CIncreditsScene::create(1, 0, 384, 14341);
+        ASSERT_NE(select, nullptr);
+        ASSERT_NE(credits, nullptr);
+        for (CCNode* screen : {static_cast<CCNode*>(menu), static_cast<CCNode*>(select),
+                               static_cast<CCNode*>(credits)}) {
+            CCNode* layer = OverlayLayer(screen);
+            EXPECT_EQ(layer != nullptr, on);
+            if (layer) EXPECT_EQ(layer->getChildrenCount(), 4u);  // four lines
+        }
+        CCDirector::sharedDirector()->end();
+        Frames(1);
+    }
+    showDebugOsd = false;
 }
 
 }  // namespace
