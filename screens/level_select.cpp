@@ -235,8 +235,8 @@ bool CLevelSelectScene::init() {
     }
 
     const bool russian = LNG_GetLanguage() == LNG_RUSSIAN;
-    makeButton(russian ? "gui_s-btn0r" : "gui_s-btn0e", m_layout.backPos, m_layout.backBox,
-               menu_selector(CLevelSelectScene::back));
+    m_backButton = makeButton(russian ? "gui_s-btn0r" : "gui_s-btn0e", m_layout.backPos,
+                              m_layout.backBox, menu_selector(CLevelSelectScene::back));
     m_prevArrow = makeButton("gui_s-btn1e", m_layout.prevPos, m_layout.arrowBox,
                              menu_selector(CLevelSelectScene::previousPage));
     for (CCNode* image : {m_prevArrow->getNormalImage(), m_prevArrow->getSelectedImage()})
@@ -510,7 +510,7 @@ void CLevelSelectScene::cleanup() {
     removeAllChildrenWithCleanup(true);
     m_content = nullptr;
     m_background = nullptr;
-    m_prevArrow = m_nextArrow = nullptr;
+    m_backButton = m_prevArrow = m_nextArrow = nullptr;
     for (auto& item : m_variantItems) item = nullptr;
     for (Slot& slot : m_slots) slot = Slot();
     m_starLabel = m_starShadow = nullptr;

@@ -113,6 +113,7 @@ public:
     cocos2d::CCLabelBMFont* numberLabel(int slot) const { return m_slots[slot].number; }
     cocos2d::CCLabelBMFont* costLabel(int slot) const { return m_slots[slot].cost; }
     cocos2d::CCLabelBMFont* starLabel() const { return m_starLabel; }
+    cocos2d::CCMenuItemSprite* backButton() const { return m_backButton; }
     cocos2d::CCMenuItemSprite* previousArrow() const { return m_prevArrow; }
     cocos2d::CCMenuItemSprite* nextArrow() const { return m_nextArrow; }
     cocos2d::CCMenuItemSprite* variantButton(int v) const { return m_variantItems[v]; }
@@ -155,6 +156,7 @@ private:
 
     cocos2d::CCLayer* m_content = nullptr;
     cocos2d::CCSprite* m_background = nullptr;
+    cocos2d::CCMenuItemSprite* m_backButton = nullptr;
     cocos2d::CCMenuItemSprite* m_prevArrow = nullptr;
     cocos2d::CCMenuItemSprite* m_nextArrow = nullptr;
     cocos2d::CCMenuItemSprite* m_variantItems[kVariantCount] = {};

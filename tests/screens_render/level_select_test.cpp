@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -299,6 +301,55 @@ TEST_F(LevelSelectTest, RussianScreenshot) {
     Frames(2);
     Screenshot("screens_select_ru");
     LNG_SetLanguage(LNG_ENGLISH);
+}
+
+// Whether two boxes share more than their edges.
+bool Intersect(const CCRect& a, const CCRect& b) {
+    return a.getMinX() < b.getMaxX() - 0.5f && b.getMinX() < a.getMaxX() - 0.5f &&
+           a.getMinY() < b.getMaxY() - 0.5f && b.getMinY() < a.getMaxY() - 0.5f;
+}
+
+CCRect WorldBox(CCNode* node) {
+    const CCSize size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPoint(0, 0));
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+TEST_F(LevelSelectTest, TheLayoutFitsWideAndSquareScreensWithoutOverlaps) {
+    const struct {
+        float width, height;
+        const char* shot;
+    } frames[] = {
+        {800, 480, nullptr}, {1280, 720, "screens_select_16x9"}, {1024, 768, "screens_select_4x3"}};
+    for (const auto& f : frames) {
+        setFrame(f.width, f.height, kResolutionNoBorder);
+        CLevelSelectScene* select = Open();
+        ASSERT_NE(select, nullptr);
+        const VisibleArea area = VisibleArea::Current();
+        const CCRect visible(area.x, area.y, area.width, area.height);
+        std::vector<CCRect> boxes;
+        for (int s = 0; s < kLevelsPerPage; ++s) boxes.push_back(WorldBox(select->levelFrame(s)));
+        std::vector<CCRect> top = {WorldBox(select->backButton()),
+                                   WorldBox(select->previousArrow()), WorldBox(select->nextArrow()),
+                                   WorldBox(select->starLabel()->getParent())};
+        for (int v = 0; v < kVariantCount; ++v) top.push_back(WorldBox(select->variantButton(v)));
+        boxes.insert(boxes.end(), top.begin(), top.end());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(visible.containsPoint(boxes[i].origin) &&
+                        visible.containsPoint(CCPoint(boxes[i].getMaxX(), boxes[i].getMaxY())))
+                << "box " << i << " at " << f.width << "x" << f.height;
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(Intersect(boxes[i], boxes[j]))
+                    << "boxes " << i << " and " << j << " at " << f.width << "x" << f.height;
+        }
+        if (f.shot) {
+            Frames(1);
+            Screenshot(f.shot);
+        }
+        CCDirector::sharedDirector()->end();
+        Frames(1);
+    }
 }
 
 }  // namespace
