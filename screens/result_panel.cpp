@@ -1,0 +1,115 @@
+#include "screens/result_panel.h"
+
+#include <cstdio>
+
+#include "scene/CCActionInstant.h"
+#include "scene/CCActionInterval.h"
+#include "scene/CCMenu.h"
+#include "screens/layout_keys.h"
+#include "screens/listed_sprite.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// The default places of the buttons, fractions of the panel.
+const CCPoint kButtonDefaults[kResultButtonsMax] = {
+    CCPoint(0.3f, 0.7f), CCPoint(0.5f, 0.7f), CCPoint(0.7f, 0.7f), CCPoint(0.7f, 0.7f)};
+
+struct ButtonTints {
+    ccColor3B normal = ccc3(186, 5, 3);
+    ccColor3B pressed = ccc3(73, 38, 79);
+    ccColor3B disabled = ccc3(128, 128, 128);
+};
+
+CCSprite* TintedPicture(const ListedPicture& picture, const ccColor3B& tint) {
+    CCSprite* sprite = CreateListedSprite(picture);
+    sprite->setColor(tint);
+    return sprite;
+}
+
+}  // namespace
+
+CCPoint CResultPanelLayer::PanelPoint(const CCPoint& fractions) const {
+    const CCSize size = m_panel ? m_panel->getContentSize() : CCSize();
+    return TopLeftFraction(CCRect(0, 0, size.width, size.height), fractions);
+}
+
+CCSprite* CResultPanelLayer::BuildResultPanel(ZCD_File* file, const ResultPanelLook& look,
+                                              const GameAction* actions) {
+    const LayoutKeys keys(file, look.section);
+    CCPoint panelAt = look.panelAt, captionAt = look.captionAt;
+    keys.FloatPair("spr_back_spos", &panelAt);
+    keys.FloatPair("spr_text_spos", &captionAt);
+    CCPoint buttonAt[kResultButtonsMax];
+    for (unsigned i = 0; i < look.buttonCount && i < kResultButtonsMax; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "btn_btn%u_spos", i + 1);
+        buttonAt[i] = kButtonDefaults[i];
+        keys.FloatPair(name, &buttonAt[i]);
+    }
+    ButtonTints tints;
+    keys.Colour("spr_btn_enclr", &tints.normal);
+    keys.Colour("spr_btn_ovclr", &tints.pressed);
+    keys.Colour("spr_btn_dsclr", &tints.disabled);
+    int32_t banner = 0;
+    keys.Int("adm_baner_pos", &banner);  // advertisement placement: no banner is shown
+
+    m_panel = CreateListedSprite(look.panelSprite);
+    m_panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    m_panel->setPosition(TopLeftFraction(VisibleArea(), panelAt));
+
+    CCSprite* caption = CreateListedSprite(look.captionSprite);
+    caption->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    caption->setPosition(PanelPoint(captionAt));
+    m_panel->addChild(caption);
+
+    for (unsigned i = 0; i < look.buttonCount && i < kResultButtonsMax; ++i) {
+        const ListedPicture picture = FindListedPicture(look.buttonSprites[i]);
+        CCSprite* normal = TintedPicture(picture, tints.normal);
+        normal->setOpacity(255);
+        CCSprite* pressed = TintedPicture(picture, tints.pressed);
+        CCSprite* disabled = TintedPicture(picture, tints.disabled);
+        m_actions[i] = actions[i];
+        CCMenuItemSprite* item = CCMenuItemSprite::create(
+            normal, pressed, disabled, this, menu_selector(CResultPanelLayer::OnButton));
+        // The item puts its pictures at its lower-left corner; the pressed one grows around
+        // the button's centre instead.
+        pressed->setScale(1.05f);
+        pressed->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        pressed->setPosition(CCPoint(item->getContentSize().width / 2,
+                                     item->getContentSize().height / 2));
+        item->setTag(int(i));
+        item->setEnabled(actions[i] != nullptr);
+        CCMenu* menu = CCMenu::create();
+        menu->addChild(item);
+        menu->setPosition(PanelPoint(buttonAt[i]));
+        item->setPosition(CCPoint(0, 0));
+        item->setScale(1.0f);
+        m_panel->addChild(menu, kResultButtonZ);
+        m_buttons[i] = item;
+    }
+    return m_panel;
+}
+
+void CResultPanelLayer::ShowButtonsAfterASecond() {
+    for (CCMenuItemSprite* item : m_buttons) {
+        if (!item) continue;
+        item->setVisible(false);
+        item->runAction(CCRepeatForever::create(
+            CCSequence::create(CCDelayTime::create(1.0f), CCShow::create(), nullptr)));
+    }
+}
+
+void CResultPanelLayer::OnButton(CCObject* sender) {
+    const int index = sender ? static_cast<CCNode*>(sender)->getTag() : -1;
+    if (index < 0 || index >= int(kResultButtonsMax) || !m_actions[index]) return;
+    m_actions[index]();
+}
+
+void CResultPanelLayer::keyBackClicked() {
+    if (!m_leaveAction) return;
+    retain();  // the action may remove this layer with its scene
+    m_leaveAction();
+    release();
+}
