@@ -508,7 +508,7 @@ CCPoint CellCentre(const GameLevel* level, int column, int row) {
                    level->boardTop - float(2 * row + 1) * hh);
 }
 
-void StartBoard(GameLevel* level) {
+void SetupBoard(GameLevel* level) {
     const int count = level->CellCount();
     if (level->happyTarget < 0) {
         int smiles = 0;
@@ -524,10 +524,19 @@ void StartBoard(GameLevel* level) {
             object->SetCellSize(1.8f * level->halfCellWidth, 1.8f * level->halfCellHeight);
         }
     }
+}
+
+void StartBoardClock(GameLevel* level) {
+    const int count = level->CellCount();
     level->started = 1;
     for (int i = 0; i < count; ++i) {
         CBaseObj* object = level->cells[size_t(i)];
         const int kind = object->GetKind();
         if (kind == kKindSmile || kind == kKindStar) object->OnTick();
     }
+}
+
+void StartBoard(GameLevel* level) {
+    SetupBoard(level);
+    StartBoardClock(level);
 }

@@ -190,9 +190,13 @@ const char* EyesSpriteName(uint8_t entry);
 // Runs every board cell's tick in cell order.
 void TickAllCells(GameLevel* level);
 
-// Scene start for the rules: resolves a negative happy target, sets up smiles and star
-// holders in cell order (with sprites when the level has board layers, placed at their
-// cell centres), marks the level started and ticks every smile and star holder once.
+// Scene start for the rules, in two steps so the game scene can build what the first tick
+// draws with (the shader uniforms) in between. SetupBoard resolves a negative happy target
+// and sets up smiles and star holders in cell order (with sprites when the level has board
+// layers, placed at their cell centres); StartBoardClock marks the level started and ticks
+// every smile and star holder once. StartBoard runs both (headless play).
+void SetupBoard(GameLevel* level);
+void StartBoardClock(GameLevel* level);
 void StartBoard(GameLevel* level);
 // Centre of a cell in design coordinates.
 cocos2d::CCPoint CellCentre(const GameLevel* level, int column, int row);

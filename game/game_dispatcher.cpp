@@ -96,9 +96,10 @@ WinOutcome RecordWin(const GameLevel* level, uint8_t mission, uint16_t levelNumb
             if (*word & ZSP_NotWonFlag(variant)) allWon = false;
         }
     }
-    // Without a star cost for this level the next one is not gated.
+    // The next level needs its star cost met; without a cost it stays locked, as the level
+    // select shows it.
     const bool costMet =
-        levelNumber >= desc.starCosts.size() || desc.starCosts[levelNumber] <= out.variantStars;
+        levelNumber < desc.starCosts.size() && desc.starCosts[levelNumber] <= out.variantStars;
     out.nextOffered = levelNumber < out.levelCount && costMet;
     out.missionFinished = levelNumber == out.levelCount && allWon;
     return out;

@@ -46,7 +46,7 @@ struct WinOutcome {
     bool recorded = false;         // the profile changed (and was saved)
     uint16_t levelCount = 0;       // the mission's levels
     uint32_t variantStars = 0;     // the variant's stars over the mission, after the record
-    bool nextOffered = false;      // the next level may be played
+    bool nextOffered = false;      // the next level has a star cost, and it is met
     bool missionFinished = false;  // last level won with every level of the variant won
 };
 WinOutcome RecordWin(const GameLevel* level, uint8_t mission, uint16_t levelNumber,

@@ -7,9 +7,7 @@
 #include "data/zcd_file.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCSprite.h"
-#include "scene/CCSpriteFrame.h"
-#include "screens/layout_keys.h"
-#include "screens/listed_sprite.h"
+#include "screens/screen_layout.h"
 #include "shell/log_console.h"
 #include "view/fonts.h"
 
@@ -110,11 +108,11 @@ bool CHelpInfLayer::init(uint8_t mission, uint16_t level, uint8_t variant, bool 
     LogPrint("----- ZCD_SeekForSection: %s", section);
     if (!ZCD_SeekForSection(file.get(), section) || !CCLayer::init()) return false;
     LogPrint("----- gleamix: help sreeeeenn!!!!!!!");
-    const CCRect visible = VisibleArea();
+    const VisibleArea area = VisibleArea::Current();
+    const CCRect visible(area.x, area.y, area.width, area.height);
     while (ZCD_Key* key = ZCD_NextKey(file.get())) {
         if (std::strcmp(key->name, "hlp_image_node") == 0 && IsImageNode(key)) {
-            CCSpriteFrame* frame = CreateListedFrame(FindListedPicture(ZCD_GetString(key, 1)));
-            CCSprite* sprite = frame ? CCSprite::createWithSpriteFrame(frame) : CCSprite::create();
+            CCSprite* sprite = CreateListSprite(ZCD_GetString(key, 1));
             PlaceNode(sprite, visible, LayoutCoordinate(key, 2), LayoutCoordinate(key, 3));
             addChild(sprite);
         } else if (std::strcmp(key->name, "hlp_label_node") == 0 && IsLabelNode(key)) {

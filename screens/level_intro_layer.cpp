@@ -9,8 +9,8 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayerColor.h"
 #include "scene/CCSprite.h"
-#include "screens/layout_keys.h"
-#include "screens/listed_sprite.h"
+#include "scene/CCSpriteFrame.h"
+#include "screens/screen_layout.h"
 #include "shell/log_console.h"
 #include "view/fonts.h"
 
@@ -34,7 +34,7 @@ void AddLabel(CCLayer* layer, const char* font, const CCPoint& at, const ccColor
     if (!label) return;
     label->setAlignment(kCCTextAlignmentCenter);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    label->setPosition(TopLeftFraction(VisibleArea(), at));
+    label->setPosition(VisibleArea::Current().TopLeft(at.x, at.y));
     label->setColor(tint);
     layer->addChild(label, z);
 }
@@ -58,10 +58,12 @@ CBegGameLayer::~CBegGameLayer() {
 }
 
 void CBegGameLayer::AddBanner() {
-    const ListedPicture picture = FindListedPicture("gui_u-panel");
-    const CCRect area = VisibleArea();
-    const float y = area.origin.y + area.size.height / 2;
-    const float third = picture.rect.size.width / 3;
+    // The banner is drawn whole (not trimmed), so its rectangle is its canvas.
+    CCSpriteFrame* frame = ListSpriteFrame("gui_u-panel");
+    const CCRect whole = frame ? frame->getRect() : CCRect();
+    const VisibleArea area = VisibleArea::Current();
+    const float y = area.y + area.height / 2;
+    const float third = whole.size.width / 3;
     struct Slice {
         float offset;  // into the picture
         CCPoint anchor;
@@ -71,14 +73,13 @@ void CBegGameLayer::AddBanner() {
                              {third, CCPoint(0.5f, 0.5f), 0.5f},
                              {2 * third, CCPoint(0, 0.5f), kBannerRightEnd}};
     for (const Slice& s : slices) {
-        ListedPicture slice = picture;
-        slice.rect.origin.x += s.offset;
-        slice.rect.size.width = third;
-        CCSprite* sprite = CreateListedSprite(slice);
+        const CCRect rect(whole.origin.x + s.offset, whole.origin.y, third, whole.size.height);
+        CCSprite* sprite = frame ? CCSprite::createWithTexture(frame->getTexture(), rect)
+                                 : CCSprite::create();
         sprite->setAnchorPoint(s.anchor);
-        sprite->setPosition(CCPoint(area.origin.x + s.x * area.size.width, y));
-        if (s.offset == third && picture.rect.size.width > 0)
-            sprite->setScaleX((kBannerMiddleSpan - third) * 3 / picture.rect.size.width);
+        sprite->setPosition(CCPoint(area.x + s.x * area.width, y));
+        if (s.offset == third && whole.size.width > 0)
+            sprite->setScaleX((kBannerMiddleSpan - third) * 3 / whole.size.width);
         addChild(sprite, 0);
     }
 }
@@ -89,14 +90,14 @@ bool CBegGameLayer::init(uint16_t level, uint8_t variant, const char* title, End
     AddBanner();
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;
-    const LayoutKeys keys(file.get(), kSection);
+    const LayoutSection keys(file.get(), kSection);
 
     float wait = 2.5f;
     keys.Float("fnt_intro_wait", &wait);
     CCPoint levelAt(0.5f, 0.3f), titleAt(0.5f, 0.7f), variantAt(0.5f, 0.7f);
-    keys.FloatPair("fnt_intro_lpos", &levelAt);
-    keys.FloatPair("fnt_intro_tpos", &titleAt);
-    keys.FloatPair("fnt_intro_dpos", &variantAt);
+    keys.FloatPair("fnt_intro_lpos", &levelAt.x, &levelAt.y);
+    keys.FloatPair("fnt_intro_tpos", &titleAt.x, &titleAt.y);
+    keys.FloatPair("fnt_intro_dpos", &variantAt.x, &variantAt.y);
     ccColor3B levelTint, titleTint, variantTint, backdropTint;
     keys.Colour("fnt_intro_lcol", &levelTint);
     keys.Colour("fnt_intro_tcol", &titleTint);
@@ -104,12 +105,11 @@ bool CBegGameLayer::init(uint16_t level, uint8_t variant, const char* title, End
     keys.Colour("fnt_intro_bcol", &backdropTint);
     int32_t backdropOpacity = 0;
     keys.Int("fnt_intro_bfad", &backdropOpacity);
-    int32_t banner = 0;
-    keys.Int("adm_baner_lpos", &banner);  // advertisement placement: no banner is shown
+    keys.BannerKey("adm_baner_lpos");
 
     CCLayerColor* backdrop = CCLayerColor::create(ccc4(backdropTint.r, backdropTint.g,
                                                        backdropTint.b, backdropOpacity & 0xFF));
-    backdrop->setPosition(VisibleArea().origin);
+    backdrop->setPosition(CCPoint(VisibleArea::Current().x, VisibleArea::Current().y));
     addChild(backdrop, kIntroBackdropZ);
 
     // The texts are data: they are formatted by the safe formatter, one value each.
@@ -126,7 +126,7 @@ bool CBegGameLayer::init(uint16_t level, uint8_t variant, const char* title, End
         AddLabel(this, font, titleAt, titleTint, text, kIntroTitleZ);
     }
     if (const char* font = keys.String("fnt_intro_dnam")) {
-        ZCD_Key* names = keys.Find("fnt_intro_dtxt");
+        const ZCD_Key* names = keys.Find("fnt_intro_dtxt");
         const unsigned entry = unsigned(variant) + 1;
         const bool listed = names && names->count == 3 && entry <= 3 && ZCD_IsString(names, 1) &&
                             ZCD_IsString(names, 2) && ZCD_IsString(names, 3);

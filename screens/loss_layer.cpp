@@ -12,7 +12,6 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"
-#include "screens/layout_keys.h"
 #include "shell/log_console.h"
 
 using namespace cocos2d;
@@ -46,9 +45,9 @@ uint8_t OpacityOf(float fraction) {
 }
 
 // A waypoint key counts only with all six values floats.
-void ReadWaypoint(const LayoutKeys& keys, const char* name, TearWaypoint* out) {
-    float v[6];
-    if (!keys.Floats(name, v, 6)) return;
+void ReadWaypoint(const LayoutSection& keys, const char* name, TearWaypoint* out) {
+    float v[6] = {out->x, out->y, out->rotation, out->scale, out->opacity, out->time};
+    keys.Floats(name, v, 6);
     *out = TearWaypoint{v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
@@ -66,31 +65,31 @@ CLosGameLayer* CLosGameLayer::create(GameAction help, GameAction retry, GameActi
 }
 
 CLosGameLayer::~CLosGameLayer() {
-    if (m_tear.texture) m_tear.texture->release();
+    if (m_tear) m_tear->release();
     LogPrint("Destroying CLosGameLayer...");
 }
 
-void CLosGameLayer::AddFace(const LayoutKeys& keys) {
+void CLosGameLayer::AddFace(const LayoutSection& keys) {
     CCPoint faceAt(0.5f, 0.7f);
-    keys.FloatPair("spr_anim_spos", &faceAt);
-    int32_t frames[2] = {2, 1};
-    keys.Ints("spr_anim_fram", frames, 2);
+    keys.FloatPair("spr_anim_spos", &faceAt.x, &faceAt.y);
+    int16_t frames[2] = {2, 1};
+    keys.ShortPair("spr_anim_fram", &frames[0], &frames[1]);
     float cycle[2] = {2.f, 4.f};
     keys.Floats("spr_anim_time", cycle, 2);
 
     m_face = CCSprite::create();
     m_face->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    m_face->setPosition(TopLeftFraction(VisibleArea(), faceAt));
+    m_face->setPosition(VisibleArea::Current().TopLeft(faceAt.x, faceAt.y));
     addChild(m_face, kFaceZ);
 
     CCAnimation* animation = CCAnimation::create();
     const char* pictures[2] = {"gui_u-spr1l", "gui_u-spr2l"};
     CCSpriteFrame* first = nullptr;
     for (int p = 0; p < 2; ++p) {
-        CCSpriteFrame* frame = CreateListedFrame(FindListedPicture(pictures[p]));
+        CCSpriteFrame* frame = ListSpriteFrame(pictures[p]);
         if (!frame) continue;
         if (!first) first = frame;
-        const int count = std::clamp(frames[p], 0, 0xFFFF);  // 16-bit counts, none below 0
+        const int count = std::max<int>(frames[p], 0);
         for (int i = 0; i < count; ++i) animation->addSpriteFrame(frame);
     }
     // The face shows its first picture at once: its box places the tears.
@@ -105,11 +104,11 @@ bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
     if (!CCLayer::init()) return false;
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;
-    const LayoutKeys keys(file.get(), kSection);
+    const LayoutSection keys(file.get(), kSection);
     float darkTime[2] = {2.4f, 10.f};
     keys.Floats("spr_back_time", darkTime, 2);
-    int32_t darkFade[2] = {0, 255};
-    keys.Ints("spr_back_fade", darkFade, 2);
+    int16_t darkFade[2] = {0, 255};
+    keys.ShortPair("spr_back_fade", &darkFade[0], &darkFade[1]);
     ccColor3B darkColour = ccc3(128, 128, 128);
     keys.Colour("spr_back_fclr", &darkColour);
     float tearWait[2] = {0.f, 13.f};
@@ -126,8 +125,8 @@ bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
     m_flips[kRightEye][0] = flips[2], m_flips[kRightEye][1] = flips[3];
 
     AddFace(keys);
-    m_tear = FindListedPicture("gui_u-spr3l");
-    if (m_tear.texture) m_tear.texture->retain();
+    m_tear = ListSpriteFrame("gui_u-spr3l");
+    if (m_tear) m_tear->retain();
     m_face->runAction(CCSequence::create(
         CCDelayTime::create(tearWait[0]),
         CCCallFunc::create(this, callfunc_selector(CLosGameLayer::StartLeftTears)), nullptr));
@@ -137,7 +136,7 @@ bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
 
     m_darkening = CCLayerColor::create(
         ccc4(darkColour.r, darkColour.g, darkColour.b, uint8_t(darkFade[0] & 0xFF)));
-    m_darkening->setPosition(VisibleArea().origin);
+    m_darkening->setPosition(CCPoint(VisibleArea::Current().x, VisibleArea::Current().y));
     addChild(m_darkening, kDarkeningZ);
     m_darkening->runAction(CCFadeTo::create(Between(darkTime), uint8_t(darkFade[1] & 0xFF)));
 
@@ -173,11 +172,10 @@ void CLosGameLayer::StartTears(TearEye eye) {
 
 void CLosGameLayer::SpawnTear(TearEye eye) {
     const CCSize box = m_face->getContentSize();
-    const CCRect faceBox(0, 0, box.width, box.height);
     const TearWaypoint* way = m_waypoints[eye];
-    CCSprite* tear = CreateListedSprite(m_tear);
+    CCSprite* tear = m_tear ? CCSprite::createWithSpriteFrame(m_tear) : CCSprite::create();
     tear->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    tear->setPosition(TopLeftFraction(faceBox, CCPoint(way[0].x, way[0].y)));
+    tear->setPosition(BoxPoint(box, CCPoint(way[0].x, way[0].y)));
     tear->setFlipX(m_flips[eye][0]);
     tear->setFlipY(m_flips[eye][1]);
     tear->setRotation(way[0].rotation);
@@ -188,7 +186,7 @@ void CLosGameLayer::SpawnTear(TearEye eye) {
     for (int w = 1; w <= 3; ++w) {
         const TearWaypoint& p = way[w];
         steps->addObject(CCSpawn::create(
-            CCMoveTo::create(p.time, TopLeftFraction(faceBox, CCPoint(p.x, p.y))),
+            CCMoveTo::create(p.time, BoxPoint(box, CCPoint(p.x, p.y))),
             CCScaleTo::create(p.time, p.scale), CCRotateTo::create(p.time, p.rotation),
             CCFadeTo::create(p.time, OpacityOf(p.opacity)), nullptr));
     }

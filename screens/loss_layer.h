@@ -4,12 +4,12 @@
 #pragma once
 
 #include "game/game_dispatcher.h"
-#include "screens/layout_keys.h"
-#include "screens/listed_sprite.h"
 #include "screens/result_panel.h"
+#include "screens/screen_layout.h"
 
 namespace cocos2d {
 class CCLayerColor;
+class CCSpriteFrame;
 }
 
 // One point of a tear's way down the face: where it is (top-left fractions of the face's
@@ -46,14 +46,14 @@ public:
 
 private:
     bool init(GameAction help, GameAction retry, GameAction leave);
-    void AddFace(const LayoutKeys& keys);
+    void AddFace(const LayoutSection& keys);
     void StartTears(TearEye eye);
     void SpawnTear(TearEye eye);
 
     cocos2d::CCSprite* m_face = nullptr;
     cocos2d::CCLayerColor* m_darkening = nullptr;
     unsigned m_faceFrames = 0;
-    ListedPicture m_tear;  // its texture is retained while the layer lives
+    cocos2d::CCSpriteFrame* m_tear = nullptr;  // retained: the tear's picture, kept as it was
     TearWaypoint m_waypoints[2][4];
     bool m_flips[2][2] = {};  // per eye: flip x, flip y
 };

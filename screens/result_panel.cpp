@@ -5,8 +5,7 @@
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCMenu.h"
-#include "screens/layout_keys.h"
-#include "screens/listed_sprite.h"
+#include "screens/screen_layout.h"
 
 using namespace cocos2d;
 
@@ -22,50 +21,52 @@ struct ButtonTints {
     ccColor3B disabled = ccc3(128, 128, 128);
 };
 
-CCSprite* TintedPicture(const ListedPicture& picture, const ccColor3B& tint) {
-    CCSprite* sprite = CreateListedSprite(picture);
+CCSprite* TintedPicture(const char* name, const ccColor3B& tint) {
+    CCSprite* sprite = CreateListSprite(name);
     sprite->setColor(tint);
     return sprite;
 }
 
 }  // namespace
 
+CCPoint BoxPoint(const CCSize& box, const CCPoint& f) {
+    return CCPoint(f.x * box.width, (1 - f.y) * box.height);
+}
+
 CCPoint CResultPanelLayer::PanelPoint(const CCPoint& fractions) const {
-    const CCSize size = m_panel ? m_panel->getContentSize() : CCSize();
-    return TopLeftFraction(CCRect(0, 0, size.width, size.height), fractions);
+    return BoxPoint(m_panel ? m_panel->getContentSize() : CCSize(), fractions);
 }
 
 CCSprite* CResultPanelLayer::BuildResultPanel(ZCD_File* file, const ResultPanelLook& look,
                                               const GameAction* actions) {
-    const LayoutKeys keys(file, look.section);
+    const LayoutSection keys(file, look.section);
     CCPoint panelAt = look.panelAt, captionAt = look.captionAt;
-    keys.FloatPair("spr_back_spos", &panelAt);
-    keys.FloatPair("spr_text_spos", &captionAt);
+    keys.FloatPair("spr_back_spos", &panelAt.x, &panelAt.y);
+    keys.FloatPair("spr_text_spos", &captionAt.x, &captionAt.y);
     CCPoint buttonAt[kResultButtonsMax];
     for (unsigned i = 0; i < look.buttonCount && i < kResultButtonsMax; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "btn_btn%u_spos", i + 1);
         buttonAt[i] = kButtonDefaults[i];
-        keys.FloatPair(name, &buttonAt[i]);
+        keys.FloatPair(name, &buttonAt[i].x, &buttonAt[i].y);
     }
     ButtonTints tints;
     keys.Colour("spr_btn_enclr", &tints.normal);
     keys.Colour("spr_btn_ovclr", &tints.pressed);
     keys.Colour("spr_btn_dsclr", &tints.disabled);
-    int32_t banner = 0;
-    keys.Int("adm_baner_pos", &banner);  // advertisement placement: no banner is shown
+    keys.BannerKey("adm_baner_pos");
 
-    m_panel = CreateListedSprite(look.panelSprite);
+    m_panel = CreateListSprite(look.panelSprite);
     m_panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    m_panel->setPosition(TopLeftFraction(VisibleArea(), panelAt));
+    m_panel->setPosition(VisibleArea::Current().TopLeft(panelAt.x, panelAt.y));
 
-    CCSprite* caption = CreateListedSprite(look.captionSprite);
+    CCSprite* caption = CreateListSprite(look.captionSprite);
     caption->setAnchorPoint(CCPoint(0.5f, 0.5f));
     caption->setPosition(PanelPoint(captionAt));
     m_panel->addChild(caption);
 
     for (unsigned i = 0; i < look.buttonCount && i < kResultButtonsMax; ++i) {
-        const ListedPicture picture = FindListedPicture(look.buttonSprites[i]);
+        const char* picture = look.buttonSprites[i];
         CCSprite* normal = TintedPicture(picture, tints.normal);
         normal->setOpacity(255);
         CCSprite* pressed = TintedPicture(picture, tints.pressed);

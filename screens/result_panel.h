@@ -23,6 +23,10 @@ constexpr unsigned kResultButtonsMax = 4;
 constexpr int kResultPanelZ = 1000;
 constexpr int kResultButtonZ = 10;
 
+// A point of a box of that size with its origin at (0, 0), in top-left fractions: (fx * width,
+// (1 - fy) * height). Children of a node are placed in its box this way.
+cocos2d::CCPoint BoxPoint(const cocos2d::CCSize& box, const cocos2d::CCPoint& fractions);
+
 // What a layer's panel is made of and where it goes unless its section says otherwise.
 struct ResultPanelLook {
     const char* section;

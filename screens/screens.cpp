@@ -3,6 +3,7 @@
 #include "game/game_level.h"
 #include "screens/help_layer.h"
 #include "screens/level_intro_layer.h"
+#include "screens/level_select.h"
 #include "screens/loss_layer.h"
 #include "screens/pause_layer.h"
 #include "screens/win_layer.h"
@@ -39,5 +40,6 @@ void RegisterScreens() {
     makers.help = SCR_GetHelpEntryLayer;
     makers.win = MakeWin;
     makers.loss = MakeLoss;
+    makers.resultRecorded = LevelSelectResultRecorded;
     SetGameSceneLayerMakers(makers);
 }

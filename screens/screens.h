@@ -1,5 +1,6 @@
-// The screens' entry: hands the game scene the constructors of the layers laid over the board
-// (view/ sits below screens/ and cannot name them itself).
+// The screens' part in playing a level: start-up (and tests) call RegisterScreens once, which
+// hands the game scene the layers it lays over the board and the hook that refreshes the
+// level select after a win.
 #pragma once
 
 void RegisterScreens();

@@ -9,8 +9,7 @@
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCSpriteBatchNode.h"
-#include "screens/layout_keys.h"
-#include "screens/listed_sprite.h"
+#include "screens/screen_layout.h"
 #include "shell/log_console.h"
 
 using namespace cocos2d;
@@ -45,23 +44,19 @@ bool Coin() {
     return int(2 * RandomFraction()) != 0;
 }
 
-// Reads two integers into out, keeping the defaults otherwise.
-void ReadIntPair(const LayoutKeys& keys, const char* name, int out[2]) {
-    int32_t pair[2];
-    if (!keys.Ints(name, pair, 2)) return;
+// Two 16-bit integers into out, keeping the defaults otherwise.
+void ReadIntPair(const LayoutSection& keys, const char* name, int out[2]) {
+    int16_t pair[2] = {int16_t(out[0]), int16_t(out[1])};
+    keys.ShortPair(name, &pair[0], &pair[1]);
     out[0] = pair[0];
     out[1] = pair[1];
 }
 
-void ReadRange(const LayoutKeys& keys, const char* name, float out[2]) {
-    keys.Floats(name, out, 2);
-}
-
-// A sprite of a listed picture anchored so the canvas's centre sits at its position.
+// A sprite whose canvas's centre (not its trimmed picture's) sits at its position: the list
+// sprite spans the whole canvas, so its middle is that centre.
 CCSprite* CentredOnCanvas(const char* name) {
-    const ListedPicture picture = FindListedPicture(name);
-    CCSprite* sprite = CreateListedSprite(picture);
-    sprite->setAnchorPoint(UntrimmedCentreAnchor(picture));
+    CCSprite* sprite = CreateListSprite(name);
+    sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
     return sprite;
 }
 
@@ -107,21 +102,21 @@ bool CWinGameLayer::init(const WinResult& result) {
     if (!CCLayer::init()) return false;
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;
-    const LayoutKeys keys(file.get(), kSection);
+    const LayoutSection keys(file.get(), kSection);
     CCPoint starsAt(0.5f, 0.6f);
-    keys.FloatPair("spr_stars_pos", &starsAt);
+    keys.FloatPair("spr_stars_pos", &starsAt.x, &starsAt.y);
     int flowCount[2] = {10, 20};
     ReadIntPair(keys, "spr_flowcount", flowCount);
     float growTime[2] = {2.4f, 10.f};
-    ReadRange(keys, "spr_growdelay", growTime);
+    keys.Floats("spr_growdelay", growTime, 2);
     int growFades[2] = {128, 256};
     ReadIntPair(keys, "spr_growfades", growFades);
     float growAngles[2] = {0.f, 720.f};
-    ReadRange(keys, "spr_growangle", growAngles);
-    ReadRange(keys, "spr_flowsizes", m_drift.sizes);
+    keys.Floats("spr_growangle", growAngles, 2);
+    keys.Floats("spr_flowsizes", m_drift.sizes, 2);
     ReadIntPair(keys, "spr_flowfades", m_drift.fades);
-    ReadRange(keys, "spr_flowspeed", m_drift.speeds);
-    ReadRange(keys, "spr_flowangle", m_drift.turns);
+    keys.Floats("spr_flowspeed", m_drift.speeds, 2);
+    keys.Floats("spr_flowangle", m_drift.turns, 2);
 
     // Counts come from the data: kept to what one batch sensibly draws.
     const int flowMin = std::clamp(flowCount[0], 0, kFlowerCountMax);
@@ -129,7 +124,7 @@ bool CWinGameLayer::init(const WinResult& result) {
     const int n = std::clamp(int(flowMin + RandomFraction() * (flowMax - flowMin + 1)), 0,
                              kFlowerCountMax);
     const int k = int(RandomFraction() * (n + 1));
-    m_flowers = CCSpriteBatchNode::createWithTexture(FindListedPicture("gui_u-backw").texture,
+    m_flowers = CCSpriteBatchNode::createWithTexture(ListSpriteTexture("gui_u-backw"),
                                                      unsigned(std::max(n, 1)));
     addChild(m_flowers, 0);
     AddFlowers(n, k, growTime, growFades, growAngles);
@@ -147,11 +142,11 @@ bool CWinGameLayer::init(const WinResult& result) {
 
 void CWinGameLayer::AddFlowers(int count, int firstKind, const float growTime[2],
                                const int growFades[2], const float growAngles[2]) {
-    const CCRect area = VisibleArea();
+    const VisibleArea area = VisibleArea::Current();
     for (int i = 0; i < count; ++i) {
         CCSprite* flower = CentredOnCanvas(kFlowerKinds[i < firstKind ? 0 : 1]);
-        flower->setPosition(CCPoint(area.origin.x + 1 + RandomFraction() * (area.size.width - 2),
-                                    area.origin.y + 1 + RandomFraction() * (area.size.height - 2)));
+        flower->setPosition(CCPoint(area.x + 1 + RandomFraction() * (area.width - 2),
+                                    area.y + 1 + RandomFraction() * (area.height - 2)));
         flower->setFlipX(Coin());
         flower->setFlipY(Coin());
         m_flowers->addChild(flower, int(1 + 999 * RandomFraction()));
@@ -168,7 +163,7 @@ void CWinGameLayer::AddFlowers(int count, int firstKind, const float growTime[2]
 
 void CWinGameLayer::AddStars(const uint8_t values[3], const CCPoint& at) {
     const CCPoint point = PanelPoint(at);
-    CCSprite* frame = CreateListedSprite("gui_u-star0");
+    CCSprite* frame = CreateListSprite("gui_u-star0");
     frame->setAnchorPoint(CCPoint(0.5f, 0.5f));
     frame->setPosition(point);
     m_panel->addChild(frame);
@@ -188,7 +183,8 @@ void CWinGameLayer::AddStars(const uint8_t values[3], const CCPoint& at) {
 void CWinGameLayer::DriftFlower(CCNode* node) {
     CCSprite* flower = dynamic_cast<CCSprite*>(node);
     if (!flower) return;
-    const CCRect area = VisibleArea();
+    const VisibleArea visible = VisibleArea::Current();
+    const CCRect area(visible.x, visible.y, visible.width, visible.height);
     const CCPoint at = flower->getPosition();
     const CCPoint target = FlowerTarget(area, at);
     const float distance = std::hypot(target.x - at.x, target.y - at.y);

@@ -24,6 +24,20 @@ void ShowPauseLayer();
 bool RegisterGameInput();
 bool UnregisterGameInput();
 
+// What the layers' buttons do (they receive these through the makers below). Each does
+// nothing until the scene has finished its entering fade, nor while a help page is shown.
+void NextLevelAction();
+void RetryLevelAction();
+void ExitGameAction();
+void HelpAction();
+void ResumeAction();
+
+// The intro calls this when its wait is over (after removing itself): play starts, as on a
+// tap. Does nothing once a tap has dismissed the intro, or while a help page is shown.
+void GameIntroFinished();
+// The level being played (the intro shows its title), or null without a game scene.
+const GameLevel* CurrentGameLevel();
+
 struct GameSceneLayerMakers {
     // CBegGameLayer for (level, variant).
     cocos2d::CCLayer* (*intro)(uint16_t level, uint8_t variant) = nullptr;

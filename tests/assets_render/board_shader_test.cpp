@@ -2,13 +2,13 @@
 // and halo pictures: the decay clock sweeps clockwise from twelve o'clock by the angle its
 // "interval" gives, and the chain glow takes the light colour written in front of it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "data/shader_source.h"
 #include "data/zpk_container.h"
 #include "render/render_support.h"
 #include "scene/CCDirector.h"
@@ -30,29 +30,16 @@ std::string Asset(const std::string& name) {
     return bytes ? std::string(reinterpret_cast<char*>(bytes.get()), length) : std::string();
 }
 
-// The game's one-level include expansion, enough for our own sources.
-std::string Expand(const std::string& source) {
-    std::string out;
-    size_t start = 0;
-    while (start < source.size()) {
-        size_t end = source.find('\n', start);
-        if (end == std::string::npos) end = source.size();
-        std::string line = source.substr(start, end - start);
-        size_t inc = line.find("#include \"");
-        if (inc != std::string::npos && line.find("//") > inc) {
-            size_t close = line.find('"', inc + 10);
-            out += Asset("shaders/" + line.substr(inc + 10, close - inc - 10) + ".inc") + "\n";
-        } else if (!line.empty()) {
-            out += line + "\n";
-        }
-        start = end + 1;
-    }
-    return out;
+// The expanded source the game compiles, empty when it cannot be loaded.
+std::string ShaderSource(const char* name, int kind) {
+    uint32_t length = 0;
+    std::unique_ptr<char[]> source(SHD_LoadSource(name, &length, kind));
+    return source ? std::string(source.get(), length) : std::string();
 }
 
 CCGLProgram* BoardProgram(const std::string& name, const std::string& fragmentPrefix = "") {
-    std::string vertex = Expand(Asset("shaders/" + name + ".gsv"));
-    std::string fragment = fragmentPrefix + Expand(Asset("shaders/" + name + ".gsf"));
+    std::string vertex = ShaderSource(name.c_str(), SHD_VERTEX);
+    std::string fragment = fragmentPrefix + ShaderSource(name.c_str(), SHD_FRAGMENT);
     auto* program = new CCGLProgram();
     program->autorelease();
     if (!program->initWithVertexShaderByteArray(vertex.c_str(), fragment.c_str())) return nullptr;
@@ -107,8 +94,8 @@ protected:
                     ccColor4B background) {
         scene->addChild(CCLayerColor::create(background));
         CCSprite* sprite = CCSprite::createWithTexture(texture, CCRectMake(e.x, e.y, e.w, e.h));
-        sprite->setAnchorPoint(ccp((e.sw / 2.0f - e.ox) / e.w,
-                                   (e.sh / 2.0f - (e.sh - e.oy - e.h)) / e.h));
+        sprite->setAnchorPoint(
+            ccp((e.sw / 2.0f - e.ox) / e.w, (e.sh / 2.0f - (e.sh - e.oy - e.h)) / e.h));
         sprite->setPosition(ccp(400, 240));
         sprite->setScale(scale);
         sprite->setBlendFunc({0x0302, 0x0303});
@@ -137,7 +124,7 @@ TEST_F(BoardShaderTest, DecayClockShadesTheSweptPartOfTheRing) {
     program->setUniformLocationWith2f(program->getUniformLocationForName("interval"),
                                       float(M_PI / 2), 0);
     CCImage* frame = runScene(scene);
-    const float r = 21 * 4;  // the middle of the ring (radii 19 to 23 units) at scale 4
+    const float r = 21 * 4;        // the middle of the ring (radii 19 to 23 units) at scale 4
     auto at = [&](double clock) {  // a point of the ring at an hour angle (degrees from 12)
         double a = clock * M_PI / 180;
         return designPixel(frame, 400 + r * std::sin(a), 240 + r * std::cos(a));
@@ -154,8 +141,8 @@ TEST_F(BoardShaderTest, DecayClockShadesTheSweptPartOfTheRing) {
     program->use();
     program->setUniformLocationWith2f(program->getUniformLocationForName("interval"), 0, 0);
     frame = nextFrame();
-    render_test::Rgba still = designPixel(frame, 400 + r * std::sin(M_PI / 4),
-                                          240 + r * std::cos(M_PI / 4));
+    render_test::Rgba still =
+        designPixel(frame, 400 + r * std::sin(M_PI / 4), 240 + r * std::cos(M_PI / 4));
     EXPECT_TRUE(render_test::ColourNear(still, 255, 255, 255, 6));
 }
 

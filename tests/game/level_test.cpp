@@ -322,8 +322,8 @@ TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
     EXPECT_FALSE(out.recorded);
     EXPECT_TRUE(out.missionFinished);
     EXPECT_FALSE(win(4, 0, 3, 3).recorded);
-    // Variant b has no star costs: its next level is not gated.
-    EXPECT_TRUE(win(1, 1, 0, 0).nextOffered);
+    // Variant b has no star costs: its next level stays locked.
+    EXPECT_FALSE(win(1, 1, 0, 0).nextOffered);
 }
 
 TEST(GameInput, GuardRefusesInputWithoutAValidGame) {

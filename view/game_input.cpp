@@ -1,0 +1,291 @@
+// The player's hands on a game: touches on the board (taps and swipes), the back key, and
+// the keyboard commands (pause, restart, state dump, freeze, leave).
+#include <cmath>
+
+#include "game/board_objects.h"
+#include "game/game_dump.h"
+#include "game/game_log.h"
+#include "scene/CCDirector.h"
+#include "scene/CCEGLView.h"
+#include "scene/CCKeypadDispatcher.h"
+#include "scene/CCTouch.h"
+#include "scene/CCTouchDispatcher.h"
+#include "shell/log_console.h"
+#include "view/game_scene_internal.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Receives the touches on the board (a swallowing targeted delegate of priority 0) and the
+// back key while a game scene is registered for input.
+class CGameInputDelegate : public CCNode, public CCTargetedTouchDelegate, public CCKeypadDelegate {
+public:
+    static CGameInputDelegate* create();
+    ~CGameInputDelegate() override;
+
+    bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;
+    void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
+    void ccTouchCancelled(CCTouch* touch, CCEvent* event) override;
+    void keyBackClicked() override;
+
+private:
+    CCPoint m_begin;  // where the current touch began, design points
+};
+
+CGameInputDelegate* g_inputDelegate = nullptr;  // not owned: the scene and dispatchers hold it
+
+CGameInputDelegate* CGameInputDelegate::create() {
+    auto* delegate = new CGameInputDelegate();
+    if (!delegate->init()) {
+        LogPrint("WARNING: CGameInputDelegate create... Possible piece of shit!");
+        delete delegate;
+        return nullptr;
+    }
+    delegate->autorelease();
+    return delegate;
+}
+
+CGameInputDelegate::~CGameInputDelegate() {
+    LogPrint("Destroying CGameInputDelegate...");
+    if (g_inputDelegate == this) g_inputDelegate = nullptr;
+}
+
+CGameInputDelegate* InputDelegate() {
+    if (!g_inputDelegate) g_inputDelegate = CGameInputDelegate::create();
+    return g_inputDelegate;
+}
+
+void KeyCallback(const platform::Event& event) {
+    GameKeyHook(event.type, event.key);
+}
+
+void InstallKeyCallback(CCKeyCallback callback) {
+    if (CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+        view->setKeyCallback(callback);
+}
+
+// Play starts: the intro goes (its timer with it) and the clock runs.
+void StartPlay(GameSceneState* state) {
+    if (state->intro) state->intro->removeFromParentAndCleanup(true);
+    state->intro.reset();
+    state->introShown = false;
+    SetPaused(false);
+}
+
+// A tap on a help page while paused: the page closes and what it covered comes back.
+void DismissHelp(CGameScene* scene, GameSceneState* state) {
+    if (scene->getChildByTag(kTagStartHelp)) {
+        CloseHelpLayer(state);
+        SetPaused(true);
+        ShowIntroLayer(scene);
+        return;
+    }
+    if (!scene->getChildByTag(kTagHelp)) return;
+    if (CCNode* loss = scene->getChildByTag(kTagLoss)) {
+        loss->setVisible(true);
+        if (!state->gameOver) SetPaused(false);
+    } else if (CCNode* pause = scene->getChildByTag(kTagPause)) {
+        pause->setVisible(true);
+    }
+    CloseHelpLayer(state);
+}
+
+bool TouchBegan(CCTouch* touch, CCPoint* begin) {
+    if (!GameInputGuard()) return false;
+    CGameScene* scene = CurrentGameScene();
+    GameSceneState* state = scene->State();
+    if (!state->paused) {
+        if (!touch) return false;
+        *begin = touch->getLocation();
+        return true;
+    }
+    if (!state->help) {
+        if (state->introShown) StartPlay(state);
+        return false;
+    }
+    DismissHelp(scene, state);
+    return false;
+}
+
+bool CGameInputDelegate::ccTouchBegan(CCTouch* touch, CCEvent*) {
+    return TouchBegan(touch, &m_begin);
+}
+
+void CGameInputDelegate::ccTouchEnded(CCTouch* touch, CCEvent*) {
+    if (!GameInputGuard() || !touch) return;
+    CGameScene* scene = CurrentGameScene();
+    if (scene->State()->paused) return;
+    const CCPoint end = touch->getLocation();
+    const BoardGesture gesture =
+        MapBoardGesture(scene->Level(), m_begin.x, m_begin.y, end.x, end.y);
+    if (!gesture.valid) return;
+    if (CBaseObj* object = scene->Level()->At(gesture.column, gesture.row))
+        object->OnTouch(gesture.direction);
+}
+
+void CGameInputDelegate::ccTouchCancelled(CCTouch*, CCEvent*) {
+    if (!GameInputGuard()) return;
+    if (!CurrentGameScene()->State()->paused) m_begin = CCPoint(-1, -1);
+}
+
+void CGameInputDelegate::keyBackClicked() {
+    if (!GameInputGuard()) return;
+    CGameScene* scene = CurrentGameScene();
+    GameSceneState* state = scene->State();
+    if (CCNode* pause = scene->getChildByTag(kTagPause)) {
+        if (GameSceneEntered() && !state->help) {
+            pause->removeFromParentAndCleanup(true);
+            SetPaused(false);
+        }
+        return;
+    }
+    if (scene->getChildByTag(kTagHelp)) return;
+    if (!state->paused && !state->gameOver && !state->help) {
+        SetPaused(true);
+        ShowPauseLayer();
+    }
+}
+
+// Escape, Pause and Space: the pause layer comes or goes.
+void TogglePause(CGameScene* scene, GameSceneState* state) {
+    if (scene->getChildByTag(kTagPause)) {
+        ResumeAction();
+    } else if (!state->paused && !state->gameOver && !state->help) {
+        SetPaused(true);
+        ShowPauseLayer();
+    }
+}
+
+// F8 freezes and thaws the clock without a layer, only while the level is being played.
+void ToggleFreeze(CGameScene* scene, GameSceneState* state) {
+    if (scene->getChildByTag(kTagPause) || state->gameOver || state->help || state->introShown)
+        return;
+    SetPaused(!state->paused);
+}
+
+void Restart(GameSceneState* state) {
+    PlayGameSound("sfx_muinext");
+    CreateGameScene(state->level, state->mission, state->variant);
+}
+
+void DumpState(CGameScene* scene, GameSceneState* state) {
+    state->dumpFlag = !state->dumpFlag;
+    DumpGameState(scene->Level());
+}
+
+void Leave(CGameScene*, GameSceneState*) {
+    PlayGameSound("sfx_muiback");
+    UnregisterGameInput();
+    CloseGameScene();
+}
+
+struct KeyCommand {
+    int key;
+    void (*run)(CGameScene* scene, GameSceneState* state);
+};
+const KeyCommand kKeyCommands[] = {
+    {platform::kVkPause, TogglePause},
+    {platform::kVkEscape, TogglePause},
+    {platform::kVkSpace, TogglePause},
+    {platform::kVkF1 + 4, [](CGameScene*, GameSceneState* state) { Restart(state); }},  // F5
+    {platform::kVkF1 + 6, DumpState},                                                   // F7
+    {platform::kVkF1 + 7, ToggleFreeze},                                                // F8
+    {platform::kVkF12, Leave},
+};
+
+}  // namespace
+
+int GameKeyHook(platform::EventType message, int key) {
+    if (!GameSceneEntered()) return 0;
+    if (!GameInputGuard()) return 0;
+    // A held key repeats its key-down: only the first press is a command.
+    if (message != platform::EventType::KeyDown) return 1;
+    CGameScene* scene = CurrentGameScene();
+    for (const KeyCommand& command : kKeyCommands) {
+        if (command.key != key) continue;
+        command.run(scene, scene->State());
+        break;
+    }
+    return 1;
+}
+
+BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY, float endX,
+                             float endY) {
+    BoardGesture gesture;
+    const float left = level->boardLeft, top = level->boardTop;
+    const float hw = level->halfCellWidth, hh = level->halfCellHeight;
+    if (!(hw > 0) || !(hh > 0)) return gesture;
+    // Truncation toward zero: a begin point less than a cell left of or above the board
+    // counts as column or row 0.
+    auto cell = [](float offset, float half, int count) {
+        const float index = std::trunc(offset / 2 / half);
+        return index >= float(count) ? -1 : int(index);
+    };
+    const int c0 = cell(beginX - left, hw, level->columns);
+    const int r0 = cell(top - beginY, hh, level->rows);
+    if (c0 < 0 || r0 < 0) return gesture;
+    const int c1 = endX < left ? -1 : int(std::fmin(std::trunc((endX - left) / 2 / hw), 1e6f));
+    int r1;
+    if (endY > top)
+        r1 = -1;
+    else if (endY < 0)
+        r1 = level->rows;  // released below the view: below every row
+    else
+        r1 = int(std::fmin(std::trunc((top - endY) / 2 / hh), 1e6f));
+
+    uint8_t d = 0;
+    if (c0 < c1) d |= kDirRight;
+    if (c1 < c0) d |= kDirLeft;
+    if (r0 < r1) d |= kDirDown;
+    if (r1 < r0) d |= kDirUp;
+    static const uint8_t kDiagonals[][2] = {{kDirLeft | kDirUp, kDirUpLeft},
+                                            {kDirRight | kDirUp, kDirUpRight},
+                                            {kDirLeft | kDirDown, kDirDownLeft},
+                                            {kDirRight | kDirDown, kDirDownRight}};
+    for (const auto& diagonal : kDiagonals)
+        if (d == diagonal[0]) d = diagonal[1];
+    gesture.valid = true;
+    gesture.column = c0;
+    gesture.row = r0;
+    gesture.direction = d;
+    return gesture;
+}
+
+bool RegisterGameInput() {
+    CGameScene* scene = CurrentGameScene();
+    if (!scene) return false;
+    CGameInputDelegate* delegate = InputDelegate();
+    InstallKeyCallback(KeyCallback);
+    if (!delegate) return true;
+    if (delegate->getParent() != scene) {
+        CCRefPtr<CGameInputDelegate> hold(delegate);
+        delegate->removeFromParentAndCleanup(true);
+        scene->addChild(delegate);
+    }
+    CCDirector* director = CCDirector::sharedDirector();
+    director->getTouchDispatcher()->addTargetedDelegate(delegate, 0, true);
+    director->getKeypadDispatcher()->addDelegate(delegate);
+    return true;
+}
+
+bool UnregisterGameInput() {
+    CGameScene* scene = CurrentGameScene();
+    if (!scene) return false;
+    CGameInputDelegate* delegate = InputDelegate();
+    InstallKeyCallback(nullptr);
+    if (!delegate) return true;
+    CCRefPtr<CGameInputDelegate> hold(delegate);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->getTouchDispatcher()->removeDelegate(delegate);
+    director->getKeypadDispatcher()->removeDelegate(delegate);
+    delegate->removeFromParentAndCleanup(true);
+    return true;
+}
+
+void GameIntroFinished() {
+    CGameScene* scene = CurrentGameScene();
+    GameSceneState* state = scene && !scene->IsDisposed() ? scene->State() : nullptr;
+    if (!state || !state->introShown || state->help) return;
+    if (g_inputDelegate) g_inputDelegate->ccTouchBegan(nullptr, nullptr);
+}

@@ -1,0 +1,375 @@
+// The game scene: building the board's layers and objects, the level clock, showing the
+// level's help and intro before play, pausing, closing and disposing.
+#include <cstring>
+
+#include "data/profile.h"
+#include "data/sprite_list.h"
+#include "game/asset_texture.h"
+#include "game/board_objects.h"
+#include "game/chains.h"
+#include "game/game_log.h"
+#include "platform/os.h"
+#include "scene/CCDirector.h"
+#include "scene/CCTransition.h"
+#include "shell/log_console.h"
+#include "sound/sound_engine.h"
+#include "view/game_scene_internal.h"
+
+using namespace cocos2d;
+
+namespace {
+
+CGameScene* g_currentScene = nullptr;      // the scene being played, not owned
+CGameScene* g_lastCreatedScene = nullptr;  // disposed when a newer scene is built, not owned
+bool g_sceneEntered = false;
+GameSceneLayerMakers g_makers;
+
+constexpr float kSceneFadeSeconds = 2.0f;
+
+bool ShaderEffectsOn() {
+    return false;
+}
+
+bool DebugDisplayOn() {
+    return false;
+}
+
+// The sound engine plays the rules' sounds from the first game on; tests that install their
+// own recorder afterwards keep it.
+void UseSoundEngineOnce() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    UseSoundEngineForGameSounds();
+}
+
+bool LevelCompleted(uint8_t mission, uint16_t level) {
+    const uint16_t* word = ZSP_LevelWord(mission, level);  // null beyond the profile's counts
+    return word && (*word & kZspCompleted);
+}
+
+int CountSmiles(const GameLevel* level) {
+    int smiles = 0;
+    for (int i = 0; i < level->CellCount(); ++i)
+        smiles += level->cells[size_t(i)]->GetKind() == kKindSmile ? 1 : 0;
+    return smiles;
+}
+
+CCSpriteBatchNode* MakeBatch(const char* spriteName, unsigned capacity) {
+    const SpriteDescriptor* sprite = SPR_GetSprite(spriteName, 0);
+    CCTexture2D* texture = sprite ? LoadAssetTexture(sprite->path) : nullptr;
+    if (!texture) {
+        LogPrint("zorvane: Error: no texture for the board layer \"%s\"", spriteName);
+        return nullptr;
+    }
+    return CCSpriteBatchNode::createWithTexture(texture, capacity > 0 ? capacity : 1);
+}
+
+void ReadBanner(uint8_t banner[2]) {
+    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
+    if (!file) return;
+    const ZCD_Key* key = ZCD_FindKey(file.get(), "adm_baner_gpos", "GamingScene");
+    if (!key || !ZCD_IsInt(key, 0)) return;
+    const int32_t value = ZCD_GetInt32(key, 0);
+    banner[0] = uint8_t(value & 0xFF);
+    banner[1] = uint8_t((value >> 8) & 0xFF);
+}
+
+}  // namespace
+
+CGameScene* CurrentGameScene() {
+    return g_currentScene;
+}
+
+bool GameSceneEntered() {
+    return g_sceneEntered;
+}
+
+const GameSceneLayerMakers& GameLayerMakers() {
+    return g_makers;
+}
+
+void SetGameSceneLayerMakers(const GameSceneLayerMakers& makers) {
+    g_makers = makers;
+}
+
+const GameLevel* CurrentGameLevel() {
+    CGameScene* scene = g_currentScene;
+    return scene && !scene->IsDisposed() ? scene->Level() : nullptr;
+}
+
+bool GameInputGuard() {
+    CGameScene* scene = g_currentScene;
+    return GameInputValid(scene != nullptr, scene && scene->IsBuilt(), scene && scene->IsDisposed(),
+                          scene && scene->State(), scene ? scene->Level() : nullptr);
+}
+
+CCNode* GameLayer(int tag) {
+    CGameScene* scene = g_currentScene;
+    return scene && !scene->IsDisposed() ? scene->getChildByTag(tag) : nullptr;
+}
+
+// ---------------------------------------------------------------- building and disposing
+
+CGameScene* CGameScene::Make(uint16_t level, uint8_t mission, uint8_t variant) {
+    CGameScene* scene = new CGameScene();
+    CGameScene* previous = g_currentScene;
+    g_currentScene = scene;
+    if (!scene->Build(level, mission, variant)) {
+        LogPrint("WARNING: CGameScene create... Possible piece of shit!");
+        g_currentScene = previous;
+        scene->release();  // the destructor disposes what was built and forgets the scene
+        return nullptr;
+    }
+    if (g_lastCreatedScene && g_lastCreatedScene != scene) g_lastCreatedScene->Dispose();
+    g_lastCreatedScene = scene;
+    scene->autorelease();
+    return scene;
+}
+
+bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
+    if (m_built) return true;
+    m_state = std::make_unique<GameSceneState>();
+    GameSceneState& state = *m_state;
+    if (const char* music = SFX_CurrentMusic()) {
+        state.previousMusic = music;
+        state.hadMusic = true;
+    }
+    state.mission = mission;
+    state.level = level;
+    state.variant = variant;
+    state.background.reset(CCLayer::create());
+    state.overlay.reset(CCLayerColor::create(ccc4(0, 0, 0, 16)));
+    if (!state.background || !state.overlay || !CCScene::init()) return false;
+
+    m_level = LoadGameLevel(mission, level, variant);
+    if (!m_level) return false;
+    m_level->started = 0;
+    if (!BuildBoardLayers(CountSmiles(m_level))) return false;
+    m_level->layers = &state.boardLayers;
+    m_level->shaderEffects = ShaderEffectsOn();
+    m_level->endListener = this;
+    SetupBoard(m_level);
+
+    if (m_level->hasBackground) {
+        CBaseObj* background = new CBaseObj(m_level->backgroundName.c_str());
+        m_level->background = background;  // the level owns it from here
+        state.background->addChild(background);
+        background->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        background->setPosition(CCPoint(400, 240));
+    }
+    addChild(state.background.get(), kZBackground);
+    addChild(state.chains.get(), kZChains);
+    addChild(state.masks.get(), kZMasks);
+    addChild(state.stars.get(), kZStars);
+    addChild(state.faces.get(), kZFaces);
+    addChild(state.eyes.get(), kZEyes);
+    addChild(state.timers.get(), kZTimers);
+    addChild(state.overlay.get(), kZOverlay);
+
+    state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
+    if (!state.cutscene) return false;
+
+    schedule(schedule_selector(CGameScene::UpdateFrame));
+    StartBoardClock(m_level);
+    ReadBanner(state.banner);
+    m_built = true;
+    return true;
+}
+
+bool CGameScene::BuildBoardLayers(int smiles) {
+    GameSceneState& state = *m_state;
+    state.chains.reset(MakeBatch("obj_layer01", unsigned(smiles)));
+    state.stars.reset(MakeBatch("obj_layer02", 9));
+    state.masks.reset(MakeBatch("obj_layer0F", unsigned(smiles)));
+    state.faces.reset(MakeBatch("obj_layer03", unsigned(smiles)));
+    state.eyes.reset(MakeBatch("obj_layer04", unsigned(smiles)));
+    state.timers.reset(CCLayer::create());
+    if (!state.chains || !state.stars || !state.masks || !state.faces || !state.eyes ||
+        !state.timers)
+        return false;
+    state.boardLayers.chains = state.chains.get();
+    state.boardLayers.stars = state.stars.get();
+    state.boardLayers.masks = state.masks.get();
+    state.boardLayers.faces = state.faces.get();
+    state.boardLayers.eyes = state.eyes.get();
+    state.boardLayers.timers = state.timers.get();
+    return true;
+}
+
+void CGameScene::Dispose() {
+    if (m_disposed) return;
+    LogPrint("Disposing CGameScene... [START]");
+    if (m_level) {
+        m_level->endListener = nullptr;
+        CleanupChains(m_level, false, true);
+        ReleaseGameLevel(m_level);
+        m_level = nullptr;
+    }
+    if (m_state) {
+        m_state->cutscene.reset();
+        m_state->intro.reset();
+        m_state->help.reset();
+        for (CCNode* layer :
+             {static_cast<CCNode*>(m_state->background.get()),
+              static_cast<CCNode*>(m_state->chains.get()),
+              static_cast<CCNode*>(m_state->stars.get()),
+              static_cast<CCNode*>(m_state->masks.get()),
+              static_cast<CCNode*>(m_state->faces.get()), static_cast<CCNode*>(m_state->eyes.get()),
+              static_cast<CCNode*>(m_state->timers.get()),
+              static_cast<CCNode*>(m_state->overlay.get())})
+            if (layer) layer->removeAllChildrenWithCleanup(true);
+        m_state.reset();
+    }
+    unscheduleAllSelectors();
+    removeAllChildrenWithCleanup(true);
+    removeFromParentAndCleanup(true);
+    LogPrint("Disposing CGameScene... [DONE]");
+    m_disposed = true;
+}
+
+CGameScene::~CGameScene() {
+    LogPrint("Destroying CGameScene...");
+    if (g_lastCreatedScene == this) g_lastCreatedScene = nullptr;
+    if (g_currentScene == this) g_currentScene = nullptr;
+    Dispose();
+}
+
+// ---------------------------------------------------------------- running
+
+void CGameScene::onEnterTransitionDidFinish() {
+    if (m_disposed) return;
+    CCScene::onEnterTransitionDidFinish();
+    if (g_currentScene == this) g_sceneEntered = true;
+}
+
+void CGameScene::UpdateFrame(float dt) {
+    if (m_disposed || !m_state || !m_level) return;
+    if (m_state->paused) {
+        pauseSchedulerAndActions();
+        return;
+    }
+    UpdateGameScene(m_level, dt, !m_level->shaderEffects);
+}
+
+void CGameScene::visit() {
+    if (m_disposed) return;
+    if (DebugDisplayOn()) RefreshCounters();
+    CCScene::visit();
+}
+
+void CGameScene::RefreshCounters() {
+    const uint32_t now = platform::TickCount();
+    if (now - m_state->lastCounterRefresh < 1000) return;
+    m_state->lastCounterRefresh = now;
+}
+
+void SetPaused(bool paused) {
+    CGameScene* scene = g_currentScene;
+    if (!scene || scene->IsDisposed() || !scene->State()) return;
+    if (paused)
+        scene->pauseSchedulerAndActions();
+    else
+        scene->resumeSchedulerAndActions();
+    GameSceneState* state = scene->State();
+    if (state->paused == paused) return;
+    state->paused = paused;
+    GameLevel* level = scene->Level();
+    if (!level) return;
+    for (int i = 0; i < level->CellCount(); ++i) {
+        CBaseObj* object = level->cells[size_t(i)];
+        if (object->GetKind() == kKindSmile) static_cast<CSmile*>(object)->RefreshSprites(paused);
+    }
+}
+
+// ---------------------------------------------------------------- creating and closing
+
+void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
+    LogPrint(":: Creating game scene [START]");
+    if (g_currentScene) {
+        UnregisterGameInput();
+        CloseGameScene();
+    }
+    UseSoundEngineOnce();
+    CGameScene* scene = CGameScene::Make(level, mission, variant);
+    if (!scene) return;
+
+    LogPrint("Showing CGameScene... [START]");
+    g_sceneEntered = false;
+    // A level without music keeps what plays (the level select's music goes on).
+    if (scene->Level()->hasMusic) SFX_PlayMusic(scene->Level()->musicName.c_str());
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* fade = CCTransitionFade::create(kSceneFadeSeconds, scene);
+    director->pushScene(fade ? fade : scene);
+    LogPrint("Showing CGameScene... [DONE]");
+
+    GameSceneState* state = scene->State();
+    if (!LevelCompleted(mission, level) &&
+        ShowHelpLayer(scene, level, false, kTagStartHelp, kZStartHelp)) {
+        SetPaused(true);
+        RegisterGameInput();
+        LogPrint(":: Creating game scene [DONE]");
+        return;
+    }
+    state->help.reset();
+    SetPaused(true);
+    ShowIntroLayer(scene);
+    RegisterGameInput();
+    LogPrint(":: Creating game scene [DONE]");
+}
+
+void CloseGameScene() {
+    LogPrint("Closing CGameScene... [START]");
+    CGameScene* scene = g_currentScene;
+    if (!scene) {
+        LogPrint("Closing CGameScene... [DONE]");
+        return;
+    }
+    cocos2d::CCRefPtr<CGameScene> hold(scene);
+    g_currentScene = nullptr;
+    g_sceneEntered = false;
+    scene->unschedule(schedule_selector(CGameScene::UpdateFrame));
+    CCDirector::sharedDirector()->popScene();
+    if (!scene->IsDisposed()) {
+        GameSceneState* state = scene->State();
+        if (state && state->hadMusic)
+            SFX_PlayMusic(state->previousMusic.c_str());
+        else
+            SFX_PauseMusic();
+    }
+    LogPrint("Closing CGameScene... [DONE]");
+}
+
+// ---------------------------------------------------------------- help and intro
+
+CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag, int z) {
+    GameSceneState* state = scene->State();
+    LogPrint("----- SCR_GetHelpEntryLayer: %d, %d, %d, %s", state->mission, entry, state->variant,
+             fromMenu ? "TRUE" : "FALSE");
+    CCLayer* help =
+        g_makers.help ? g_makers.help(state->mission, entry, state->variant, fromMenu) : nullptr;
+    if (!help) return nullptr;
+    if (help->getChildrenCount() == 0) {
+        help->cleanup();  // an empty page is forgotten
+        return nullptr;
+    }
+    scene->addChild(help, z, tag);
+    help->setVisible(true);
+    state->help.reset(help);
+    return help;
+}
+
+void CloseHelpLayer(GameSceneState* state) {
+    if (!state->help) return;
+    state->help->removeFromParentAndCleanup(true);
+    state->help.reset();
+}
+
+void ShowIntroLayer(CGameScene* scene) {
+    GameSceneState* state = scene->State();
+    PlayGameSound("sfx_evnload");
+    CCLayer* intro = g_makers.intro ? g_makers.intro(state->level, state->variant) : nullptr;
+    state->introShown = true;
+    state->intro.reset(intro);
+    if (intro) scene->addChild(intro, kZIntro, kTagIntro);
+}

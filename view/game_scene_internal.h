@@ -1,0 +1,143 @@
+// Inside the game scene: the scene object with its state, the process-wide references the
+// scene, its input and its actions share, and the tags and z-orders of the layers laid over
+// the board. Only view/ and its tests include this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/zcd_file.h"
+#include "game/game_level.h"
+#include "platform/input.h"
+#include "scene/CCLayer.h"
+#include "scene/CCLayerColor.h"
+#include "scene/CCScene.h"
+#include "scene/CCSpriteBatchNode.h"
+#include "view/game_scene.h"
+
+// Tags of the layers over the board, and their z-orders.
+enum GameLayerTag : int {
+    kTagIntro = 0xF00D1,
+    kTagStartHelp = 0xF00D2,  // help before a level never completed
+    kTagHelp = 0xF00D3,       // help asked for by a button, mission-complete help
+    kTagLoss = 0xF00D4,
+    kTagPause = 0xF00D5,
+    kTagWin = 0xF00D6,
+};
+constexpr int kZIntro = 1000;
+constexpr int kZStartHelp = 2000;
+constexpr int kZHelp = 3000;
+constexpr int kZResultLayer = 1001;  // pause, win and loss
+
+// Z-orders of the scene's own layers.
+constexpr int kZBackground = 10;
+constexpr int kZChains = 20;
+constexpr int kZMasks = 21;
+constexpr int kZStars = 30;
+constexpr int kZFaces = 40;
+constexpr int kZEyes = 50;
+constexpr int kZTimers = 51;
+constexpr int kZOverlay = 8000;
+
+struct DebugOverlay;
+namespace cocos2d {
+class CCLabelBMFont;
+}
+
+struct GameSceneState {
+    cocos2d::CCRefPtr<cocos2d::CCLayer> background;
+    cocos2d::CCRefPtr<cocos2d::CCSpriteBatchNode> chains, stars, masks, faces, eyes;
+    cocos2d::CCRefPtr<cocos2d::CCLayer> timers;
+    cocos2d::CCRefPtr<cocos2d::CCLayerColor> overlay;
+    BoardLayers boardLayers;  // the batches above, as the board objects see them
+
+    // The intro is held until a tap or its own end dismisses it; introShown stays set from
+    // then until play starts (also when no intro layer could be made).
+    cocos2d::CCRefPtr<cocos2d::CCLayer> intro;
+    bool introShown = false;
+    cocos2d::CCRefPtr<cocos2d::CCLayer> help;  // the help page being shown
+
+    ZCD_FilePtr cutscene;  // held open while the scene lives
+    std::string previousMusic;
+    bool hadMusic = false;
+
+    uint8_t mission = 0;
+    uint16_t level = 0;
+    uint8_t variant = 0;
+    bool dumpFlag = false;
+    bool paused = false;
+    bool gameOver = false;
+    uint8_t banner[2] = {0, 0};  // "adm_baner_gpos": read, no effect
+    uint32_t lastCounterRefresh = 0;
+};
+
+class CGameScene : public cocos2d::CCScene, public CGameEndListener {
+public:
+    // Allocates the scene, makes it current and builds it. On failure logs the warning,
+    // destroys it and returns null (no scene is current then); on success disposes the
+    // previously created scene and returns the new one, autoreleased.
+    static CGameScene* Make(uint16_t level, uint8_t mission, uint8_t variant);
+    ~CGameScene() override;
+
+    // Frees the level and the state and empties the scene; safe on a half-built scene and
+    // once only.
+    void Dispose();
+
+    bool IsBuilt() const { return m_built; }
+    bool IsDisposed() const { return m_disposed; }
+    GameSceneState* State() const { return m_state.get(); }
+    GameLevel* Level() const { return m_level; }
+
+    void onEnterTransitionDidFinish() override;
+    void visit() override;
+    void ShowWinLayer() override;
+    void ShowLossLayer() override;
+
+    // The level clock, scheduled every frame.
+    void UpdateFrame(float dt);
+
+private:
+    CGameScene() = default;
+    bool Build(uint16_t level, uint8_t mission, uint8_t variant);
+    bool BuildBoardLayers(int smiles);
+    void RefreshCounters();
+
+    std::unique_ptr<GameSceneState> m_state;
+    GameLevel* m_level = nullptr;
+    bool m_built = false;
+    bool m_disposed = false;
+};
+
+// The process-wide references. Each is cleared by the destructor of the object it names.
+CGameScene* CurrentGameScene();
+// Set once the current scene's entering fade has finished; the actions and keys wait for it.
+bool GameSceneEntered();
+const GameSceneLayerMakers& GameLayerMakers();
+
+// The dispatcher's input guard on the current scene (logs its warning when it fails).
+bool GameInputGuard();
+// The layer with that tag in the current scene, or null.
+cocos2d::CCNode* GameLayer(int tag);
+// Removes the remembered help page from the scene (with clean-up) and forgets it.
+void CloseHelpLayer(GameSceneState* state);
+// Shows the level intro over the paused board ("sfx_evnload" first).
+void ShowIntroLayer(CGameScene* scene);
+// The help page for a help entry, added with its tag and z-order and remembered as shown;
+// null when none exists.
+cocos2d::CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag, int z);
+
+// Keyboard commands of a game: the key table of GameKeyHook. Returns 1 when the scene has
+// entered and the input guard passed (the message is then the game's), else 0.
+int GameKeyHook(platform::EventType message, int key);
+
+// Where a release on the board acts: the cell the touch began in and the direction from it
+// to the release (0 for a release in the same cell). valid is false for a touch that began
+// off the board.
+struct BoardGesture {
+    bool valid = false;
+    int column = -1, row = -1;
+    uint8_t direction = 0;
+};
+BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY, float endX,
+                             float endY);

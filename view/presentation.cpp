@@ -1,0 +1,4 @@
+#include "view/presentation.h"
+
+bool shaderEffects = false;
+bool showDebugOsd = false;
