@@ -116,7 +116,8 @@ bool CHelpInfLayer::init(uint8_t mission, uint16_t level, uint8_t variant, bool 
             PlaceNode(sprite, visible, LayoutCoordinate(key, 2), LayoutCoordinate(key, 3));
             addChild(sprite);
         } else if (std::strcmp(key->name, "hlp_label_node") == 0 && IsLabelNode(key)) {
-            CCLabelBMFont* label = FNT_CreateTextLabel(ZCD_GetString(key, 5), ZCD_GetString(key, 1));
+            CCLabelBMFont* label =
+                FNT_CreateTextLabel(ZCD_GetString(key, 5), ZCD_GetString(key, 1));
             if (!label) continue;
             PlaceNode(label, visible, LayoutCoordinate(key, 3), LayoutCoordinate(key, 4));
             label->setColor(ColourFromRgb(ZCD_GetInt32(key, 2)));

@@ -20,8 +20,7 @@ public:
     // randomMode: pick one of the pages the section names and show that one. Null when the
     // page cannot be shown (arguments out of range, no "interface", no such page, nothing to
     // pick). The variant is carried along and changes nothing on the page.
-    static CHelpInfLayer* create(uint8_t mission, uint16_t level, uint8_t variant,
-                                 bool randomMode);
+    static CHelpInfLayer* create(uint8_t mission, uint16_t level, uint8_t variant, bool randomMode);
     ~CHelpInfLayer() override;
 
 private:

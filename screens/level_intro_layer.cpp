@@ -74,8 +74,8 @@ void CBegGameLayer::AddBanner() {
                              {2 * third, CCPoint(0, 0.5f), kBannerRightEnd}};
     for (const Slice& s : slices) {
         const CCRect rect(whole.origin.x + s.offset, whole.origin.y, third, whole.size.height);
-        CCSprite* sprite = frame ? CCSprite::createWithTexture(frame->getTexture(), rect)
-                                 : CCSprite::create();
+        CCSprite* sprite =
+            frame ? CCSprite::createWithTexture(frame->getTexture(), rect) : CCSprite::create();
         sprite->setAnchorPoint(s.anchor);
         sprite->setPosition(CCPoint(area.x + s.x * area.width, y));
         if (s.offset == third && whole.size.width > 0)
@@ -107,8 +107,8 @@ bool CBegGameLayer::init(uint16_t level, uint8_t variant, const char* title, End
     keys.Int("fnt_intro_bfad", &backdropOpacity);
     keys.BannerKey("adm_baner_lpos");
 
-    CCLayerColor* backdrop = CCLayerColor::create(ccc4(backdropTint.r, backdropTint.g,
-                                                       backdropTint.b, backdropOpacity & 0xFF));
+    CCLayerColor* backdrop = CCLayerColor::create(
+        ccc4(backdropTint.r, backdropTint.g, backdropTint.b, backdropOpacity & 0xFF));
     backdrop->setPosition(CCPoint(VisibleArea::Current().x, VisibleArea::Current().y));
     addChild(backdrop, kIntroBackdropZ);
 
@@ -134,9 +134,9 @@ bool CBegGameLayer::init(uint16_t level, uint8_t variant, const char* title, End
         AddLabel(this, font, variantAt, variantTint, text, kIntroVariantZ);
     }
 
-    runAction(CCSequence::create(CCDelayTime::create(wait),
-                                 CCCallFuncN::create(this, callfuncN_selector(CBegGameLayer::EndIntro)),
-                                 nullptr));
+    runAction(CCSequence::create(
+        CCDelayTime::create(wait),
+        CCCallFuncN::create(this, callfuncN_selector(CBegGameLayer::EndIntro)), nullptr));
     return true;
 }
 

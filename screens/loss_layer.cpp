@@ -165,9 +165,8 @@ void CLosGameLayer::SpawnRightTear() {
 void CLosGameLayer::StartTears(TearEye eye) {
     const SEL_CallFunc spawn = eye == kLeftEye ? callfunc_selector(CLosGameLayer::SpawnLeftTear)
                                                : callfunc_selector(CLosGameLayer::SpawnRightTear);
-    m_face->runAction(CCRepeatForever::create(
-        CCSequence::create(CCDelayTime::create(m_waypoints[eye][0].time),
-                           CCCallFunc::create(this, spawn), nullptr)));
+    m_face->runAction(CCRepeatForever::create(CCSequence::create(
+        CCDelayTime::create(m_waypoints[eye][0].time), CCCallFunc::create(this, spawn), nullptr)));
 }
 
 void CLosGameLayer::SpawnTear(TearEye eye) {
@@ -185,13 +184,12 @@ void CLosGameLayer::SpawnTear(TearEye eye) {
     CCArray* steps = CCArray::create();
     for (int w = 1; w <= 3; ++w) {
         const TearWaypoint& p = way[w];
-        steps->addObject(CCSpawn::create(
-            CCMoveTo::create(p.time, BoxPoint(box, CCPoint(p.x, p.y))),
-            CCScaleTo::create(p.time, p.scale), CCRotateTo::create(p.time, p.rotation),
-            CCFadeTo::create(p.time, OpacityOf(p.opacity)), nullptr));
+        steps->addObject(CCSpawn::create(CCMoveTo::create(p.time, BoxPoint(box, CCPoint(p.x, p.y))),
+                                         CCScaleTo::create(p.time, p.scale),
+                                         CCRotateTo::create(p.time, p.rotation),
+                                         CCFadeTo::create(p.time, OpacityOf(p.opacity)), nullptr));
     }
-    steps->addObject(
-        CCCallFuncN::create(this, callfuncN_selector(CLosGameLayer::RemoveTear)));
+    steps->addObject(CCCallFuncN::create(this, callfuncN_selector(CLosGameLayer::RemoveTear)));
     tear->runAction(CCSequence::create(steps));
 }
 

@@ -10,7 +10,7 @@
 namespace cocos2d {
 class CCLayerColor;
 class CCSpriteFrame;
-}
+}  // namespace cocos2d
 
 // One point of a tear's way down the face: where it is (top-left fractions of the face's
 // box), how it is turned, sized and faded, and the time: for waypoint 0 the period between

@@ -41,8 +41,7 @@ CPausingLayer::~CPausingLayer() {
     LogPrint("Destroying CPausingLayer...");
 }
 
-bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave,
-                         GameAction help) {
+bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave, GameAction help) {
     if (!CCLayer::init()) return false;
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;

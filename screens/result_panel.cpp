@@ -12,8 +12,8 @@ using namespace cocos2d;
 namespace {
 
 // The default places of the buttons, fractions of the panel.
-const CCPoint kButtonDefaults[kResultButtonsMax] = {
-    CCPoint(0.3f, 0.7f), CCPoint(0.5f, 0.7f), CCPoint(0.7f, 0.7f), CCPoint(0.7f, 0.7f)};
+const CCPoint kButtonDefaults[kResultButtonsMax] = {CCPoint(0.3f, 0.7f), CCPoint(0.5f, 0.7f),
+                                                    CCPoint(0.7f, 0.7f), CCPoint(0.7f, 0.7f)};
 
 struct ButtonTints {
     ccColor3B normal = ccc3(186, 5, 3);
@@ -71,16 +71,15 @@ CCSprite* CResultPanelLayer::BuildResultPanel(ZCD_File* file, const ResultPanelL
         normal->setOpacity(255);
         CCSprite* pressed = TintedPicture(picture, tints.pressed);
         CCSprite* disabled = TintedPicture(picture, tints.disabled);
-        m_actions[i] = actions[i];
-        CCMenuItemSprite* item = CCMenuItemSprite::create(
-            normal, pressed, disabled, this, menu_selector(CResultPanelLayer::OnButton));
+        CCMenuItemSprite* item = CCMenuItemSprite::create(normal, pressed, disabled,
+                                                          CGameActionTarget::create(actions[i]),
+                                                          menu_selector(CGameActionTarget::Press));
         // The item puts its pictures at its lower-left corner; the pressed one grows around
         // the button's centre instead.
         pressed->setScale(1.05f);
         pressed->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        pressed->setPosition(CCPoint(item->getContentSize().width / 2,
-                                     item->getContentSize().height / 2));
-        item->setTag(int(i));
+        pressed->setPosition(
+            CCPoint(item->getContentSize().width / 2, item->getContentSize().height / 2));
         item->setEnabled(actions[i] != nullptr);
         CCMenu* menu = CCMenu::create();
         menu->addChild(item);
@@ -102,10 +101,15 @@ void CResultPanelLayer::ShowButtonsAfterASecond() {
     }
 }
 
-void CResultPanelLayer::OnButton(CCObject* sender) {
-    const int index = sender ? static_cast<CCNode*>(sender)->getTag() : -1;
-    if (index < 0 || index >= int(kResultButtonsMax) || !m_actions[index]) return;
-    m_actions[index]();
+CGameActionTarget* CGameActionTarget::create(GameAction action) {
+    CGameActionTarget* target = new CGameActionTarget();
+    target->m_action = action;
+    target->autorelease();
+    return target;
+}
+
+void CGameActionTarget::Press(CCObject*) {
+    if (m_action) m_action();
 }
 
 void CResultPanelLayer::keyBackClicked() {

@@ -38,6 +38,17 @@ struct ResultPanelLook {
     cocos2d::CCPoint captionAt;  // top-left fractions of the panel
 };
 
+// What a button calls: one of the game's actions. The button's item retains it as its target,
+// so a layer is not kept alive by the buttons inside it (which would never let it go).
+class CGameActionTarget : public cocos2d::CCObject {
+public:
+    static CGameActionTarget* create(GameAction action);
+    void Press(cocos2d::CCObject* sender);
+
+private:
+    GameAction m_action = nullptr;
+};
+
 // A layer showing a result panel. Button N calls action N; a null action disables its
 // button. With the keypad enabled, the back key calls the leave action.
 class CResultPanelLayer : public cocos2d::CCLayer {
@@ -61,10 +72,7 @@ protected:
     // A point of the panel in top-left fractions of its own box.
     cocos2d::CCPoint PanelPoint(const cocos2d::CCPoint& fractions) const;
 
-    void OnButton(cocos2d::CCObject* sender);
-
     cocos2d::CCSprite* m_panel = nullptr;  // a child of the layer once added
     cocos2d::CCMenuItemSprite* m_buttons[kResultButtonsMax] = {};
-    GameAction m_actions[kResultButtonsMax] = {};
     GameAction m_leaveAction = nullptr;  // the back key's
 };

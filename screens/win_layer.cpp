@@ -121,8 +121,8 @@ bool CWinGameLayer::init(const WinResult& result) {
     // Counts come from the data: kept to what one batch sensibly draws.
     const int flowMin = std::clamp(flowCount[0], 0, kFlowerCountMax);
     const int flowMax = std::clamp(flowCount[1], 0, kFlowerCountMax);
-    const int n = std::clamp(int(flowMin + RandomFraction() * (flowMax - flowMin + 1)), 0,
-                             kFlowerCountMax);
+    const int n =
+        std::clamp(int(flowMin + RandomFraction() * (flowMax - flowMin + 1)), 0, kFlowerCountMax);
     const int k = int(RandomFraction() * (n + 1));
     m_flowers = CCSpriteBatchNode::createWithTexture(ListSpriteTexture("gui_u-backw"),
                                                      unsigned(std::max(n, 1)));

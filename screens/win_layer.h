@@ -15,10 +15,10 @@ class CCSpriteBatchNode;
 
 // How flowers drift once grown: ranges [min, max] drawn from for every leg.
 struct FlowerDrift {
-    float sizes[2] = {0.8f, 1.2f};    // scales
-    int fades[2] = {128, 256};        // opacities (low 8 bits used)
-    float speeds[2] = {10.f, 20.f};   // points per second
-    float turns[2] = {10.f, 20.f};    // spin per leg, full turns
+    float sizes[2] = {0.8f, 1.2f};   // scales
+    int fades[2] = {128, 256};       // opacities (low 8 bits used)
+    float speeds[2] = {10.f, 20.f};  // points per second
+    float turns[2] = {10.f, 20.f};   // spin per leg, full turns
 };
 
 class CWinGameLayer : public CResultPanelLayer {
