@@ -1,9 +1,10 @@
-# Copies the plain assets (every file in a subfolder of the assets folder other than art/
-# and fonts/) into the stage under the same names, removing what an earlier run copied and
-# the sources no longer have. Run by the asset build: cmake -DSRC= -DSTAGE= -DBUILD= -P.
+# Copies the plain assets (every file in a subfolder of the assets folder other than art/,
+# fonts/, music/ and sound/, which are rendered) into the stage under the same names,
+# removing what an earlier run copied and the sources no longer have. Run by the asset
+# build: cmake -DSRC= -DSTAGE= -DBUILD= -P.
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*/*)
-list(FILTER sources EXCLUDE REGEX "^(art|fonts)/")
+list(FILTER sources EXCLUDE REGEX "^(art|fonts|music|sound)/")
 
 # the list of what was copied last time, to remove stale copies
 set(record ${STAGE}/../assets_work/plain-files.txt)

@@ -96,7 +96,11 @@ private:
     uint32_t m_word = 0;
 };
 
+struct GameSnapshotAccess;
+
 class CSmile : public CBaseObj {
+    friend struct GameSnapshotAccess;  // saves and restores the rule state for look-ahead
+
 public:
     CSmile(int16_t column, int16_t row, int8_t baseMood, uint8_t gaze, bool canTurn, bool canTap);
     ~CSmile() override;
@@ -156,6 +160,8 @@ private:
 };
 
 class COStar : public CBaseObj {
+    friend struct GameSnapshotAccess;
+
 public:
     COStar(int16_t column, int16_t row, uint8_t starMask, uint8_t* starSlots);
     int GetKind() const override { return kKindStar; }

@@ -558,17 +558,22 @@ uint16_t CountMissionLevels(uint8_t mission) {
 }
 
 MissionDesc LoadMissionDesc(uint8_t mission, uint8_t variant) {
-    MissionDesc desc;
     char name[32];
     std::snprintf(name, sizeof name, "mission%d", mission);
     ZCD_FilePtr file(ZCD_Load(name, nullptr, 1));
-    if (!file) return desc;
+    if (!file) return MissionDesc();
+    return ReadMissionDesc(file.get(), variant);
+}
+
+MissionDesc ReadMissionDesc(ZCD_File* missionFile, uint8_t variant) {
+    MissionDesc desc;
+    ZCD_File* file = missionFile;
     char section[16];
     std::snprintf(section, sizeof section, "missionx%c", char('a' + variant));
-    if (!ZCD_SeekForSection(file.get(), section)) return desc;
+    if (!ZCD_SeekForSection(file, section)) return desc;
     bool costsSet = false;
     auto readKeys = [&] {
-        while (ZCD_Key* key = ZCD_NextKey(file.get())) {
+        while (ZCD_Key* key = ZCD_NextKey(file)) {
             const bool single = key->count == 0;
             if (!std::strcmp(key->name, "lcost")) {
                 if (single && ZCD_IsString(key, 0) && !costsSet) {
@@ -599,7 +604,7 @@ MissionDesc LoadMissionDesc(uint8_t mission, uint8_t variant) {
         }
     };
     readKeys();
-    ZCD_SeekForSection(file.get(), nullptr);
+    ZCD_SeekForSection(file, nullptr);
     readKeys();
     return desc;
 }

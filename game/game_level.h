@@ -164,6 +164,8 @@ struct MissionDesc {
     std::vector<uint16_t> starCosts;
 };
 MissionDesc LoadMissionDesc(uint8_t mission, uint8_t variant);
+// The same from a mission file already loaded (variant 0-2).
+MissionDesc ReadMissionDesc(ZCD_File* missionFile, uint8_t variant);
 
 // --- pieces of the notation, for the loader and tests
 struct SmileToken {

@@ -43,10 +43,23 @@ void GameSession::Dump() const {
     DumpGameState(m_level);
 }
 
+bool GameSession::Restore(const GameSnapshot& snapshot) {
+    if (!RestoreGameState(m_level, snapshot)) return false;
+    // The session pauses exactly when its level has ended.
+    m_paused = m_level->end != LevelEnd::None;
+    if (m_level->end != LevelEnd::Won) m_outcome = WinOutcome();
+    return true;
+}
+
 void GameSession::ShowWinLayer() {
     GameLog(":: Creating winer game layer [START]");
     m_paused = true;
-    m_outcome = RecordWin(m_level, m_mission, m_levelNumber, m_variant);
+    if (m_recordsResults) {
+        m_outcome = RecordWin(m_level, m_mission, m_levelNumber, m_variant);
+    } else {
+        m_outcome = WinOutcome();
+        PackWinStars(m_level, m_outcome.starValues, &m_outcome.starsEarned);
+    }
     PlayGameSound("sfx_evnvict");
     GameLog(":: Creating winer game layer [DONE]");
 }

@@ -8,6 +8,7 @@
 
 #include "game/game_dispatcher.h"
 #include "game/game_level.h"
+#include "game/game_snapshot.h"
 
 class GameSession : public CGameEndListener {
 public:
@@ -26,6 +27,11 @@ public:
     // Advances the clock frame by frame in 16 ms steps (the last one shorter).
     void Wait(uint32_t milliseconds);
     void Dump() const;
+    // Look-ahead: the rule state saved between moves and put back (see game_snapshot.h).
+    bool Save(GameSnapshot* out) const { return SaveGameState(m_level, out); }
+    bool Restore(const GameSnapshot& snapshot);
+    // A win is recorded in the profile unless switched off (a checker trying moves).
+    void SetRecordsResults(bool record) { m_recordsResults = record; }
 
     GameLevel* Level() const { return m_level; }
     LevelEnd End() const { return m_level->end; }
@@ -41,5 +47,6 @@ private:
     uint16_t m_levelNumber;
     uint8_t m_variant;
     bool m_paused = false;
+    bool m_recordsResults = true;
     WinOutcome m_outcome;
 };

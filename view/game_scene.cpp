@@ -1,5 +1,6 @@
 // The game scene: building the board's layers and objects, the level clock, showing the
 // level's help and intro before play, pausing, closing and disposing.
+#include <cstdio>
 #include <cstring>
 
 #include "data/profile.h"
@@ -10,10 +11,13 @@
 #include "game/game_log.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
+#include "scene/CCLabelBMFont.h"
 #include "scene/CCTransition.h"
 #include "shell/log_console.h"
 #include "sound/sound_engine.h"
+#include "view/fonts.h"
 #include "view/game_scene_internal.h"
+#include "view/presentation.h"
 
 using namespace cocos2d;
 
@@ -26,12 +30,34 @@ GameSceneLayerMakers g_makers;
 
 constexpr float kSceneFadeSeconds = 2.0f;
 
-bool ShaderEffectsOn() {
-    return false;
-}
+// The debug counters in the bottom-right corner: initial text, position, colour, glyph room.
+struct CounterLabel {
+    const char* text;
+    float x, y;
+    ccColor3B colour;
+    unsigned room;
+};
+const CounterLabel kCounterLabels[kDebugCounterCount] = {
+    {"osd_time", 798, 2, {119, 218, 255}, 17},
+    {"osd_move", 798, 44, {255, 132, 175}, 18},
+    {"osd_turn", 798, 16, {132, 255, 150}, 18},
+    {"osd_taps", 798, 30, {132, 255, 150}, 17},
+};
 
-bool DebugDisplayOn() {
-    return false;
+bool MakeCounters(GameSceneState* state) {
+    for (int i = 0; i < kDebugCounterCount; ++i) {
+        const CounterLabel& spec = kCounterLabels[i];
+        CCLabelBMFont* label = FNT_CreateTextLabel(spec.text, "osd_debug");
+        if (!label) return false;
+        label->setAnchorPoint(CCPoint(1, 0));
+        label->setAlignment(kCCTextAlignmentRight);
+        label->setPosition(CCPoint(spec.x, spec.y));
+        label->setColor(spec.colour);
+        label->reserveGlyphs(spec.room);
+        state->overlay->addChild(label);
+        state->counters[i] = label;
+    }
+    return true;
 }
 
 // The sound engine plays the rules' sounds from the first game on; tests that install their
@@ -141,13 +167,14 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     state.background.reset(CCLayer::create());
     state.overlay.reset(CCLayerColor::create(ccc4(0, 0, 0, 16)));
     if (!state.background || !state.overlay || !CCScene::init()) return false;
+    if (showDebugOsd && !MakeCounters(&state)) return false;
 
     m_level = LoadGameLevel(mission, level, variant);
     if (!m_level) return false;
     m_level->started = 0;
     if (!BuildBoardLayers(CountSmiles(m_level))) return false;
     m_level->layers = &state.boardLayers;
-    m_level->shaderEffects = ShaderEffectsOn();
+    m_level->shaderEffects = shaderEffects;
     m_level->endListener = this;
     SetupBoard(m_level);
 
@@ -254,14 +281,29 @@ void CGameScene::UpdateFrame(float dt) {
 
 void CGameScene::visit() {
     if (m_disposed) return;
-    if (DebugDisplayOn()) RefreshCounters();
+    if (showDebugOsd) RefreshCounters();
     CCScene::visit();
 }
 
 void CGameScene::RefreshCounters() {
     const uint32_t now = platform::TickCount();
+    if (!m_state || !m_level || !m_state->counters[0]) return;
     if (now - m_state->lastCounterRefresh < 1000) return;
     m_state->lastCounterRefresh = now;
+    const GameLevel& level = *m_level;
+    char text[64];
+    std::snprintf(text, sizeof text, "Moves: %3u / %3u", unsigned(level.turnCounter),
+                  unsigned(level.moveLimit));
+    m_state->counters[kCounterMoves]->setString(text);
+    std::snprintf(text, sizeof text, " Taps: %3u / %3u", unsigned(level.tapsUsed),
+                  unsigned(level.tapLimit));
+    m_state->counters[kCounterTaps]->setString(text);
+    std::snprintf(text, sizeof text, "Turns: %3u / %3u", unsigned(level.turnsUsed),
+                  unsigned(level.turnLimit));
+    m_state->counters[kCounterTurns]->setString(text);
+    std::snprintf(text, sizeof text, " Time: %3u / %3u", level.elapsedTime / 1000,
+                  level.timeLimit / 1000);
+    m_state->counters[kCounterTime]->setString(text);
 }
 
 void SetPaused(bool paused) {

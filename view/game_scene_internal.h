@@ -45,6 +45,9 @@ namespace cocos2d {
 class CCLabelBMFont;
 }
 
+// The debug counters, in the order they are made.
+enum DebugCounter { kCounterTime, kCounterMoves, kCounterTurns, kCounterTaps, kDebugCounterCount };
+
 struct GameSceneState {
     cocos2d::CCRefPtr<cocos2d::CCLayer> background;
     cocos2d::CCRefPtr<cocos2d::CCSpriteBatchNode> chains, stars, masks, faces, eyes;
@@ -68,7 +71,8 @@ struct GameSceneState {
     bool dumpFlag = false;
     bool paused = false;
     bool gameOver = false;
-    uint8_t banner[2] = {0, 0};  // "adm_baner_gpos": read, no effect
+    uint8_t banner[2] = {0, 0};                                 // "adm_baner_gpos": read, no effect
+    cocos2d::CCLabelBMFont* counters[kDebugCounterCount] = {};  // children of the overlay
     uint32_t lastCounterRefresh = 0;
 };
 

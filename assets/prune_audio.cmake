@@ -1,0 +1,20 @@
+# Removes from the stage's music/ and sound/ folders every .ogg file that no current score
+# renders (a score "name" renders name.ogg, name_intro.ogg and name_loop.ogg). Run by the
+# asset build: cmake -DSTAGE= -DLIST=<file listing the scores, one a line> -P.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS ${LIST} scores)
+set(keep "")
+foreach(score IN LISTS scores)
+  if(score)
+    get_filename_component(stem ${score} NAME_WE)
+    get_filename_component(dir ${score} DIRECTORY)
+    get_filename_component(kind ${dir} NAME)
+    list(APPEND keep ${kind}/${stem}.ogg ${kind}/${stem}_intro.ogg ${kind}/${stem}_loop.ogg)
+  endif()
+endforeach()
+file(GLOB_RECURSE staged RELATIVE ${STAGE} ${STAGE}/music/*.ogg ${STAGE}/sound/*.ogg)
+foreach(f IN LISTS staged)
+  if(NOT f IN_LIST keep)
+    file(REMOVE ${STAGE}/${f})
+  endif()
+endforeach()

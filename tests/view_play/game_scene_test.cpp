@@ -1,0 +1,397 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "data/profile.h"
+#include "game/board_objects.h"
+#include "play_support.h"
+#include "scene/CCDirector.h"
+
+using namespace playtest;
+using testing::HasSubstr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+CSmile* SmileAt(GameLevel* level, int column, int row) {
+    CBaseObj* object = level ? level->At(column, row) : nullptr;
+    return object && object->GetKind() == kKindSmile ? static_cast<CSmile*>(object) : nullptr;
+}
+
+COStar* StarAt(GameLevel* level, int column, int row) {
+    CBaseObj* object = level ? level->At(column, row) : nullptr;
+    return object && object->GetKind() == kKindStar ? static_cast<COStar*>(object) : nullptr;
+}
+
+// Whether the log holds these lines in this order (other lines between them).
+testing::AssertionResult LinesInOrder(const std::string& log, std::vector<std::string> lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line + "\n", at);
+        if (found == std::string::npos)
+            return testing::AssertionFailure() << "\"" << line << "\" missing or out of order in\n"
+                                               << log;
+        at = found + line.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+class GameScene : public PlayTest {
+protected:
+    // A tap away from the board dismisses the intro: play starts.
+    void StartPlay() {
+        Tap(780, 20);
+        ASSERT_FALSE(State()->paused);
+        ASSERT_EQ(Layer(kTagIntro), nullptr);
+    }
+    // Waits (up to 3 s) for the bonus star in cell (5, 0) and taps it.
+    void CollectStar() {
+        COStar* star = StarAt(Level(), 5, 0);
+        ASSERT_NE(star, nullptr);
+        for (int i = 0; i < 180 && star->Stage() < 0; ++i) Frames(1);
+        ASSERT_GE(star->Stage(), 0);
+        TapCell(5, 0);
+        ASSERT_NE(Level()->starSlots[0], 0);
+    }
+    void Win() {
+        TapCell(0, 0);
+        ASSERT_NE(Layer(kTagWin), nullptr);
+    }
+    bool BackAtTheSceneBelow() {
+        Frames(2);
+        return CurrentGameScene() == nullptr &&
+               cocos2d::CCDirector::sharedDirector()->getRunningScene() == root;
+    }
+};
+
+}  // namespace
+
+TEST_F(GameScene, HelpPageThenIntroThenAWinWithItsStarRecordedInTheProfile) {
+    Layers().helpPages = {1001};
+    CaptureStdout();
+    CreateGameScene(1, kMission, 0);
+    const std::string log = GetCapturedStdout();
+    EXPECT_TRUE(LinesInOrder(
+        log, {":: Creating game scene [START]", "Showing CGameScene... [START]",
+              "Showing CGameScene... [DONE]", "----- SCR_GetHelpEntryLayer: 1, 1, 0, FALSE",
+              ":: Creating game scene [DONE]"}));
+    EXPECT_THAT(Layers().helpRequests, testing::ElementsAre("1 1 0 start"));
+    ASSERT_NE(Layer(kTagStartHelp), nullptr);
+    EXPECT_EQ(Layer(kTagStartHelp)->getZOrder(), kZStartHelp);
+    EXPECT_EQ(Layers().intros, 0);
+    ASSERT_TRUE(UntilEntered());
+    EXPECT_TRUE(State()->paused);
+    Screenshot("play_help");
+
+    Tap(400, 240);  // the page goes, the intro comes
+    EXPECT_EQ(Layer(kTagStartHelp), nullptr);
+    ASSERT_NE(Layer(kTagIntro), nullptr);
+    EXPECT_EQ(Layer(kTagIntro)->getZOrder(), kZIntro);
+    EXPECT_TRUE(State()->paused);
+    Screenshot("play_intro");
+    StartPlay();
+
+    CollectStar();
+    CaptureStdout();
+    Win();
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr(":: Creating winer game layer [START]"));
+    Screenshot("play_win");
+    EXPECT_EQ(Layer(kTagWin)->getZOrder(), kZResultLayer);
+    EXPECT_TRUE(State()->gameOver);
+    EXPECT_TRUE(State()->paused);
+    EXPECT_NE(Layers().lastWin.starValues[0], 0);
+    EXPECT_EQ(Layers().lastWin.starValues[1], 0);
+    EXPECT_EQ(Layers().lastWin.nextAction, &NextLevelAction);
+    EXPECT_EQ(Layers().lastWin.retryAction, &RetryLevelAction);
+    EXPECT_EQ(Layers().lastWin.exitAction, &ExitGameAction);
+    EXPECT_EQ(Layers().refreshes, 1);  // the level select was asked to refresh
+
+    const uint16_t* word = ZSP_LevelWord(kMission, 1);
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(*word & kZspCompleted);
+    EXPECT_EQ(ZSP_Stars(*word, 0), 1);
+    struct stat saved;
+    EXPECT_EQ(stat((folder + "/data/Gleamix/profile.zsp").c_str(), &saved), 0);
+
+    // A completed level starts without its help page.
+    RetryLevelAction();
+    ASSERT_TRUE(UntilEntered());
+    EXPECT_EQ(Layers().helpRequests.size(), 1u);
+    EXPECT_NE(Layer(kTagIntro), nullptr);
+}
+
+TEST_F(GameScene, AfterTheEndEscapeDoesNothingAndTheBackKeyLeaves) {
+    struct Case {
+        const char* name;
+        uint16_t level;
+        int tag;
+        int framesBeforeBack;  // the back key also acts during the layer's first second
+    };
+    const Case cases[] = {
+        {"win", 1, kTagWin, 0},
+        {"win, a second later", 1, kTagWin, 70},
+        {"loss", kLossLevel, kTagLoss, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel(c.level);
+        StartPlay();
+        if (c.tag == kTagWin) {
+            Win();
+        } else {
+            for (int i = 0; i < 120 && !Layer(kTagLoss); ++i) Frames(1);
+            ASSERT_NE(Layer(kTagLoss), nullptr);
+            EXPECT_EQ(Layers().losses, 1);
+            Screenshot("play_loss");
+        }
+        Frames(c.framesBeforeBack);
+        const int pauses = Layers().pauses;
+        for (int key : {platform::kVkEscape, platform::kVkPause, platform::kVkSpace}) Key(key);
+        EXPECT_EQ(Layers().pauses, pauses);
+        EXPECT_EQ(Layer(kTagPause), nullptr);
+        Key(platform::kVkF1, true);  // the back key
+        EXPECT_TRUE(BackAtTheSceneBelow());
+    }
+}
+
+TEST_F(GameScene, EscapeTwicePausesAndResumes) {
+    StartLevel(1);
+    StartPlay();
+    Key(platform::kVkEscape);
+    ASSERT_NE(Layer(kTagPause), nullptr);
+    EXPECT_EQ(Layer(kTagPause)->getZOrder(), kZResultLayer);
+    EXPECT_TRUE(State()->paused);
+    Screenshot("play_pause");
+    const uint16_t turns = Level()->turnCounter;
+    Frames(30);
+    EXPECT_EQ(Level()->turnCounter, turns);
+    Key(platform::kVkEscape);
+    EXPECT_EQ(Layer(kTagPause), nullptr);
+    EXPECT_FALSE(State()->paused);
+    Frames(30);
+    EXPECT_GT(Level()->turnCounter, turns);
+    // The back key pauses as well, and resumes from the pause layer.
+    Key(platform::kVkF1, true);
+    EXPECT_NE(Layer(kTagPause), nullptr);
+    Key(platform::kVkF1, true);
+    EXPECT_EQ(Layer(kTagPause), nullptr);
+    EXPECT_FALSE(State()->paused);
+}
+
+TEST_F(GameScene, F8FreezesTheClockOnlyWhileTheLevelIsPlayed) {
+    StartLevel(1);
+    Key(platform::kVkF1 + 7);  // under the intro: nothing
+    EXPECT_TRUE(State()->introShown);
+    EXPECT_TRUE(State()->paused);
+    StartPlay();
+
+    Key(platform::kVkF1 + 7);
+    EXPECT_TRUE(State()->paused);
+    EXPECT_EQ(Layer(kTagPause), nullptr);
+    const uint16_t frozen = Level()->turnCounter;
+    Frames(30);
+    EXPECT_EQ(Level()->turnCounter, frozen);
+    Key(platform::kVkF1 + 7);
+    EXPECT_FALSE(State()->paused);
+    Frames(30);
+    EXPECT_GT(Level()->turnCounter, frozen);
+
+    Win();
+    Key(platform::kVkF1 + 7);
+    EXPECT_TRUE(State()->paused);
+    const uint16_t ended = Level()->turnCounter;
+    Frames(30);
+    EXPECT_EQ(Level()->turnCounter, ended);
+}
+
+TEST_F(GameScene, F5RestartsTheLevelWithAFreshBoard) {
+    StartLevel(1);
+    StartPlay();
+    Frames(30);
+    CGameScene* before = Scene();
+    ASSERT_GT(Level()->turnCounter, 0);
+    Key(platform::kVkF1 + 4);
+    ASSERT_NE(Scene(), nullptr);
+    EXPECT_NE(Scene(), before);
+    EXPECT_FALSE(GameSceneEntered());
+    ASSERT_TRUE(UntilEntered());
+    EXPECT_EQ(Layers().intros, 2);
+    EXPECT_TRUE(State()->paused);  // the new intro waits for a tap
+    EXPECT_EQ(State()->level, 1);
+}
+
+TEST_F(GameScene, F12AndTheLeaveButtonReturnToTheSceneBelow) {
+    StartLevel(1);
+    StartPlay();
+    Key(platform::kVkF12);
+    EXPECT_TRUE(BackAtTheSceneBelow());
+
+    StartLevel(1);
+    StartPlay();
+    Key(platform::kVkEscape);
+    ASSERT_TRUE(TapButton(Layer(kTagPause), 2));  // leave
+    EXPECT_TRUE(BackAtTheSceneBelow());
+}
+
+TEST_F(GameScene, ASwipeTurnsTheSmileTowardTheReleaseCell) {
+    StartLevel(1);
+    StartPlay();
+    CSmile* smile = SmileAt(Level(), 2, 3);
+    ASSERT_NE(smile, nullptr);
+    ASSERT_EQ(smile->Gaze(), kDirLeft);
+    const cocos2d::CCPoint from = CellCentre(Level(), 2, 3), to = CellCentre(Level(), 5, 1);
+    Swipe(from.x, from.y, to.x, to.y);
+    EXPECT_EQ(smile->Gaze(), kDirUpRight);
+    // A release below the view turns it down.
+    Swipe(from.x, from.y, from.x, -5);
+    EXPECT_EQ(smile->Gaze(), kDirDown);
+}
+
+TEST_F(GameScene, TheIntroEndsByItselfOrByATapWhoseTimerThenDoesNothing) {
+    Layers().introWait = 3.0f;  // the fade takes 2 s of it
+    StartLevel(1);
+    ASSERT_NE(Layer(kTagIntro), nullptr);
+    Frames(70);  // past the wait: the intro ended itself and play started
+    EXPECT_EQ(Layer(kTagIntro), nullptr);
+    EXPECT_FALSE(State()->introShown);
+    EXPECT_FALSE(State()->paused);
+
+    Key(platform::kVkF1 + 4);
+    ASSERT_TRUE(UntilEntered());
+    StartPlay();               // the tap removes the intro before its wait is over
+    Key(platform::kVkF1 + 7);  // frozen by hand: the intro's timer must not thaw it
+    Frames(90);
+    EXPECT_TRUE(State()->paused);
+    EXPECT_EQ(Layer(kTagIntro), nullptr);
+    GameIntroFinished();  // a late call changes nothing either
+    EXPECT_TRUE(State()->paused);
+}
+
+TEST_F(GameScene, HelpFromThePauseLayerCoversItUntilATap) {
+    Layers().helpPages = {1001};
+    StartLevel(1);
+    Tap(400, 240);  // level-start help -> intro
+    StartPlay();
+    Key(platform::kVkEscape);
+    cocos2d::CCNode* pause = Layer(kTagPause);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(TapButton(pause, 3));  // help
+    ASSERT_NE(Layer(kTagHelp), nullptr);
+    EXPECT_EQ(Layer(kTagHelp)->getZOrder(), kZHelp);
+    EXPECT_EQ(Layers().helpRequests.back(), "1 1 0 menu");
+    EXPECT_FALSE(pause->isVisible());
+    // Under the page the buttons and keys wait.
+    ResumeAction();
+    Key(platform::kVkEscape);
+    Key(platform::kVkF1, true);
+    EXPECT_NE(Layer(kTagPause), nullptr);
+    Tap(400, 240);
+    EXPECT_EQ(Layer(kTagHelp), nullptr);
+    EXPECT_TRUE(pause->isVisible());
+    EXPECT_TRUE(State()->paused);
+}
+
+TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
+    struct Case {
+        const char* name;
+        uint8_t variant;
+        bool collectStar;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"cost 1 not met", 1, false, false},
+        {"cost 1 met", 1, true, true},
+        {"no cost given", 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel(1, c.variant);
+        StartPlay();
+        if (c.collectStar) CollectStar();
+        Win();
+        EXPECT_EQ(Layers().lastWin.nextAction != nullptr, c.offered);
+        Key(platform::kVkF12);
+        Frames(2);
+    }
+}
+
+TEST_F(GameScene, TwentyRestartsFromInsideTheirCallbacks) {
+    StartLevel(1);
+    uint16_t level = 1;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        StartPlay();
+        CGameScene* before = Scene();
+        switch (i % 3) {
+            case 0:  // the pause layer's replay button
+                Key(platform::kVkEscape);
+                ASSERT_TRUE(TapButton(Layer(kTagPause), 1));
+                break;
+            case 1:
+                Key(platform::kVkF1 + 4);
+                break;
+            default:  // the win layer's next button
+                Win();
+                ASSERT_TRUE(TapButton(Layer(kTagWin), 0));
+                ++level;
+                break;
+        }
+        ASSERT_NE(Scene(), before);
+        ASSERT_TRUE(UntilEntered());
+        EXPECT_EQ(State()->level, level);
+    }
+}
+
+TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
+    CaptureStdout();
+    CreateGameScene(40, kMission, 0);
+    EXPECT_THAT(GetCapturedStdout(),
+                HasSubstr("WARNING: CGameScene create... Possible piece of shit!"));
+    EXPECT_EQ(CurrentGameScene(), nullptr);
+    EXPECT_FALSE(RegisterGameInput());
+    Frames(2);
+    EXPECT_EQ(cocos2d::CCDirector::sharedDirector()->getRunningScene(), root);
+}
+
+// Where releases on a 6 x 4 board of 40-point cells act (board left 100, top 400).
+TEST(BoardGesture, BeginCellAndDirectionOfARelease) {
+    GameLevel level;
+    level.columns = 6;
+    level.rows = 4;
+    level.halfCellWidth = level.halfCellHeight = 20;
+    level.boardLeft = 100;
+    level.boardTop = 400;
+    auto centre = [](int c, int r) { return std::make_pair(120.f + 40 * c, 380.f - 40 * r); };
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool valid;
+        int column, row;
+        uint8_t direction;
+    };
+    const auto a = centre(2, 3), b = centre(5, 1), c = centre(0, 0);
+    const Case cases[] = {
+        {"tap", a.first, a.second, a.first + 5, a.second - 5, true, 2, 3, 0},
+        {"up-right", a.first, a.second, b.first, b.second, true, 2, 3, kDirUpRight},
+        {"down-left", b.first, b.second, a.first, a.second, true, 5, 1, kDirDownLeft},
+        {"far right of the board", c.first, c.second, 790, c.second, true, 0, 0, kDirRight},
+        {"left of the board", a.first, a.second, 10, a.second, true, 2, 3, kDirLeft},
+        {"above the board", a.first, a.second, a.first, 470, true, 2, 3, kDirUp},
+        {"below the view", c.first, c.second, c.first, -3, true, 0, 0, kDirDown},
+        // A release left of the board counts as column -1, also from column 0.
+        {"begun within a cell left of the board", 85, c.second, 85, c.second, true, 0, 0, kDirLeft},
+        {"begun two cells left of the board", 50, c.second, 50, c.second, false, -1, -1, 0},
+        {"begun below the board", a.first, 200, a.first, 200, false, -1, -1, 0},
+        {"begun right of the board", 400, c.second, 400, c.second, false, -1, -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const BoardGesture g = MapBoardGesture(&level, k.x0, k.y0, k.x1, k.y1);
+        EXPECT_EQ(g.valid, k.valid);
+        if (!k.valid) continue;
+        EXPECT_EQ(g.column, k.column);
+        EXPECT_EQ(g.row, k.row);
+        EXPECT_EQ(g.direction, k.direction);
+    }
+}

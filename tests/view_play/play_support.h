@@ -1,0 +1,70 @@
+// Playing the game scene in tests: a fixture mission as loose override files in a fresh
+// folder (its own XDG_DATA_HOME for the profile), the director stepped frame by frame,
+// touches and keys fed through the real view, and small stand-in layers that record what
+// the scene hands them.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/game_dispatcher.h"
+#include "render/render_support.h"
+#include "scene/CCLayer.h"
+#include "view/game_scene_internal.h"
+
+namespace playtest {
+
+// Mission 1 of the fixture: levels 1 to 8 are won by one tap on the smile in cell (0, 0)
+// (a bonus star appears in cell (5, 0) after two turns); a smile in cell (2, 3) can be
+// turned. Level 9, the last, is lost after a turn. Star costs: none in variant a, level 2
+// costs 1 star in variant b, variant c gives no costs.
+constexpr uint8_t kMission = 1;
+constexpr uint16_t kLossLevel = 9;
+std::string FixtureMission();
+
+// What the stand-in layers saw.
+struct LayerRecord {
+    int intros = 0, pauses = 0, wins = 0, losses = 0, refreshes = 0;
+    WinResult lastWin;
+    std::vector<std::string> helpRequests;  // "mission entry variant fromMenu"
+    std::set<int> helpPages;                // page ids (mission * 1000 + entry) that exist
+    float introWait = 2.5f;
+};
+LayerRecord& Layers();
+// Makers of the stand-in layers: each result layer has a menu of its buttons (in the order
+// of its actions), and the win and loss layers take the back key as their leave button.
+GameSceneLayerMakers StandInMakers();
+
+class PlayTest : public render_test::RenderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Steps frames of dt seconds.
+    void Frames(int count, float dt = 1.f / 60);
+    // Steps frames until the current scene has finished its entering fade (false after 5 s).
+    bool UntilEntered();
+    // Starts a level over the root scene and waits for it to enter.
+    void StartLevel(uint16_t level, uint8_t variant = 0);
+    // A tap and a swipe through the view, in design points (origin bottom-left).
+    void Tap(float x, float y);
+    void Swipe(float x0, float y0, float x1, float y1);
+    void TapCell(int column, int row);
+    // A key press (down and up) through the view.
+    void Key(int virtualKey, bool shift = false);
+    // Taps the index-th menu item (in tree order) under a node, at its centre.
+    bool TapButton(cocos2d::CCNode* layer, int index);
+
+    CGameScene* Scene() const { return CurrentGameScene(); }
+    GameSceneState* State() const { return Scene() ? Scene()->State() : nullptr; }
+    GameLevel* Level() const { return Scene() ? Scene()->Level() : nullptr; }
+    cocos2d::CCNode* Layer(int tag) const { return GameLayer(tag); }
+    // Writes the last frame as a PNG into the build folder.
+    void Screenshot(const std::string& name);
+
+    cocos2d::CCScene* root = nullptr;  // the screen below the game (the level select)
+    std::string folder;                // the test's own folder
+};
+
+}  // namespace playtest

@@ -1,0 +1,216 @@
+#include "mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "instruments.h"
+
+namespace composer {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTailSeconds = 3.0;         // room for releases and the room's tail
+constexpr double kSoundEndThreshold = 1e-4;  // below this a sound's end counts as silent
+constexpr double kSoundEndFade = 0.01;
+constexpr double kSoundCutFade = 0.3;  // share of a cut sound that fades out
+
+// The shared room: parallel damped comb filters into series all-pass filters, per channel,
+// the right channel's delays a little longer so the two sides differ.
+class Room {
+public:
+    Room(int rate, int spread) {
+        static const int kCombs[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+        static const int kAllPasses[] = {556, 441, 341, 225};
+        const double scale = rate / 44100.0;
+        for (int d : kCombs) combs_.push_back(Line(int((d + spread) * scale)));
+        for (int d : kAllPasses) allPasses_.push_back(Line(int((d + spread) * scale)));
+    }
+
+    float Run(float in) {
+        double sum = 0;
+        for (Line& comb : combs_) {
+            const double out = comb.buffer[comb.at];
+            comb.filtered = out * (1 - kDamp) + comb.filtered * kDamp;
+            comb.buffer[comb.at] = in * kInputGain + comb.filtered * kFeedback;
+            comb.at = (comb.at + 1) % comb.buffer.size();
+            sum += out;
+        }
+        for (Line& pass : allPasses_) {
+            const double delayed = pass.buffer[pass.at];
+            pass.buffer[pass.at] = sum + delayed * 0.5;
+            pass.at = (pass.at + 1) % pass.buffer.size();
+            sum = delayed - sum;
+        }
+        return float(sum);
+    }
+
+private:
+    static constexpr double kFeedback = 0.8;
+    static constexpr double kDamp = 0.35;
+    static constexpr double kInputGain = 0.05;
+    struct Line {
+        explicit Line(int length) : buffer(size_t(std::max(length, 1)), 0.0) {}
+        std::vector<double> buffer;
+        size_t at = 0;
+        double filtered = 0;
+    };
+    std::vector<Line> combs_, allPasses_;
+};
+
+// Same seed for the same note in every pass, different for every note of the piece.
+uint32_t NoteSeed(size_t voice, size_t note, size_t pitch) {
+    uint32_t h = 2166136261u;
+    for (size_t v : {voice, note, pitch}) h = (h ^ uint32_t(v + 1)) * 16777619u;
+    return h;
+}
+
+// Adds the notes of a part starting at sample offset, panned into dry and send buses.
+void AddPart(const Score& score, const Part& part, long offset, int rate, Stereo* dry,
+             Stereo* send) {
+    const double beat = double(SamplesPerBeat(score, rate));
+    for (size_t v = 0; v < score.voices.size(); ++v) {
+        const Voice& voice = score.voices[v];
+        const auto found = part.notes.find(voice.name);
+        if (found == part.notes.end()) continue;
+        const double angle = (voice.pan + 1) * kPi / 4;
+        const double toLeft = std::cos(angle) * voice.gain, toRight = std::sin(angle) * voice.gain;
+        for (size_t n = 0; n < found->second.size(); ++n) {
+            const Note& note = found->second[n];
+            for (size_t p = 0; p < note.pitches.size(); ++p) {
+                NoteSound sound;
+                sound.frequency = PitchFrequency(note.pitches[p]);
+                sound.glideTo = note.glideTo > 0 ? PitchFrequency(note.glideTo) : 0;
+                sound.hold = note.length * voice.legato * beat / rate;
+                sound.velocity = note.velocity;
+                sound.seed = NoteSeed(v, n, p);
+                const std::vector<float> samples = RenderNote(voice.instrument, sound, rate);
+                const size_t start = size_t(offset + std::lround(note.beat * beat));
+                for (size_t i = 0; i < samples.size() && start + i < dry->Size(); ++i) {
+                    const float l = float(samples[i] * toLeft), r = float(samples[i] * toRight);
+                    dry->left[start + i] += l;
+                    dry->right[start + i] += r;
+                    send->left[start + i] += float(l * voice.send);
+                    send->right[start + i] += float(r * voice.send);
+                }
+            }
+        }
+    }
+}
+
+// Dry plus the room's answer to the send bus.
+Stereo Finish(const Score& score, const Stereo& dry, const Stereo& send, int rate) {
+    Stereo out = dry;
+    if (score.reverb <= 0) return out;
+    Room left(rate, 0), right(rate, 23);
+    for (size_t i = 0; i < out.Size(); ++i) {
+        const float in = 0.5f * (send.left[i] + send.right[i]);
+        out.left[i] += float(score.reverb * left.Run(in));
+        out.right[i] += float(score.reverb * right.Run(in));
+    }
+    return out;
+}
+
+Stereo MixParts(const Score& score, const Part& part, const std::vector<long>& offsets, size_t size,
+                int rate) {
+    Stereo dry, send;
+    dry.Resize(size);
+    send.Resize(size);
+    for (long offset : offsets) AddPart(score, part, offset, rate, &dry, &send);
+    return Finish(score, dry, send, rate);
+}
+
+Stereo Slice(const Stereo& from, size_t start, size_t length) {
+    Stereo out;
+    out.left.assign(from.left.begin() + start, from.left.begin() + start + length);
+    out.right.assign(from.right.begin() + start, from.right.begin() + start + length);
+    return out;
+}
+
+void Scale(std::vector<float>* samples, double gain) {
+    for (float& s : *samples) s = float(s * gain);
+}
+
+}  // namespace
+
+long SamplesPerBeat(const Score& score, int rate) {
+    return std::lround(60.0 * rate / score.tempo);
+}
+
+long BarSamples(const Score& score, int bars, int rate) {
+    return SamplesPerBeat(score, rate) * score.beatsPerBar * bars;
+}
+
+bool MixMusic(const Score& score, Music* music, std::string* error) {
+    const int rate = kSampleRate;
+    const Part* loop = score.FindPart("loop");
+    if (!loop) return *error = "a music needs a part \"loop\"", false;
+    const size_t tail = size_t(kTailSeconds * rate);
+    const long loopLength = BarSamples(score, loop->bars, rate);
+    if (loopLength <= long(tail))
+        return *error = "the loop must last longer than the tails it folds in", false;
+    // two passes; the second holds the tails of the first in its start
+    const Stereo twice = MixParts(score, *loop, {0, loopLength}, size_t(2 * loopLength), rate);
+    music->loop = Slice(twice, size_t(loopLength), size_t(loopLength));
+
+    music->intro = Stereo();
+    music->introBars = 0;
+    if (const Part* intro = score.FindPart("intro")) {
+        music->introBars = BarSamples(score, intro->bars, rate);
+        const size_t bars = size_t(music->introBars);
+        Stereo mixed = MixParts(score, *intro, {0}, bars, rate);
+        const size_t fade = size_t(kIntroFade * rate);
+        for (size_t i = bars - fade; i < bars; ++i) {
+            const double g = 0.5 + 0.5 * std::cos(kPi * double(i - (bars - fade) + 1) / fade);
+            mixed.left[i] = float(mixed.left[i] * g);
+            mixed.right[i] = float(mixed.right[i] * g);
+        }
+        mixed.left.resize(bars + size_t(kIntroSilence * rate), 0.0f);
+        mixed.right.resize(mixed.left.size(), 0.0f);
+        music->intro = mixed;
+    }
+
+    const double loudness = LoudnessOf(music->loop.Both(), rate);
+    const double peak = std::max(PeakOf(music->loop.Both()), PeakOf(music->intro.Both()));
+    const double gain = NormalisingGain(loudness, peak, kMusicLoudness, kPeakCeiling);
+    for (Stereo* s : {&music->loop, &music->intro}) {
+        Scale(&s->left, gain);
+        Scale(&s->right, gain);
+    }
+    music->levels = {LoudnessOf(music->loop.Both(), rate), peak * gain, gain};
+    return true;
+}
+
+bool MixSound(const Score& score, Sound* sound, std::string* error) {
+    const int rate = kSampleRate;
+    const Part* part = score.FindPart("sound");
+    if (!part) return *error = "a sound needs a part \"sound\"", false;
+    const size_t length = size_t(BarSamples(score, part->bars, rate)) + size_t(kTailSeconds * rate);
+    const Stereo mixed = MixParts(score, *part, {0}, length, rate);
+    std::vector<float> mono(length);
+    for (size_t i = 0; i < length; ++i) mono[i] = 0.5f * (mixed.left[i] + mixed.right[i]);
+
+    // trim the silent end, or cut at the score's length, fading what remains
+    const double peak = PeakOf({&mono});
+    if (peak <= 0) return *error = "the sound is silent", false;
+    size_t end = mono.size();
+    while (end > 0 && std::fabs(mono[end - 1]) < kSoundEndThreshold * peak) --end;
+    size_t fade = std::min(end, size_t(kSoundEndFade * rate));
+    if (score.length > 0 && size_t(score.length * rate) < end) {
+        end = size_t(score.length * rate);
+        fade = std::max(fade, size_t(end * kSoundCutFade));
+    }
+    for (size_t i = end - fade; i < end; ++i)
+        mono[i] =
+            float(mono[i] * (0.5 + 0.5 * std::cos(kPi * double(i - (end - fade) + 1) / fade)));
+    mono.resize(end);
+
+    const double loudness = LoudnessOf({&mono}, rate);
+    const double gain = NormalisingGain(loudness, peak, kSoundLoudness, kPeakCeiling);
+    Scale(&mono, gain);
+    sound->samples = mono;
+    sound->levels = {LoudnessOf({&sound->samples}, rate), peak * gain, gain};
+    return true;
+}
+
+}  // namespace composer

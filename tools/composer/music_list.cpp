@@ -1,0 +1,41 @@
+#include "music_list.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "data/zcd_file.h"
+
+namespace composer {
+
+bool CheckMusicList(const std::string& listPath, const std::string& stem, long introMs,
+                    std::string* error) {
+    std::ifstream in(listPath, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    ZCD_FilePtr list(
+        ZCD_LoadFromMemory(listPath.c_str(), bytes.data(), bytes.size(), "HightQuality"));
+    if (!list) return *error = listPath + ": does not load", false;
+    const std::string intro = stem + "_intro", loop = stem + "_loop";
+    bool listed = false;
+    while (const ZCD_Key* key = ZCD_NextKey(list.get())) {
+        if (key->count != 3 || !ZCD_IsString(key, 3) || loop != ZCD_GetString(key, 3)) continue;
+        listed = true;
+        const bool introMatches =
+            introMs == 0 || (ZCD_IsString(key, 1) && intro == ZCD_GetString(key, 1));
+        const long delay = ZCD_IsInt(key, 2) ? long(ZCD_GetInt32(key, 2)) : -1;
+        if (!introMatches || delay != introMs) {
+            std::ostringstream reason;
+            reason << listPath << ": \"" << key->name << "\" should read {\""
+                   << (introMs ? intro : loop) << "\", " << introMs << ", \"" << loop << "\"}";
+            *error = reason.str();
+            return false;
+        }
+    }
+    if (!listed) return *error = listPath + ": no entry plays \"" + loop + "\"", false;
+    return true;
+}
+
+}  // namespace composer

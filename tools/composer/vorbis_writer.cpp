@@ -1,0 +1,116 @@
+#include "vorbis_writer.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace composer {
+
+namespace {
+
+constexpr int kBlock = 4096;  // sample frames handed to the encoder at a time
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+uint32_t SerialOf(const std::string& path) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : path.substr(path.find_last_of('/') + 1)) h = (h ^ c) * 16777619u;
+    return h & 0x7FFFFFFF;
+}
+
+// The encoder's state, released in the order libvorbis wants.
+class Encoder {
+public:
+    Encoder() {
+        vorbis_info_init(&info_);
+        vorbis_comment_init(&comment_);
+    }
+    ~Encoder() {
+        if (streaming_) ogg_stream_clear(&stream_);
+        if (blocking_) vorbis_block_clear(&block_);
+        if (analysing_) vorbis_dsp_clear(&dsp_);
+        vorbis_comment_clear(&comment_);
+        vorbis_info_clear(&info_);
+    }
+
+    bool Start(int channels, int rate, uint32_t serial, FILE* out) {
+        if (vorbis_encode_init_vbr(&info_, channels, rate, kVorbisQuality) != 0) return false;
+        vorbis_comment_add_tag(&comment_, "ENCODER", "gleamix composer");
+        analysing_ = vorbis_analysis_init(&dsp_, &info_) == 0;
+        blocking_ = analysing_ && vorbis_block_init(&dsp_, &block_) == 0;
+        streaming_ = blocking_ && ogg_stream_init(&stream_, int(serial)) == 0;
+        if (!streaming_) return false;
+        ogg_packet header, comments, codebooks;
+        vorbis_analysis_headerout(&dsp_, &comment_, &header, &comments, &codebooks);
+        ogg_stream_packetin(&stream_, &header);
+        ogg_stream_packetin(&stream_, &comments);
+        ogg_stream_packetin(&stream_, &codebooks);
+        ogg_page page;
+        while (ogg_stream_flush(&stream_, &page) != 0) Write(page, out);
+        return true;
+    }
+
+    // Hands frames [start, start + count) to the encoder; count 0 ends the stream.
+    void Feed(const Channels& channels, size_t start, int count, FILE* out) {
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp_, count);
+            for (size_t c = 0; c < channels.size(); ++c)
+                for (int i = 0; i < count; ++i) buffer[c][i] = (*channels[c])[start + size_t(i)];
+        }
+        vorbis_analysis_wrote(&dsp_, count);
+        Drain(out);
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    void Drain(FILE* out) {
+        while (vorbis_analysis_blockout(&dsp_, &block_) == 1) {
+            vorbis_analysis(&block_, nullptr);
+            vorbis_bitrate_addblock(&block_);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp_, &packet)) {
+                ogg_stream_packetin(&stream_, &packet);
+                ogg_page page;
+                while (ogg_stream_pageout(&stream_, &page) != 0) Write(page, out);
+            }
+        }
+    }
+    void Write(const ogg_page& page, FILE* out) {
+        failed_ = failed_ || std::fwrite(page.header, 1, size_t(page.header_len), out) !=
+                                 size_t(page.header_len);
+        failed_ = failed_ ||
+                  std::fwrite(page.body, 1, size_t(page.body_len), out) != size_t(page.body_len);
+    }
+
+    vorbis_info info_;
+    vorbis_comment comment_;
+    vorbis_dsp_state dsp_;
+    vorbis_block block_;
+    ogg_stream_state stream_;
+    bool analysing_ = false, blocking_ = false, streaming_ = false, failed_ = false;
+};
+
+}  // namespace
+
+bool WriteVorbis(const std::string& path, const Channels& channels, int rate, std::string* error) {
+    if (channels.empty() || channels.size() > 2) return *error = "one or two channels", false;
+    const size_t frames = channels[0]->size();
+    for (const auto* c : channels)
+        if (c->size() != frames) return *error = "channels of different lengths", false;
+    std::unique_ptr<FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
+    if (!out) return *error = "cannot write " + path, false;
+    Encoder encoder;
+    if (!encoder.Start(int(channels.size()), rate, SerialOf(path), out.get()))
+        return *error = "the Vorbis encoder refused the format", false;
+    for (size_t start = 0; start < frames; start += kBlock)
+        encoder.Feed(channels, start, int(std::min<size_t>(kBlock, frames - start)), out.get());
+    encoder.Feed(channels, frames, 0, out.get());
+    if (encoder.failed()) return *error = "cannot write " + path, false;
+    return true;
+}
+
+}  // namespace composer

@@ -1,0 +1,198 @@
+#include "tools/levelcheck/level_bot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "game/board_objects.h"
+
+namespace {
+
+constexpr uint8_t kGazes[8] = {kDirLeft,   kDirRight,   kDirUp,       kDirDown,
+                               kDirUpLeft, kDirUpRight, kDirDownLeft, kDirDownRight};
+
+constexpr double kWinScore = 1e6;
+constexpr double kLossScore = -1e6;
+
+bool GazeAllowed(uint8_t gaze, uint8_t allowed) {
+    const uint8_t test = (gaze & 0xF0) ? uint8_t(gaze & 0xF0) : gaze;
+    return (test & allowed) != 0;
+}
+
+int CollectedStars(const GameLevel* level) {
+    int stars = 0;
+    for (uint8_t value : level->starSlots) stars += value != 0;
+    return stars;
+}
+
+// How good a board is for the player: happy smiles count most, every mood step counts,
+// moods close to 1 are dangerous, collected stars (fresh ones more) are worth a lot.
+double Score(const GameLevel* level) {
+    if (level->end == LevelEnd::Lost) return kLossScore;
+    double stars = 0;
+    for (uint8_t value : level->starSlots) stars += value;
+    if (level->end == LevelEnd::Won) return kWinScore + stars * 1000.0 - level->turnCounter;
+    double score = stars * 60.0;
+    int happy = 0, lowest = 9;
+    for (int i = 0; i < level->CellCount(); ++i) {
+        const CBaseObj* object = level->cells[size_t(i)];
+        if (!object || object->GetKind() != kKindSmile) continue;
+        const CSmile* smile = static_cast<const CSmile*>(object);
+        const int mood = smile->Mood();
+        happy += mood == 9;
+        lowest = std::min(lowest, mood);
+        score += mood * mood;
+        if (mood <= 2)
+            score -= mood == 1 ? 400 : 60;
+        else if (mood == 3 && smile->CanTap())
+            score -= 15;
+    }
+    score += happy * 40.0 + lowest * 10.0;
+    return score;
+}
+
+class Bot {
+public:
+    Bot(GameSession& session, const BotOptions& options, uint32_t seed)
+        : m_session(session), m_options(options), m_random(seed) {}
+
+    BotAction Choose() {
+        GameSnapshot start;
+        if (!m_session.Save(&start)) return BotAction();
+        const std::vector<BotAction> actions = Candidates();
+        std::vector<std::pair<double, size_t>> ranked;
+        ranked.reserve(actions.size());
+        std::uniform_real_distribution<double> jitter(0.0, 0.5);
+        for (size_t i = 0; i < actions.size(); ++i) {
+            ranked.push_back({Try(actions[i]) + jitter(m_random), i});
+            m_session.Restore(start);
+        }
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (m_options.depth >= 2) Deepen(actions, &ranked, start);
+        return actions[ranked.front().second];
+    }
+
+    void Apply(const BotAction& action) {
+        if (action.column >= 0) m_session.Touch(action.column, action.row, action.direction);
+    }
+
+private:
+    std::vector<BotAction> Candidates() const {
+        // A player at the pace acts whenever there is something to do.
+        std::vector<BotAction> actions = LegalActions(m_session.Level());
+        if (actions.empty()) actions.push_back(BotAction());
+        return actions;
+    }
+
+    // A move is judged by the board it leaves once the clock has run until the next move, so
+    // decay that comes anyway weighs the same on every move.
+    double Try(const BotAction& action) {
+        Apply(action);
+        if (m_session.Level()->end == LevelEnd::None) m_session.Wait(IntervalMs());
+        return Score(m_session.Level());
+    }
+
+    // The best moves are judged again by what they leave after one more interval of the
+    // clock and the best reply to it.
+    void Deepen(const std::vector<BotAction>& actions,
+                std::vector<std::pair<double, size_t>>* ranked, const GameSnapshot& start) {
+        const size_t count =
+            std::min<size_t>(ranked->size(), size_t(std::max(1, m_options.replies)));
+        GameSnapshot after;
+        for (size_t k = 0; k < count; ++k) {
+            std::pair<double, size_t>& entry = (*ranked)[k];
+            if (entry.first >= kWinScore || entry.first <= kLossScore) continue;
+            double best = Try(actions[entry.second]);
+            if (m_session.Level()->end == LevelEnd::None && m_session.Save(&after)) {
+                for (const BotAction& reply : Candidates()) {
+                    best = std::max(best, Try(reply));
+                    m_session.Restore(after);
+                }
+            }
+            entry.first = best;
+            m_session.Restore(start);
+        }
+        std::stable_sort(ranked->begin(), ranked->begin() + long(count),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+
+public:
+    uint32_t IntervalMs() const {
+        const double pace = std::max(0.01, m_options.pace);
+        return uint32_t(std::lround(1000.0 / pace));
+    }
+
+private:
+    GameSession& m_session;
+    const BotOptions& m_options;
+    std::mt19937 m_random;
+};
+
+void TraceMove(const GameLevel* level, const BotAction& action) {
+    std::fprintf(stderr,
+                 "t=%6.1fs turn %4u  move (%d,%d) dir %3d  moods:", level->elapsedTime / 1000.0,
+                 unsigned(level->turnCounter), action.column, action.row, action.direction);
+    for (int i = 0; i < level->CellCount(); ++i) {
+        const CBaseObj* object = level->cells[size_t(i)];
+        if (i % level->columns == 0) std::fprintf(stderr, " |");
+        if (object && object->GetKind() == kKindSmile)
+            std::fprintf(stderr, "%d", static_cast<const CSmile*>(object)->Mood());
+        else
+            std::fprintf(stderr, object && object->GetKind() == kKindStar ? "*" : ".");
+    }
+    std::fprintf(stderr, "  end %d\n", int(level->end));
+}
+
+}  // namespace
+
+std::vector<BotAction> LegalActions(const GameLevel* level) {
+    std::vector<BotAction> actions;
+    for (int row = 0; row < level->rows; ++row) {
+        for (int column = 0; column < level->columns; ++column) {
+            const CBaseObj* object = level->At(column, row);
+            if (!object) continue;
+            const BotAction tap{int16_t(column), int16_t(row), 0};
+            if (object->GetKind() == kKindStar) {
+                if (static_cast<const COStar*>(object)->Stage() >= 0) actions.push_back(tap);
+                continue;
+            }
+            if (object->GetKind() != kKindSmile) continue;
+            const CSmile* smile = static_cast<const CSmile*>(object);
+            if (smile->CanTap() && smile->RawMood() < 9) actions.push_back(tap);
+            if (!smile->CanTurn()) continue;
+            for (uint8_t gaze : kGazes) {
+                if (gaze != smile->Gaze() && GazeAllowed(gaze, level->allowedGazes))
+                    actions.push_back({int16_t(column), int16_t(row), gaze});
+            }
+        }
+    }
+    return actions;
+}
+
+GameRecord PlayLevel(GameSession& session, const BotOptions& options, uint32_t seed) {
+    Bot bot(session, options, seed);
+    const auto started = std::chrono::steady_clock::now();
+    GameRecord record;
+    const GameLevel* level = session.Level();
+    while (level->end == LevelEnd::None) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (level->elapsedTime >= options.gameTimeLimitMs || wall > options.wallSecondsLimit) {
+            record.outOfBudget = true;
+            break;
+        }
+        const BotAction action = bot.Choose();
+        bot.Apply(action);
+        if (options.trace) TraceMove(level, action);
+        ++record.actions;
+        if (level->end != LevelEnd::None) break;
+        session.Wait(bot.IntervalMs());
+    }
+    record.end = level->end;
+    record.elapsedMs = level->elapsedTime;
+    record.turns = level->turnCounter;
+    record.stars = CollectedStars(level);
+    return record;
+}

@@ -1,0 +1,42 @@
+// A bot that plays a level as a player would: it acts at a set pace with the clock running
+// between its actions, tries every legal tap and swipe on the board, looks at the outcome
+// and keeps the best (one step ahead, and with a search depth of 2 the most promising moves
+// are followed by the best reply after the clock has run on).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "game/game_session.h"
+
+struct BotAction {
+    int16_t column = -1, row = -1;  // -1: let the clock run, touch nothing
+    uint8_t direction = 0;          // 0 a tap, else a swipe direction
+};
+
+struct BotOptions {
+    double pace = 2.0;                  // actions per second of game time
+    int depth = 1;                      // 1: one step ahead; 2: best replies to the best moves
+    int replies = 4;                    // moves followed by replies at depth 2
+    uint32_t gameTimeLimitMs = 600000;  // a game longer than this is lost (no progress)
+    double wallSecondsLimit = 5.0;      // a game taking longer than this to compute is lost
+    bool trace = false;                 // prints every move and the moods after it (stderr)
+};
+
+struct GameRecord {
+    LevelEnd end = LevelEnd::None;
+    bool outOfBudget = false;  // stopped by a limit: counted as lost
+    uint32_t elapsedMs = 0;
+    uint16_t turns = 0;
+    int actions = 0;
+    int stars = 0;  // collected stars (at most 3)
+};
+
+// Every move the board allows now: taps on smiles that can rise, swipes of smiles that may
+// turn to an allowed gaze they do not have yet, taps on shown stars.
+std::vector<BotAction> LegalActions(const GameLevel* level);
+
+// Plays the session's level to its end (or a limit) at the options' pace. seed varies the
+// bot's choice among equally good moves.
+GameRecord PlayLevel(GameSession& session, const BotOptions& options, uint32_t seed);

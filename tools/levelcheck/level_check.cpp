@@ -1,0 +1,250 @@
+#include "tools/levelcheck/level_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "data/zcd_file.h"
+#include "game/game_level.h"
+#include "game/game_log.h"
+#include "platform/os.h"
+
+namespace {
+
+char VariantLetter(int variant) {
+    return char('a' + variant);
+}
+
+std::string LevelName(int level, int variant) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level %d%c", level, VariantLetter(variant));
+    return name;
+}
+
+bool HasSection(ZCD_File* file, const char* name) {
+    return ZCD_SeekForSection(file, name) != 0;
+}
+
+int CountLevels(ZCD_File* file) {
+    int count = 0;
+    for (int n = 1; n <= 999; ++n) {
+        char plain[16], lettered[16];
+        std::snprintf(plain, sizeof plain, "level%.3d", n);
+        std::snprintf(lettered, sizeof lettered, "level%.3da", n);
+        if (!HasSection(file, plain) && !HasSection(file, lettered)) break;
+        count = n;
+    }
+    return count;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Batch {
+    int games = 0, wins = 0, outOfBudget = 0;
+    std::vector<double> seconds, turns, stars;
+    bool loaded = true;
+};
+
+// Plays games seeded seed, seed + 1, ... at one pace.
+Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed,
+                const BotOptions& bot, int* starsOffered) {
+    Batch batch;
+    for (int g = 0; g < games; ++g) {
+        platform::SeedRandom(seed + uint32_t(g));  // the draw of the star holders
+        GameLevel* built =
+            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant), 800, 480, 0);
+        if (!built) {
+            batch.loaded = false;
+            return batch;
+        }
+        if (starsOffered) {
+            *starsOffered = 0;
+            for (uint8_t holders : built->starSlots) *starsOffered += holders != 0;
+        }
+        GameSession session(built, 1, uint16_t(level), uint8_t(variant));
+        session.SetRecordsResults(false);
+        const GameRecord record = PlayLevel(session, bot, seed * 7919u + uint32_t(g));
+        ++batch.games;
+        batch.outOfBudget += record.outOfBudget;
+        if (record.end != LevelEnd::Won) continue;
+        ++batch.wins;
+        batch.seconds.push_back(record.elapsedMs / 1000.0);
+        batch.turns.push_back(record.turns);
+        batch.stars.push_back(record.stars);
+    }
+    return batch;
+}
+
+bool Wins(const Batch& batch) {
+    return batch.games > 0 && batch.wins >= kWinRateNeeded * batch.games;
+}
+
+// The lowest pace of the ladder at which the bot still wins often enough, searched by
+// halving on the assumption that a faster player never does worse.
+double SlowestWinningPace(ZCD_File* file, int level, int variant, const CheckOptions& options,
+                          bool winsAtDefault) {
+    const std::vector<double>& ladder = PaceLadder();
+    auto winsAt = [&](size_t rung) {
+        BotOptions bot = options.bot;
+        bot.pace = ladder[rung];
+        return Wins(
+            PlayBatch(file, level, variant, options.paceGames, options.seed + 1000, bot, nullptr));
+    };
+    size_t below = 0;  // rungs slower than the default pace
+    while (below < ladder.size() && ladder[below] < options.bot.pace) ++below;
+    if (!winsAtDefault) {
+        for (size_t rung = below; rung < ladder.size(); ++rung)
+            if (ladder[rung] > options.bot.pace && winsAt(rung)) return ladder[rung];
+        return 0;
+    }
+    // The answer is a rung below the default pace, or the default pace itself (index below).
+    size_t low = 0, high = below;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (winsAt(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high < below ? ladder[high] : options.bot.pace;
+}
+
+}  // namespace
+
+const std::vector<double>& PaceLadder() {
+    static const std::vector<double> ladder = {0.3, 0.4, 0.5, 0.6, 0.75, 1.0, 1.25,
+                                               1.5, 2.0, 2.5, 3.0, 4.0,  5.0};
+    return ladder;
+}
+
+int CountLevelsInText(const std::string& missionText) {
+    ZCD_FilePtr file(ZCD_LoadFromMemory("xdesc/mission.zcd",
+                                        reinterpret_cast<const uint8_t*>(missionText.data()),
+                                        missionText.size(), nullptr));
+    return file ? CountLevels(file.get()) : 0;
+}
+
+MissionCheck CheckMissionText(const std::string& missionText, const std::string& fileName,
+                              const CheckOptions& options,
+                              const std::function<void(const LevelResult&)>& progress) {
+    MissionCheck check;
+    const bool logWas = GameLogEnabled();
+    SetGameLogEnabled(false);
+    ZCD_FilePtr file(ZCD_LoadFromMemory(fileName.c_str(),
+                                        reinterpret_cast<const uint8_t*>(missionText.data()),
+                                        missionText.size(), nullptr));
+    if (!file) {
+        check.failures.push_back(fileName + ": the file does not load");
+        SetGameLogEnabled(logWas);
+        return check;
+    }
+    check.loaded = true;
+    check.levelCount = CountLevels(file.get());
+    if (check.levelCount == 0)
+        check.failures.push_back(fileName + ": no level (no section level001)");
+    for (int variant = 0; variant < 3; ++variant) {
+        if (options.onlyVariant >= 0 && variant != options.onlyVariant) continue;
+        const MissionDesc desc = ReadMissionDesc(file.get(), uint8_t(variant));
+        if (int(desc.starCosts.size()) < check.levelCount) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "%s: variant %c has %d star costs (\"lcost\" of missionx%c) for %d "
+                          "levels",
+                          fileName.c_str(), VariantLetter(variant), int(desc.starCosts.size()),
+                          VariantLetter(variant), check.levelCount);
+            check.failures.push_back(line);
+        }
+        for (int level = 1; level <= check.levelCount; ++level) {
+            if (options.onlyLevel && level != options.onlyLevel) continue;
+            LevelResult result;
+            result.level = level;
+            result.variant = variant;
+            const Batch batch = PlayBatch(file.get(), level, variant, options.games, options.seed,
+                                          options.bot, &result.starsOffered);
+            if (!batch.loaded) {
+                check.failures.push_back(fileName + ": " + LevelName(level, variant) +
+                                         " does not load (its board is not valid)");
+                continue;
+            }
+            result.games = batch.games;
+            result.wins = batch.wins;
+            result.outOfBudget = batch.outOfBudget;
+            result.medianSeconds = Median(batch.seconds);
+            result.medianTurns = Median(batch.turns);
+            for (double s : batch.stars) {
+                result.meanStars += s / batch.stars.size();
+                result.maxStars = std::max(result.maxStars, int(s));
+            }
+            if (options.findPace)
+                result.slowestPace =
+                    SlowestWinningPace(file.get(), level, variant, options, Wins(batch));
+            check.results.push_back(result);
+            if (progress) progress(result);
+        }
+    }
+    std::vector<std::string> verdicts = JudgeResults(check.results, fileName);
+    check.failures.insert(check.failures.end(), verdicts.begin(), verdicts.end());
+    SetGameLogEnabled(logWas);
+    return check;
+}
+
+std::vector<std::string> JudgeResults(const std::vector<LevelResult>& results,
+                                      const std::string& fileName) {
+    std::vector<std::string> failures;
+    char line[256];
+    for (size_t i = 0; i < results.size(); ++i) {
+        const LevelResult& r = results[i];
+        const std::string name = fileName + ": " + LevelName(r.level, r.variant);
+        if (r.WinRate() < kWinRateNeeded) {
+            std::snprintf(line, sizeof line,
+                          "%s: the bot wins %d of %d games (%.0f %%, needs %.0f %%)%s",
+                          name.c_str(), r.wins, r.games, r.WinRate() * 100, kWinRateNeeded * 100,
+                          r.outOfBudget ? ", some stopped by the time budget" : "");
+            failures.push_back(line);
+        }
+        if (r.starsOffered < 3) {
+            std::snprintf(line, sizeof line, "%s: only %d of the 3 stars have a holder",
+                          name.c_str(), r.starsOffered);
+            failures.push_back(line);
+        } else if (r.wins > 0 && r.maxStars < r.starsOffered) {
+            std::snprintf(line, sizeof line,
+                          "%s: stars cannot be reached (at best %d of %d in a won game)",
+                          name.c_str(), r.maxStars, r.starsOffered);
+            failures.push_back(line);
+        }
+        // The curve: compared with the level before in the same variant.
+        if (i == 0) continue;
+        const LevelResult& before = results[i - 1];
+        if (before.variant != r.variant || before.level + 1 != r.level) continue;
+        if (before.slowestPace > 0 && r.slowestPace > kCurveFactor * before.slowestPace + 1e-9) {
+            std::snprintf(line, sizeof line,
+                          "%s: difficulty jumps: slowest winning pace %.2f actions/s after %.2f "
+                          "(more than %.1fx)",
+                          name.c_str(), r.slowestPace, before.slowestPace, kCurveFactor);
+            failures.push_back(line);
+        }
+    }
+    return failures;
+}
+
+std::string ResultHeading() {
+    return "level  games  win %  median s  median turns  stars (mean/max/offered)  slowest pace";
+}
+
+std::string ResultRow(const LevelResult& r) {
+    char row[160];
+    char pace[16];
+    if (r.slowestPace > 0)
+        std::snprintf(pace, sizeof pace, "%.2f/s", r.slowestPace);
+    else
+        std::snprintf(pace, sizeof pace, "-");
+    std::snprintf(row, sizeof row, "%3d%c   %5d  %5.0f  %8.1f  %12.0f  %10.1f / %d / %d  %16s",
+                  r.level, VariantLetter(r.variant), r.games, r.WinRate() * 100, r.medianSeconds,
+                  r.medianTurns, r.meanStars, r.maxStars, r.starsOffered, pace);
+    return row;
+}

@@ -1,0 +1,139 @@
+// levelcheck: a bot plays every level of a mission file, many seeded games per level and
+// variant, and prints what a designer needs to tune the mission.
+//
+//   levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] [--depth D]
+//              [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] [--log] FILE
+//
+// FILE is a mission file (for example assets/xdesc/mission1.zcd). Per level and variant it
+// prints the win rate, the median time and turns of the won games, the stars collected and
+// the slowest pace (actions per second) at which the bot still wins. With --check it exits
+// with 1 and names every level that the bot wins in fewer than 60 % of its games at the
+// default pace (2 actions per second), whose stars cannot be reached, whose slowest
+// winning pace is more than 1.5 times that of the level before, and every variant with
+// fewer star costs than levels. A file that does not load, or a level whose board is not
+// valid, is refused by name. Exit code 2 for bad arguments or an unreadable file.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "data/profile.h"
+#include "tests/support/quiet_stdout.h"
+#include "tools/levelcheck/level_check.h"
+
+namespace {
+
+struct Options {
+    CheckOptions check;
+    bool verdicts = false;
+    bool log = false;
+    std::string file;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
+                 "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] "
+                 "[--log] FILE\n");
+}
+
+bool ParseLong(const char* text, long low, long high, long* out) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || value < low || value > high) return false;
+    *out = value;
+    return true;
+}
+
+bool ParseDouble(const char* text, double low, double high, double* out) {
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (errno || end == text || *end || !(value >= low && value <= high)) return false;
+    *out = value;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        long number = 0;
+        double real = 0;
+        if (arg == "--check") {
+            o->verdicts = true;
+        } else if (arg == "--no-pace") {
+            o->check.findPace = false;
+        } else if (arg == "--trace") {
+            o->check.bot.trace = true;
+        } else if (arg == "--log") {
+            o->log = true;
+        } else if (arg == "--games" && next && ParseLong(next, 1, 100000, &number)) {
+            o->check.games = int(number), ++i;
+        } else if (arg == "--pace-games" && next && ParseLong(next, 1, 100000, &number)) {
+            o->check.paceGames = int(number), ++i;
+        } else if (arg == "--seed" && next && ParseLong(next, 0, 2147483647L, &number)) {
+            o->check.seed = uint32_t(number), ++i;
+        } else if (arg == "--level" && next && ParseLong(next, 1, 999, &number)) {
+            o->check.onlyLevel = int(number), ++i;
+        } else if (arg == "--depth" && next && ParseLong(next, 1, 2, &number)) {
+            o->check.bot.depth = int(number), ++i;
+        } else if (arg == "--pace" && next && ParseDouble(next, 0.05, 50, &real)) {
+            o->check.bot.pace = real, ++i;
+        } else if (arg == "--budget" && next && ParseDouble(next, 0.01, 3600, &real)) {
+            o->check.bot.wallSecondsLimit = real, ++i;
+        } else if (arg == "--variant" && next && next[0] >= 'a' && next[0] <= 'c' && !next[1]) {
+            o->check.onlyVariant = next[0] - 'a', ++i;
+        } else if (!arg.empty() && arg[0] != '-' && o->file.empty()) {
+            o->file = arg;
+        } else {
+            return false;
+        }
+    }
+    return !o->file.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        Usage();
+        return 2;
+    }
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "levelcheck: cannot read \"%s\"\n", options.file.c_str());
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ZSP_UseMemoryOnly();  // the bot's wins never reach a player's profile
+
+    std::printf("%s\n", ResultHeading().c_str());
+    std::fflush(stdout);
+    // The game's log stays quiet around the games; each row goes out as soon as it is known.
+    std::unique_ptr<QuietStdout> quiet;
+    if (!options.log) quiet = std::make_unique<QuietStdout>();
+    auto printRow = [&](const LevelResult& result) {
+        quiet.reset();
+        std::printf("%s\n", ResultRow(result).c_str());
+        std::fflush(stdout);
+        if (!options.log) quiet = std::make_unique<QuietStdout>();
+    };
+    const MissionCheck check = CheckMissionText(text.str(), options.file, options.check, printRow);
+    quiet.reset();
+    for (const std::string& failure : check.failures)
+        std::printf("%s%s\n", options.verdicts ? "FAIL " : "note ", failure.c_str());
+    if (!check.loaded) return options.verdicts ? 1 : 2;
+    if (options.verdicts) {
+        std::printf("levelcheck: %d levels, %zu results, %zu failures\n", check.levelCount,
+                    check.results.size(), check.failures.size());
+        return check.failures.empty() ? 0 : 1;
+    }
+    return 0;
+}

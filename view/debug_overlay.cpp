@@ -1,0 +1,80 @@
+#include "view/debug_overlay.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "scene/CCDirector.h"
+#include "scene/CCLabelBMFont.h"
+#include "scene/CCLayer.h"
+#include "view/debug_stats.h"
+#include "view/fonts.h"
+#include "view/presentation.h"
+
+using cocos2d::CCLabelBMFont;
+
+namespace {
+
+constexpr char kOverlayFont[] = "osd_debug";
+constexpr size_t kLineMax = 64;
+
+struct LineStyle {
+    CCLabelBMFont* DebugOverlay::*label;
+    const char* initialText;
+    cocos2d::CCPoint position;
+    cocos2d::ccColor3B colour;
+    unsigned int glyphRoom;
+};
+
+// Top to bottom: draw calls, frame rate, processor, memory.
+const LineStyle kLines[] = {
+    {&DebugOverlay::drawCalls, "osd_draw", {2, 44}, {119, 218, 255}, 15},
+    {&DebugOverlay::frameRate, "osd_fps", {2, 30}, {132, 255, 150}, 16},
+    {&DebugOverlay::processor, "osd_cpu", {2, 16}, {255, 132, 175}, 17},
+    {&DebugOverlay::memory, "osd_ram", {2, 2}, {132, 255, 9}, 18},
+};
+
+// Relaying a label out only when its text changed keeps the per-frame refresh cheap.
+void SetLine(CCLabelBMFont* label, const char* text) {
+    if (label && std::strcmp(label->getString(), text) != 0) label->setString(text);
+}
+
+}  // namespace
+
+DebugOverlayPtr CreateDebugOverlay(cocos2d::CCNode* parent) {
+    if (!showDebugOsd || !parent) return nullptr;
+    DebugOverlayPtr overlay(new DebugOverlay);
+    for (const LineStyle& line : kLines) {
+        CCLabelBMFont* label = FNT_CreateTextLabel(line.initialText, kOverlayFont);
+        if (!label) return nullptr;
+        label->setAnchorPoint(cocos2d::CCPoint(0, 0));
+        label->setAlignment(cocos2d::kCCTextAlignmentLeft);
+        label->setPosition(line.position);
+        label->setColor(line.colour);
+        label->reserveGlyphs(line.glyphRoom);
+        parent->addChild(label);
+        (*overlay).*line.label = label;
+    }
+    return overlay;
+}
+
+void UpdateDebugOverlay(DebugOverlay* overlay) {
+    if (!overlay) return;
+    char text[kLineMax];
+    std::snprintf(text, sizeof text, "BLT: %3d",
+                  int(cocos2d::CCDirector::sharedDirector()->getDrawCallsOfLastFrame()));
+    SetLine(overlay->drawCalls, text);
+    std::snprintf(text, sizeof text, "FPS: %5.2f", double(GetFrameRate()));
+    SetLine(overlay->frameRate, text);
+    std::snprintf(text, sizeof text, "CPU: %5.2f %%", double(GetCpuUsage()));
+    SetLine(overlay->processor, text);
+    std::snprintf(text, sizeof text, "RAM: %6d KiB", GetMemoryUsage());
+    SetLine(overlay->memory, text);
+}
+
+DebugOverlayPtr CreateDebugOverlayLayer(cocos2d::CCNode* scene) {
+    if (!showDebugOsd || !scene) return nullptr;
+    cocos2d::CCLayer* layer = cocos2d::CCLayer::create();
+    if (!layer) return nullptr;
+    scene->addChild(layer, kDebugOverlayZOrder);
+    return CreateDebugOverlay(layer);
+}
