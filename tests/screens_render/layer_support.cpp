@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/zpk_container.h"
+#include "scene/CCAutoreleasePool.h"
 #include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
 #include "scene/CCSprite.h"
@@ -38,6 +39,11 @@ void LayerTest::SetUp() {
     ScreenTest::SetUp();
     Calls().clear();
     shown = nullptr;
+}
+
+void LayerTest::TearDown() {
+    ScreenTest::TearDown();
+    CCPoolManager::sharedPoolManager()->pop();
 }
 
 void LayerTest::Show(CCLayer* layer) {

@@ -35,6 +35,8 @@ constexpr int kBoardR = 40, kBoardG = 110, kBoardB = 150;
 class LayerTest : public screen_test::ScreenTest {
 protected:
     void SetUp() override;
+    // Layers made and never shown go with the autorelease pool, before the next test.
+    void TearDown() override;
 
     // Runs a scene of the board's colour with the layer over it (z 1001, as the game adds its
     // result layers) and draws a first frame.
