@@ -6,11 +6,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // Milliseconds from a monotonic clock, kept in 32 bits (wraps after about 49 days).
 uint32_t TickCount();
+
+// The local wall-clock time, as much of it as the game's random seed uses.
+struct LocalTime {
+    int seconds = 0, minutes = 0, hours = 0;
+    int day = 1;    // of the month, 1 to 31
+    int month = 0;  // 0 to 11
+};
+LocalTime CurrentLocalTime();
 
 // The current working directory with a trailing "/", or "./" when it cannot be read.
 std::string WorkingDirectory();
@@ -19,6 +28,23 @@ std::string WorkingDirectory();
 bool IsRegularFile(const std::string& path);
 // True when a file or a folder exists at path.
 bool PathExists(const std::string& path);
+
+// Why path cannot be read as a regular file: "" when it is one, else "no such file",
+// "is a folder", "not a regular file" or the system's reason.
+std::string RegularFileProblem(const std::string& path);
+
+enum class FileRead { Ok, Missing, Refused };
+// Reads a whole regular file of at most maxBytes bytes into bytes. The file is opened without
+// blocking and checked before a byte is read, so a FIFO or a device is refused, never waited
+// on or read without end. Missing when nothing is there; Refused (with the reason: a folder,
+// not a regular file, larger than maxBytes, or the system's reason) for everything else.
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                         std::string* reason);
+
+// Renames from to to unless something already has that name. False when it did not move;
+// *taken then tells whether the name was in use, reason says why otherwise.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, bool* taken,
+                            std::string* reason);
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirectories(const std::string& path);
 

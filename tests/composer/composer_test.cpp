@@ -3,6 +3,7 @@
 // list check and the command line's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -195,6 +196,42 @@ TEST(InstrumentTest, EveryNoteStartsAndEndsInSilenceWithoutSteps) {
         EXPECT_LT(LargestStep(s, s.size() - ms, s.size()), 0.05 * peak) << int(instrument);
         // the same note twice renders the same samples (noise comes from the note's seed)
         EXPECT_EQ(RenderNote(instrument, note, kSampleRate), s) << int(instrument);
+    }
+}
+
+// The fundamental of a steady stretch: the shortest lag between 50 and 2000 Hz whose
+// autocorrelation peaks near the strongest, refined between neighbouring lags.
+double Fundamental(const std::vector<float>& s, size_t from, size_t count) {
+    const size_t shortest = kSampleRate / 2000, longest = kSampleRate / 50;
+    std::vector<double> c(longest + 2, 0.0);
+    for (size_t lag = shortest - 1; lag <= longest + 1; ++lag)
+        for (size_t i = from; i < from + count; ++i) c[lag] += double(s[i]) * s[i + lag];
+    const double strongest = *std::max_element(c.begin() + long(shortest), c.end());
+    size_t best = shortest;
+    while (best < longest &&
+           !(c[best] >= 0.8 * strongest && c[best] >= c[best - 1] && c[best] >= c[best + 1]))
+        ++best;
+    const double shift =
+        0.5 * (c[best - 1] - c[best + 1]) / (c[best - 1] - 2 * c[best] + c[best + 1]);
+    return kSampleRate / (double(best) + shift);
+}
+
+TEST(InstrumentTest, PitchedInstrumentsSoundTheNoteTheyAreGiven) {
+    const Instrument pitched[] = {Instrument::Mallet, Instrument::Bell, Instrument::ElectricPiano,
+                                  Instrument::Pad,    Instrument::Bass, Instrument::Sine};
+    for (Instrument instrument : pitched) {
+        for (const char* name : {"a3", "e4", "c5"}) {
+            double midi = 0;
+            ASSERT_TRUE(ParsePitch(name, &midi));
+            NoteSound note;
+            note.frequency = PitchFrequency(midi);
+            note.hold = 0.5;
+            const std::vector<float> s = RenderNote(instrument, note, kSampleRate);
+            // a steady stretch after the attack
+            const double heard = Fundamental(s, kSampleRate / 10, kSampleRate / 10);
+            EXPECT_NEAR(1200 * std::log2(heard / note.frequency), 0.0, 5.0)  // cents
+                << int(instrument) << " " << name << " sounds at " << heard << " Hz";
+        }
     }
 }
 
