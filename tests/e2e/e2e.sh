@@ -268,8 +268,8 @@ minimise_pauses_music() {
   quit_from_menu
 }
 
-# Menu -> level select -> level 1 -> one tap wins -> back to the menu -> quit; the next start
-# reads the won level back from the profile.
+# Menu -> level select -> level 1 (past its help page and intro) -> one tap wins -> leave
+# -> menu -> quit; the profile holds the win, and the next start reads it back.
 full_game() {
   launch
   find_window Gleamix
@@ -279,29 +279,47 @@ full_game() {
   wait_for_log "Showing CLevelSelectScene..."
   sleep 1.5
   screenshot level_select
-  click "$LEVEL1_X" "$LEVEL1_Y"
+  click 80 180  # level 1
   wait_for_log "Showing CGameScene... [DONE]"
   sleep 3
-  screenshot level_start
-  # Past the help page and the intro (a tap closes each), then the tap that wins.
-  for _ in 1 2 3; do
+  screenshot help_page
+  # A tap closes the help page, another the intro, and the next cheers the only smile up.
+  for _ in 1 2 3 4 5; do
     grep -qF ":: Creating winer game layer [DONE]" "$work/log" && break
     click 400 240
     sleep 1.5
   done
   wait_for_log ":: Creating winer game layer [DONE]"
-  sleep 2
+  sleep 2  # the panel's buttons come after a second
   screenshot won
-  [ -s "$XDG_DATA_HOME/Gleamix/profile.zsp" ] || fail "no profile written after the win"
-  kill -TERM "$game_pid"
-  wait_for_exit
-  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
-  "$build/zsp" dump "$XDG_DATA_HOME/Gleamix/profile.zsp" >"$work/profile.txt" ||
-    fail "the saved profile does not load"
+  click 300 330  # leave
+  wait_for_log "Closing CGameScene... [DONE]"
+  sleep 1
+  click 368 52  # back to the menu
+  wait_for_log "Closing CLevelSelectScene... [END]"
+  sleep 1
+  quit_from_menu
+
+  local profile="$XDG_DATA_HOME/Gleamix/profile.zsp"
+  "$build/zsp" dump "$profile" >"$work/profile.txt" || fail "the saved profile does not load"
+  grep -qE "level +1: .*completed=yes +won: a=no b=yes" "$work/profile.txt" ||
+    fail "level 1 is not recorded as won: $(cat "$work/profile.txt")"
+
   launch
   find_window Gleamix
+  wait_for_log "---- profile.zsp path: \"$profile\""
+  grep -qF "Invalid zsp" "$work/log" && fail "the saved profile was refused"
   wait_for_log "Showing CGameMenuScene..."
-  grep -qF "Can't" "$work/log" && fail "the profile was not read back"
+  sleep 1
+  click 530 100
+  wait_for_log "Showing CLevelSelectScene..."
+  sleep 1.5
+  screenshot level_select_after_win
+  # The won level wears its badge at the foot of its slot; level 2's slot is plain there.
+  [ "$(pixel 80 215)" != "$(pixel 240 215)" ] || fail "level 1 shows no badge after the win"
+  click 368 52
+  wait_for_log "Closing CLevelSelectScene... [END]"
+  sleep 1
   quit_from_menu
 }
 
@@ -447,8 +465,6 @@ broken_board() {
   quit_from_menu
 }
 
-LEVEL1_X=${LEVEL1_X:-120}
-LEVEL1_Y=${LEVEL1_Y:-330}
 
 start_display
 prepare_game_folder
