@@ -12,6 +12,14 @@ namespace platform {
 // Milliseconds from a monotonic clock, kept in 32 bits (wraps after about 49 days).
 uint32_t TickCount();
 
+// The local wall-clock time, as much of it as the game's random seed uses.
+struct LocalTime {
+    int seconds = 0, minutes = 0, hours = 0;
+    int day = 1;    // of the month, 1 to 31
+    int month = 0;  // 0 to 11
+};
+LocalTime CurrentLocalTime();
+
 // The current working directory with a trailing "/", or "./" when it cannot be read.
 std::string WorkingDirectory();
 

@@ -11,4 +11,17 @@ uint32_t TickCount() {
     return uint32_t(ms);
 }
 
+LocalTime CurrentLocalTime() {
+    LocalTime result;
+    const time_t now = time(nullptr);
+    tm local{};
+    if (!localtime_r(&now, &local)) return result;
+    result.seconds = local.tm_sec;
+    result.minutes = local.tm_min;
+    result.hours = local.tm_hour;
+    result.day = local.tm_mday;
+    result.month = local.tm_mon;
+    return result;
+}
+
 }  // namespace platform

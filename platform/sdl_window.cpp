@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/os.h"
 #include "platform/sdl_internal.h"
@@ -219,6 +220,12 @@ bool MonitorBounds(int index, IntRect* bounds) {
     if (SDL_GetDisplayBounds(index, &r) != 0) return false;
     *bounds = IntRect{r.x, r.y, r.w, r.h};
     return true;
+}
+
+std::string MonitorName(int index) {
+    if (index < 0 || index >= MonitorCount()) return std::string();
+    const char* name = SDL_GetDisplayName(index);
+    return name ? std::string(name) : std::string();
 }
 
 int GameWindowMonitor() {

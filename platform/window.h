@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -45,6 +46,9 @@ void SetGameWindowResizable(bool resizable);
 // Monitors, counted from 0 in the order the windowing system reports them.
 int MonitorCount();
 bool MonitorBounds(int index, IntRect* bounds);
+// The name the windowing system gives the monitor (often the model name from its EDID);
+// empty when unknown.
+std::string MonitorName(int index);
 // The monitor that holds most of the window (0 without a window).
 int GameWindowMonitor();
 

@@ -171,6 +171,11 @@ int SFX_PlayMusicPart(const char* name, int loopPart) {
             loopPart = 1;
             continue;
         }
+        // The loop part is decoded now, before the intro sounds: decoding it when its time
+        // comes would leave a gap as long as the decoding between the intro and the loop.
+        if (state.useOpenAL && OAL_GetPlayer()->usable())
+            OAL_GetPlayer()->Decoded(
+                (std::string("music/") + ZCD_GetString(key, 3) + ".ogg").c_str());
         PlayMusicFile(std::string("music/") + ZCD_GetString(key, 1) + Extension(), false, false);
         if (state.ticker) {
             state.ticker->startTime = state.clock();

@@ -57,6 +57,8 @@ CGameInputDelegate* InputDelegate() {
 }
 
 void KeyCallback(const platform::Event& event) {
+    // A held key repeats its key-down: only the first press is a command.
+    if (event.repeat) return;
     GameKeyHook(event.type, event.key);
 }
 
@@ -188,9 +190,9 @@ const KeyCommand kKeyCommands[] = {
     {platform::kVkPause, TogglePause},
     {platform::kVkEscape, TogglePause},
     {platform::kVkSpace, TogglePause},
-    {platform::kVkF1 + 4, [](CGameScene*, GameSceneState* state) { Restart(state); }},  // F5
-    {platform::kVkF1 + 6, DumpState},                                                   // F7
-    {platform::kVkF1 + 7, ToggleFreeze},                                                // F8
+    {kVkF5, [](CGameScene*, GameSceneState* state) { Restart(state); }},
+    {kVkF7, DumpState},
+    {kVkF8, ToggleFreeze},
     {platform::kVkF12, Leave},
 };
 
@@ -199,7 +201,6 @@ const KeyCommand kKeyCommands[] = {
 int GameKeyHook(platform::EventType message, int key) {
     if (!GameSceneEntered()) return 0;
     if (!GameInputGuard()) return 0;
-    // A held key repeats its key-down: only the first press is a command.
     if (message != platform::EventType::KeyDown) return 1;
     CGameScene* scene = CurrentGameScene();
     for (const KeyCommand& command : kKeyCommands) {

@@ -167,7 +167,10 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     state.background.reset(CCLayer::create());
     state.overlay.reset(CCLayerColor::create(ccc4(0, 0, 0, 16)));
     if (!state.background || !state.overlay || !CCScene::init()) return false;
-    if (showDebugOsd && !MakeCounters(&state)) return false;
+    if (showDebugOsd) {
+        state.performance = CreateDebugOverlay(state.overlay.get());
+        if (!MakeCounters(&state)) return false;
+    }
 
     m_level = LoadGameLevel(mission, level, variant);
     if (!m_level) return false;
@@ -235,6 +238,7 @@ void CGameScene::Dispose() {
     }
     if (m_state) {
         m_state->cutscene.reset();
+        m_state->performance.reset();
         m_state->intro.reset();
         m_state->help.reset();
         for (CCNode* layer :
@@ -304,6 +308,7 @@ void CGameScene::RefreshCounters() {
     std::snprintf(text, sizeof text, " Time: %3u / %3u", level.elapsedTime / 1000,
                   level.timeLimit / 1000);
     m_state->counters[kCounterTime]->setString(text);
+    UpdateDebugOverlay(m_state->performance.get());
 }
 
 void SetPaused(bool paused) {

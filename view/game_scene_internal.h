@@ -14,6 +14,7 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
 #include "scene/CCSpriteBatchNode.h"
+#include "view/debug_overlay.h"
 #include "view/game_scene.h"
 
 // Tags of the layers over the board, and their z-orders.
@@ -40,7 +41,6 @@ constexpr int kZEyes = 50;
 constexpr int kZTimers = 51;
 constexpr int kZOverlay = 8000;
 
-struct DebugOverlay;
 namespace cocos2d {
 class CCLabelBMFont;
 }
@@ -72,6 +72,7 @@ struct GameSceneState {
     bool paused = false;
     bool gameOver = false;
     uint8_t banner[2] = {0, 0};                                 // "adm_baner_gpos": read, no effect
+    DebugOverlayPtr performance;  // in the overlay layer, with the debug display on
     cocos2d::CCLabelBMFont* counters[kDebugCounterCount] = {};  // children of the overlay
     uint32_t lastCounterRefresh = 0;
 };
@@ -130,6 +131,11 @@ void ShowIntroLayer(CGameScene* scene);
 // The help page for a help entry, added with its tag and z-order and remembered as shown;
 // null when none exists.
 cocos2d::CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag, int z);
+
+// The function keys of the game's commands (virtual-key codes).
+constexpr int kVkF5 = platform::kVkF1 + 4;  // restart
+constexpr int kVkF7 = platform::kVkF1 + 6;  // state dump
+constexpr int kVkF8 = platform::kVkF1 + 7;  // freeze without the pause layer
 
 // Keyboard commands of a game: the key table of GameKeyHook. Returns 1 when the scene has
 // entered and the input guard passed (the message is then the game's), else 0.

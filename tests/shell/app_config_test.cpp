@@ -10,8 +10,8 @@ namespace {
 ZCD_FilePtr Config(const std::string& text) {
     testing::internal::CaptureStdout();
     ZCD_FilePtr file(ZCD_LoadFromMemory("xdesc/../config.zcd",
-                                        reinterpret_cast<const uint8_t*>(text.data()),
-                                        text.size(), nullptr));
+                                        reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                        nullptr));
     testing::internal::GetCapturedStdout();
     return file;
 }
@@ -104,7 +104,8 @@ TEST(AppConfig, LanguageChoices) {
         {"$SetLanguage:\"Russian\"", LanguageSetting::Unchanged},
         {"$SetLanguage:2", LanguageSetting::Absent},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadSetLanguage(Config(c.text).get()), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSetLanguage(Config(c.text).get()), c.expected) << c.text;
 }
 
 TEST(AppConfig, OpenALDeviceAndQuality) {
@@ -113,9 +114,14 @@ TEST(AppConfig, OpenALDeviceAndQuality) {
         bool enabled;
         int device;
     } oal[] = {
-        {"$OAL_Device:-1", false, 0}, {"$OAL_Device:0", true, 0},  {"$OAL_Device:2", true, 2},
-        {"$OAL_Device:yes", true, 0}, {"$OAL_Device:no", false, 0}, {"$OAL_Device:{1,2}", false, 0},
-        {"$OAL_Device:1.0", false, 0}, {"$OAL_Device:#FFFF", false, 65535},
+        {"$OAL_Device:-1", false, 0},
+        {"$OAL_Device:0", true, 0},
+        {"$OAL_Device:2", true, 2},
+        {"$OAL_Device:yes", true, 0},
+        {"$OAL_Device:no", false, 0},
+        {"$OAL_Device:{1,2}", false, 0},
+        {"$OAL_Device:1.0", false, 0},
+        {"$OAL_Device:#FFFF", false, 65535},
         {"", false, 0},
     };
     for (const Case& c : oal) {
@@ -126,10 +132,11 @@ TEST(AppConfig, OpenALDeviceAndQuality) {
     struct Quality {
         const char* text;
         int expected;
-    } quality[] = {{"$QualityObjs:200", -3}, {"$QualityObjs:2", 2}, {"$QualityObjs:5", 3},
+    } quality[] = {{"$QualityObjs:200", -3}, {"$QualityObjs:2", 2},   {"$QualityObjs:5", 3},
                    {"$QualityObjs:3", 3},    {"$QualityObjs:-3", -3}, {"$QualityObjs:-4", -3},
                    {"$QualityObjs:yes", 0}};
-    for (const Quality& q : quality) EXPECT_EQ(ReadQualityObjs(Config(q.text).get()), q.expected) << q.text;
+    for (const Quality& q : quality)
+        EXPECT_EQ(ReadQualityObjs(Config(q.text).get()), q.expected) << q.text;
 }
 
 TEST(AppConfig, ConsoleOutputAndPalette) {
@@ -153,8 +160,7 @@ TEST(AppConfig, ConsoleOutputAndPalette) {
     ASSERT_TRUE(ReadConsolePalette(c.get(), &settings));
     EXPECT_EQ(settings.colourTable[1], 0x0000FFu);
 
-    ZCD_FilePtr bad = Config(
-        "$ConsoleOutput:{0,0,640,480,0,0,7,0,0,0,0}$ConsolePalette:{1,2,3}");
+    ZCD_FilePtr bad = Config("$ConsoleOutput:{0,0,640,480,0,0,7,0,0,0,0}$ConsolePalette:{1,2,3}");
     EXPECT_FALSE(ReadConsoleOutput(bad.get()));  // value 7 must be a string
     EXPECT_FALSE(ReadConsolePalette(bad.get(), &settings));
 }

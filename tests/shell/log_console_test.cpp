@@ -35,11 +35,11 @@ TEST(ConsoleValues, Normalisation) {
         int32_t raw;
         int expected;
     } cases[] = {
-        {-1, kConsoleLargest},   // negative: as large as possible / automatic
-        {0, 0},                  // keep
-        {32767, kConsoleKeep},   // 32767 written means keep
+        {-1, kConsoleLargest},  // negative: as large as possible / automatic
+        {0, 0},                 // keep
+        {32767, kConsoleKeep},  // 32767 written means keep
         {120, 120},
-        {0x10078, 0x78},         // only the low 16 bits count
+        {0x10078, 0x78},  // only the low 16 bits count
         {0x8000, kConsoleLargest},
         {65535, kConsoleLargest},
         {65536, 0},

@@ -101,6 +101,14 @@ TEST_F(SoundEngineTest, IntroPlaysOnceThenTheLoopStartsOnTheFirstTickAfterTheDel
     EXPECT_EQ(Frames(80).find("Play MUS"), std::string::npos);
 }
 
+TEST_F(SoundEngineTest, TheLoopPartIsDecodedWhenTheIntroStartsNotWhenItIsDue) {
+    const uint32_t loopKey = OAL_NameKey("music/a_loop.ogg");
+    ASSERT_FALSE(OAL_GetPlayer()->IsCached(loopKey));
+    Logged([] { SFX_PlayMusic("mus_intro"); });
+    EXPECT_TRUE(OAL_GetPlayer()->IsCached(loopKey));
+    EXPECT_FALSE(OAL_IsRegistered(loopKey));  // decoded ahead, not yet played
+}
+
 TEST_F(SoundEngineTest, DelayZeroStartsTheLoopAtOnceWithoutTouchingTheIntro) {
     const std::string log = Logged([] { SFX_PlayMusic("mus_plain"); });
     EXPECT_NE(log.find("Play MUS - music/b_loop.ogg"), std::string::npos) << log;

@@ -6,6 +6,8 @@
 #include "game/board_objects.h"
 #include "play_support.h"
 #include "scene/CCDirector.h"
+#include "scene/CCLabelBMFont.h"
+#include "view/presentation.h"
 
 using namespace playtest;
 using testing::HasSubstr;
@@ -158,7 +160,9 @@ TEST_F(GameScene, AfterTheEndEscapeDoesNothingAndTheBackKeyLeaves) {
 TEST_F(GameScene, EscapeTwicePausesAndResumes) {
     StartLevel(1);
     StartPlay();
+    RecordSounds();
     Key(platform::kVkEscape);
+    EXPECT_THAT(Layers().sounds, testing::ElementsAre("sfx_pausing"));
     ASSERT_NE(Layer(kTagPause), nullptr);
     EXPECT_EQ(Layer(kTagPause)->getZOrder(), kZResultLayer);
     EXPECT_TRUE(State()->paused);
@@ -166,6 +170,13 @@ TEST_F(GameScene, EscapeTwicePausesAndResumes) {
     const uint16_t turns = Level()->turnCounter;
     Frames(30);
     EXPECT_EQ(Level()->turnCounter, turns);
+    // A held Escape repeats its key-down: the repeats change nothing.
+    platform::Event held;
+    held.type = platform::EventType::KeyDown;
+    held.key = platform::kVkEscape;
+    held.repeat = true;
+    view->handleEvent(held);
+    EXPECT_NE(Layer(kTagPause), nullptr);
     Key(platform::kVkEscape);
     EXPECT_EQ(Layer(kTagPause), nullptr);
     EXPECT_FALSE(State()->paused);
@@ -181,24 +192,24 @@ TEST_F(GameScene, EscapeTwicePausesAndResumes) {
 
 TEST_F(GameScene, F8FreezesTheClockOnlyWhileTheLevelIsPlayed) {
     StartLevel(1);
-    Key(platform::kVkF1 + 7);  // under the intro: nothing
+    Key(kVkF8);  // under the intro: nothing
     EXPECT_TRUE(State()->introShown);
     EXPECT_TRUE(State()->paused);
     StartPlay();
 
-    Key(platform::kVkF1 + 7);
+    Key(kVkF8);
     EXPECT_TRUE(State()->paused);
     EXPECT_EQ(Layer(kTagPause), nullptr);
     const uint16_t frozen = Level()->turnCounter;
     Frames(30);
     EXPECT_EQ(Level()->turnCounter, frozen);
-    Key(platform::kVkF1 + 7);
+    Key(kVkF8);
     EXPECT_FALSE(State()->paused);
     Frames(30);
     EXPECT_GT(Level()->turnCounter, frozen);
 
     Win();
-    Key(platform::kVkF1 + 7);
+    Key(kVkF8);
     EXPECT_TRUE(State()->paused);
     const uint16_t ended = Level()->turnCounter;
     Frames(30);
@@ -211,7 +222,7 @@ TEST_F(GameScene, F5RestartsTheLevelWithAFreshBoard) {
     Frames(30);
     CGameScene* before = Scene();
     ASSERT_GT(Level()->turnCounter, 0);
-    Key(platform::kVkF1 + 4);
+    Key(kVkF5);
     ASSERT_NE(Scene(), nullptr);
     EXPECT_NE(Scene(), before);
     EXPECT_FALSE(GameSceneEntered());
@@ -224,8 +235,16 @@ TEST_F(GameScene, F5RestartsTheLevelWithAFreshBoard) {
 TEST_F(GameScene, F12AndTheLeaveButtonReturnToTheSceneBelow) {
     StartLevel(1);
     StartPlay();
+    RecordSounds();
+    CaptureStdout();
     Key(platform::kVkF12);
     EXPECT_TRUE(BackAtTheSceneBelow());
+    EXPECT_TRUE(
+        LinesInOrder(GetCapturedStdout(),
+                     {"Destroying CGameInputDelegate...", "Closing CGameScene... [START]",
+                      "Closing CGameScene... [DONE]", "Destroying CGameScene...",
+                      "Disposing CGameScene... [START]", "Disposing CGameScene... [DONE]"}));
+    EXPECT_THAT(Layers().sounds, testing::ElementsAre("sfx_muiback"));
 
     StartLevel(1);
     StartPlay();
@@ -257,10 +276,10 @@ TEST_F(GameScene, TheIntroEndsByItselfOrByATapWhoseTimerThenDoesNothing) {
     EXPECT_FALSE(State()->introShown);
     EXPECT_FALSE(State()->paused);
 
-    Key(platform::kVkF1 + 4);
+    Key(kVkF5);
     ASSERT_TRUE(UntilEntered());
-    StartPlay();               // the tap removes the intro before its wait is over
-    Key(platform::kVkF1 + 7);  // frozen by hand: the intro's timer must not thaw it
+    StartPlay();  // the tap removes the intro before its wait is over
+    Key(kVkF8);   // frozen by hand: the intro's timer must not thaw it
     Frames(90);
     EXPECT_TRUE(State()->paused);
     EXPECT_EQ(Layer(kTagIntro), nullptr);
@@ -329,7 +348,7 @@ TEST_F(GameScene, TwentyRestartsFromInsideTheirCallbacks) {
                 ASSERT_TRUE(TapButton(Layer(kTagPause), 1));
                 break;
             case 1:
-                Key(platform::kVkF1 + 4);
+                Key(kVkF5);
                 break;
             default:  // the win layer's next button
                 Win();
@@ -341,6 +360,53 @@ TEST_F(GameScene, TwentyRestartsFromInsideTheirCallbacks) {
         ASSERT_TRUE(UntilEntered());
         EXPECT_EQ(State()->level, level);
     }
+}
+
+TEST_F(GameScene, WinningTheLastLevelOfAMissionShowsItsCompleteHelp) {
+    Layers().helpPages = {2600};
+    StartLevel(1, 0, kShortMission);
+    StartPlay();
+    RecordSounds();
+    TapCell(0, 0);
+    ASSERT_NE(Layer(kTagWin), nullptr);
+    EXPECT_THAT(Layers().sounds, testing::ElementsAre("sfx_evnvict", "sfx_objtaps"));
+    EXPECT_EQ(Layers().helpRequests.back(), "2 600 0 start");
+    ASSERT_NE(Layer(kTagHelp), nullptr);
+    EXPECT_EQ(Layer(kTagHelp)->getZOrder(), kZHelp);
+    EXPECT_EQ(Layers().lastWin.nextAction, nullptr);  // no level after the last
+    // The page covers the win layer's buttons and keys until a tap closes it.
+    Key(platform::kVkF1, true);
+    EXPECT_NE(CurrentGameScene(), nullptr);
+    Tap(400, 240);
+    EXPECT_EQ(Layer(kTagHelp), nullptr);
+    EXPECT_NE(Layer(kTagWin), nullptr);
+    Key(platform::kVkF1, true);
+    EXPECT_TRUE(BackAtTheSceneBelow());
+}
+
+TEST_F(GameScene, F7DumpsTheBoardState) {
+    StartLevel(1);
+    CaptureStdout();
+    Key(kVkF7);
+    const std::string log = GetCapturedStdout();
+    EXPECT_THAT(log, HasSubstr("DumpGameState ----------------- Turn:"));
+    EXPECT_TRUE(State()->dumpFlag);
+}
+
+TEST_F(GameScene, TheDebugDisplayShowsTheLevelCountersBesideThePerformanceFigures) {
+    showDebugOsd = true;
+    StartLevel(1);
+    showDebugOsd = false;
+    GameSceneState* state = State();
+    ASSERT_NE(state->performance, nullptr);
+    for (cocos2d::CCLabelBMFont* label : state->counters) ASSERT_NE(label, nullptr);
+    // Drawn at least once: the counters show the level's figures, switched-off limits as
+    // their largest values.
+    EXPECT_STREQ(state->counters[kCounterMoves]->getString(), "Moves:   0 /  40");
+    EXPECT_STREQ(state->counters[kCounterTaps]->getString(), " Taps:   0 /   7");
+    EXPECT_STREQ(state->counters[kCounterTurns]->getString(), "Turns:   0 / 65535");
+    EXPECT_STREQ(state->counters[kCounterTime]->getString(), " Time:   0 / 4294967");
+    Screenshot("play_debug_counters");
 }
 
 TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {

@@ -119,10 +119,16 @@ std::string FixtureMission() {
         text += name;
         text += "$title:\"Fixture\"\n$ctime:100\n$decay:1000\n$happy:1\n$osdec:1000\n";
         text += "$swing:\"<<>>^^__<^^><__>\"\n$stars:{2, 30000, 30000}\n";
+        text += "$lmove:40\n$ltaps:7\n$lturn:false\n$ltime:false\n";
         text += std::string("$field:\"") + kWinBoard + "\"\n";
     }
     text += "[level009]\n$ctime:100\n$decay:1\n$happy:1\n$field:\"^^2O ^^5S\"\n";
     return text;
+}
+
+void RecordSounds() {
+    Layers().sounds.clear();
+    SetGameSoundHook([](const char* name) { Layers().sounds.push_back(name); });
 }
 
 LayerRecord& Layers() {
@@ -162,6 +168,9 @@ void PlayTest::SetUp() {
     folder = made;
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     WriteText(folder + "/assets/xdesc/mission1.zcd", FixtureMission());
+    WriteText(folder + "/assets/xdesc/mission2.zcd",
+              "[missionxa]\n$lcost:\"0\"\n[level001]\n$ctime:100\n$decay:1000\n$happy:1\n"
+              "$field:\"^^8O\"\n");
     std::system(("mkdir -p '" + folder + "/data/Gleamix'").c_str());
     ZPK_ResetForTests();
     SetResourceDirectory((folder + "/assets/").c_str());
@@ -203,8 +212,8 @@ bool PlayTest::UntilEntered() {
     return GameSceneEntered();
 }
 
-void PlayTest::StartLevel(uint16_t level, uint8_t variant) {
-    CreateGameScene(level, kMission, variant);
+void PlayTest::StartLevel(uint16_t level, uint8_t variant, uint8_t mission) {
+    CreateGameScene(level, mission, variant);
     ASSERT_NE(Scene(), nullptr);
     ASSERT_TRUE(UntilEntered());
 }

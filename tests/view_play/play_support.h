@@ -17,11 +17,13 @@ namespace playtest {
 
 // Mission 1 of the fixture: levels 1 to 8 are won by one tap on the smile in cell (0, 0)
 // (a bonus star appears in cell (5, 0) after two turns); a smile in cell (2, 3) can be
-// turned. Level 9, the last, is lost after a turn. Star costs: none in variant a, level 2
+// turned; move limit 40, tap limit 7, no turn or time limit. Level 9, the last, is lost after a turn. Star costs: none in variant a, level 2
 // costs 1 star in variant b, variant c gives no costs.
 constexpr uint8_t kMission = 1;
 constexpr uint16_t kLossLevel = 9;
 std::string FixtureMission();
+// Mission 2: one level, won by one tap on its only cell (winning it finishes the mission).
+constexpr uint8_t kShortMission = 2;
 
 // What the stand-in layers saw.
 struct LayerRecord {
@@ -30,11 +32,15 @@ struct LayerRecord {
     std::vector<std::string> helpRequests;  // "mission entry variant fromMenu"
     std::set<int> helpPages;                // page ids (mission * 1000 + entry) that exist
     float introWait = 2.5f;
+    std::vector<std::string> sounds;  // played by name, once RecordSounds was called
 };
 LayerRecord& Layers();
 // Makers of the stand-in layers: each result layer has a menu of its buttons (in the order
 // of its actions), and the win and loss layers take the back key as their leave button.
 GameSceneLayerMakers StandInMakers();
+// From now on the game's sounds go to Layers().sounds (the first game scene of the process
+// installs the sound engine, so call this after it).
+void RecordSounds();
 
 class PlayTest : public render_test::RenderTest {
 protected:
@@ -46,7 +52,7 @@ protected:
     // Steps frames until the current scene has finished its entering fade (false after 5 s).
     bool UntilEntered();
     // Starts a level over the root scene and waits for it to enter.
-    void StartLevel(uint16_t level, uint8_t variant = 0);
+    void StartLevel(uint16_t level, uint8_t variant = 0, uint8_t mission = kMission);
     // A tap and a swipe through the view, in design points (origin bottom-left).
     void Tap(float x, float y);
     void Swipe(float x0, float y0, float x1, float y1);

@@ -36,6 +36,21 @@ double FrequencyAt(const NoteSound& note, double t) {
     return note.frequency * std::pow(note.glideTo / note.frequency, share);
 }
 
+// sin(2 pi x) from a table with linear interpolation (errors below -120 dB): the
+// oscillators call it for every sample of every note, where the library's sine is slow.
+double Sine(double cycles) {
+    constexpr int kSize = 4096;
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kSize + 1);
+        for (int i = 0; i <= kSize; ++i) t[size_t(i)] = std::sin(kTwoPi * i / kSize);
+        return t;
+    }();
+    const double at = (cycles - std::floor(cycles)) * kSize;
+    const size_t i = std::min(size_t(at), size_t(kSize - 1));
+    const double f = at - double(i);
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
 class Oscillator {
 public:
     // Advances by one sample and returns the phase in cycles, in [0, 1).
@@ -129,8 +144,8 @@ std::vector<float> RenderFm(const NoteSound& note, int rate, const Envelope& env
     return Render(env, rate, note.velocity, [&](double t) {
         const double f = FrequencyAt(note, t);
         const double index = restIndex + peakIndex * std::exp(-t / indexTime);
-        const double m = std::sin(kTwoPi * modulator.Next(f * ratio, rate));
-        return std::exp(-t / decay) * std::sin(kTwoPi * carrier.Next(f, rate) + index * m);
+        const double m = Sine(modulator.Next(f * ratio, rate));
+        return std::exp(-t / decay) * Sine(carrier.Next(f, rate) + index * m / kTwoPi);
     });
 }
 
@@ -141,9 +156,9 @@ std::vector<float> RenderMallet(const NoteSound& note, int rate) {
     return Render(env, rate, note.velocity, [&](double t) {
         const double f = FrequencyAt(note, t);
         const double index = 2.2 * std::exp(-t / 0.03);
-        const double m = std::sin(kTwoPi * modulator.Next(f, rate));
-        const double ring = std::sin(kTwoPi * body.Next(f, rate) + index * m);
-        const double bright = 0.18 * std::sin(kTwoPi * overtone.Next(4 * f, rate));
+        const double m = Sine(modulator.Next(f, rate));
+        const double ring = Sine(body.Next(f, rate) + index * m / kTwoPi);
+        const double bright = 0.18 * Sine(overtone.Next(4 * f, rate));
         return std::exp(-t / decay) * ring + std::exp(-t / (decay * 0.15)) * bright;
     });
 }
@@ -185,8 +200,8 @@ std::vector<float> RenderBass(const NoteSound& note, int rate) {
     Oscillator osc;
     const double drive = 1.8;
     return Render(env, rate, note.velocity, [&](double t) {
-        const double phase = kTwoPi * osc.Next(FrequencyAt(note, t), rate);
-        const double x = std::sin(phase) + 0.15 * std::sin(2 * phase);
+        const double phase = osc.Next(FrequencyAt(note, t), rate);
+        const double x = Sine(phase) + 0.15 * Sine(2 * phase);
         return std::exp(-t / 2.5) * std::tanh(drive * x) / std::tanh(drive);
     });
 }
@@ -197,7 +212,7 @@ std::vector<float> RenderKick(const NoteSound& note, int rate) {
     Oscillator osc;
     return Render(env, rate, note.velocity, [&](double t) {
         const double f = 45 + 70 * std::exp(-t / 0.035);
-        return std::exp(-t / 0.13) * std::sin(kTwoPi * osc.Next(f, rate));
+        return std::exp(-t / 0.13) * Sine(osc.Next(f, rate));
     });
 }
 
@@ -230,8 +245,8 @@ std::vector<float> RenderSine(const NoteSound& note, int rate) {
     const Envelope env = MakeEnvelope(0.01, note.hold, 0.08);
     Oscillator osc;
     return Render(env, rate, note.velocity, [&](double t) {
-        const double phase = kTwoPi * osc.Next(FrequencyAt(note, t), rate);
-        return std::sin(phase) + 0.12 * std::sin(2 * phase);
+        const double phase = osc.Next(FrequencyAt(note, t), rate);
+        return Sine(phase) + 0.12 * Sine(2 * phase);
     });
 }
 

@@ -10,6 +10,7 @@ namespace composer {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLongestRelease = 1.0;      // seconds any instrument sounds after its hold
 constexpr double kTailSeconds = 3.0;         // room for releases and the room's tail
 constexpr double kSoundEndThreshold = 1e-4;  // below this a sound's end counts as silent
 constexpr double kSoundEndFade = 0.01;
@@ -65,8 +66,9 @@ uint32_t NoteSeed(size_t voice, size_t note, size_t pitch) {
     return h;
 }
 
-// Adds the notes of a part starting at sample offset, panned into dry and send buses.
-void AddPart(const Score& score, const Part& part, long offset, int rate, Stereo* dry,
+// Adds the notes of a part starting at sample offset, panned into dry and send buses;
+// notes certainly silent before sample `from` are left out.
+void AddPart(const Score& score, const Part& part, long offset, long from, int rate, Stereo* dry,
              Stereo* send) {
     const double beat = double(SamplesPerBeat(score, rate));
     for (size_t v = 0; v < score.voices.size(); ++v) {
@@ -77,6 +79,8 @@ void AddPart(const Score& score, const Part& part, long offset, int rate, Stereo
         const double toLeft = std::cos(angle) * voice.gain, toRight = std::sin(angle) * voice.gain;
         for (size_t n = 0; n < found->second.size(); ++n) {
             const Note& note = found->second[n];
+            const double end = (note.beat + note.length) * beat + kLongestRelease * rate;
+            if (offset + long(end) < from) continue;
             for (size_t p = 0; p < note.pitches.size(); ++p) {
                 NoteSound sound;
                 sound.frequency = PitchFrequency(note.pitches[p]);
@@ -98,12 +102,12 @@ void AddPart(const Score& score, const Part& part, long offset, int rate, Stereo
     }
 }
 
-// Dry plus the room's answer to the send bus.
-Stereo Finish(const Score& score, const Stereo& dry, const Stereo& send, int rate) {
+// Dry plus the room's answer to the send bus from sample `from` on.
+Stereo Finish(const Score& score, const Stereo& dry, const Stereo& send, size_t from, int rate) {
     Stereo out = dry;
     if (score.reverb <= 0) return out;
     Room left(rate, 0), right(rate, 23);
-    for (size_t i = 0; i < out.Size(); ++i) {
+    for (size_t i = from; i < out.Size(); ++i) {
         const float in = 0.5f * (send.left[i] + send.right[i]);
         out.left[i] += float(score.reverb * left.Run(in));
         out.right[i] += float(score.reverb * right.Run(in));
@@ -111,13 +115,15 @@ Stereo Finish(const Score& score, const Stereo& dry, const Stereo& send, int rat
     return out;
 }
 
+// Mixes passes of a part, each starting at its offset; only what sounds from sample `from`
+// on is mixed.
 Stereo MixParts(const Score& score, const Part& part, const std::vector<long>& offsets, size_t size,
-                int rate) {
+                long from, int rate) {
     Stereo dry, send;
     dry.Resize(size);
     send.Resize(size);
-    for (long offset : offsets) AddPart(score, part, offset, rate, &dry, &send);
-    return Finish(score, dry, send, rate);
+    for (long offset : offsets) AddPart(score, part, offset, from, rate, &dry, &send);
+    return Finish(score, dry, send, size_t(from), rate);
 }
 
 Stereo Slice(const Stereo& from, size_t start, size_t length) {
@@ -149,8 +155,10 @@ bool MixMusic(const Score& score, Music* music, std::string* error) {
     const long loopLength = BarSamples(score, loop->bars, rate);
     if (loopLength <= long(tail))
         return *error = "the loop must last longer than the tails it folds in", false;
-    // two passes; the second holds the tails of the first in its start
-    const Stereo twice = MixParts(score, *loop, {0, loopLength}, size_t(2 * loopLength), rate);
+    // two passes, the second kept: it holds the tails of the first in its start, so of the
+    // first only what still sounds in the last seconds before the second is mixed
+    const Stereo twice = MixParts(score, *loop, {0, loopLength}, size_t(2 * loopLength),
+                                  loopLength - long(tail), rate);
     music->loop = Slice(twice, size_t(loopLength), size_t(loopLength));
 
     music->intro = Stereo();
@@ -158,7 +166,7 @@ bool MixMusic(const Score& score, Music* music, std::string* error) {
     if (const Part* intro = score.FindPart("intro")) {
         music->introBars = BarSamples(score, intro->bars, rate);
         const size_t bars = size_t(music->introBars);
-        Stereo mixed = MixParts(score, *intro, {0}, bars, rate);
+        Stereo mixed = MixParts(score, *intro, {0}, bars, 0, rate);
         const size_t fade = size_t(kIntroFade * rate);
         for (size_t i = bars - fade; i < bars; ++i) {
             const double g = 0.5 + 0.5 * std::cos(kPi * double(i - (bars - fade) + 1) / fade);
@@ -186,7 +194,7 @@ bool MixSound(const Score& score, Sound* sound, std::string* error) {
     const Part* part = score.FindPart("sound");
     if (!part) return *error = "a sound needs a part \"sound\"", false;
     const size_t length = size_t(BarSamples(score, part->bars, rate)) + size_t(kTailSeconds * rate);
-    const Stereo mixed = MixParts(score, *part, {0}, length, rate);
+    const Stereo mixed = MixParts(score, *part, {0}, length, 0, rate);
     std::vector<float> mono(length);
     for (size_t i = 0; i < length; ++i) mono[i] = 0.5f * (mixed.left[i] + mixed.right[i]);
 
