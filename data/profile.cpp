@@ -23,6 +23,9 @@ struct ProfileState {
     std::unique_ptr<ZSP_Profile> profile;
     Storage storage = Storage::Default;
     std::string filePath;
+    // Files the last load found but could not use: kept aside before a save replaces them.
+    std::vector<std::string> refused;
+    bool lastSaveFailed = false;
     void (*chunkHook)(size_t) = nullptr;
 };
 
@@ -101,16 +104,16 @@ std::string PerUserPath() {
     return platform::UserDataFolder() + "/" + kFileName;
 }
 
+// True when the file was read; a file that is there but cannot be read is remembered.
 bool LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[4096];
-    size_t n;
-    // A profile is at most 65535 bytes; anything longer is read no further.
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes->size() <= 70000)
-        bytes->insert(bytes->end(), chunk, chunk + n);
-    std::fclose(f);
-    return true;
+    std::string reason;
+    const platform::FileRead read =
+        platform::ReadRegularFile(path, kZspMaxFileSize, bytes, &reason);
+    if (read == platform::FileRead::Refused) {
+        LogPrint("zorvane: Warning: Can't read zsp file \"%s\": %s", path.c_str(), reason.c_str());
+        State().refused.push_back(path);
+    }
+    return read == platform::FileRead::Ok;
 }
 
 std::unique_ptr<ZSP_Profile> CreateNew() {
@@ -126,6 +129,7 @@ std::unique_ptr<ZSP_Profile> CreateNew() {
 std::unique_ptr<ZSP_Profile> Load() {
     ProfileState& s = State();
     if (s.storage == Storage::Memory) return CreateNew();
+    s.refused.clear();
     std::string path;
     std::vector<uint8_t> bytes;
     bool opened = false;
@@ -147,6 +151,7 @@ std::unique_ptr<ZSP_Profile> Load() {
     auto profile = std::make_unique<ZSP_Profile>();
     if (!ZSP_Parse(bytes.data(), bytes.size(), profile.get())) {
         LogPrint("zorvane: Error: Invalid zsp file \"%s\", replacing with new one.", kFileName);
+        s.refused.push_back(path);
         return CreateNew();
     }
     return profile;
@@ -165,6 +170,33 @@ std::string SavePath() {
     else if (!platform::PathExists(folder))
         platform::MakeDirectories(folder);
     return folder + "/" + kFileName;
+}
+
+// Renames a file that the last load refused out of the way of a save to path: the first free
+// name of path.bad, path.bad1, ... False (with its log line) when it stays where it is.
+bool KeepRefusedFileAside(const std::string& path) {
+    std::vector<std::string>& refused = State().refused;
+    const auto found = std::find(refused.begin(), refused.end(), path);
+    if (found == refused.end()) return true;
+    if (!platform::PathExists(path)) {
+        refused.erase(found);
+        return true;
+    }
+    constexpr unsigned kMaxKeptCopies = 1000;
+    std::string reason = "every name up to .bad999 is taken";
+    for (unsigned n = 0; n < kMaxKeptCopies; ++n) {
+        const std::string aside = path + ".bad" + (n ? std::to_string(n) : "");
+        bool taken = false;
+        if (platform::RenameWithoutReplacing(path, aside, &taken, &reason)) {
+            LogPrint("zorvane: Warning: Unreadable zsp file kept as \"%s\"", aside.c_str());
+            refused.erase(found);
+            return true;
+        }
+        if (!taken) break;
+    }
+    LogPrint("zorvane: Error: Can't keep unreadable zsp file \"%s\": %s", path.c_str(),
+             reason.c_str());
+    return false;
 }
 
 // Writes the bytes to a temporary file beside the target, syncs it to the disk and renames it
@@ -220,7 +252,19 @@ uint32_t ZSP_Checksum(const ZSP_Profile* p) {
 }
 
 bool ZSP_Parse(const uint8_t* bytes, size_t length, ZSP_Profile* out) {
-    if (!bytes || length < kZspHeaderSize) return false;
+    std::string reason;
+    size_t dataEnd = 0;
+    return ZSP_ParseExplained(bytes, length, out, &reason, &dataEnd);
+}
+
+bool ZSP_ParseExplained(const uint8_t* bytes, size_t length, ZSP_Profile* out, std::string* reason,
+                        size_t* dataEnd) {
+    auto refuse = [&](std::string why) {
+        *reason = std::move(why);
+        return false;
+    };
+    if (!bytes || length < kZspHeaderSize)
+        return refuse("shorter than a header (" + std::to_string(kZspHeaderSize) + " bytes)");
     ZSP_Profile p;
     std::memcpy(p.magic, bytes, 3);
     p.version = bytes[3];
@@ -230,15 +274,26 @@ bool ZSP_Parse(const uint8_t* bytes, size_t length, ZSP_Profile* out) {
     p.lastVariant = bytes[10];
     p.lastLevel = bytes[11];
     p.missionCount = bytes[12];
-    if (std::memcmp(p.magic, "zsp", 3) != 0 || p.version > kZspVersion) return false;
-    if (length < kZspHeaderSize + 3u * p.missionCount) return false;
+    if (std::memcmp(p.magic, "zsp", 3) != 0) return refuse("wrong magic (not \"zsp\")");
+    if (p.version > kZspVersion)
+        return refuse("version " + std::to_string(p.version) + " is newer than " +
+                      std::to_string(kZspVersion));
+    const size_t tableEnd = kZspHeaderSize + 3u * p.missionCount;
+    if (length < tableEnd)
+        return refuse("the mission table (" + std::to_string(p.missionCount) +
+                      " missions) runs past the end of the file");
+    *dataEnd = tableEnd;
     const size_t recordSize = p.version == kZspVersion ? 2 : 1;
     for (unsigned i = 0; i < p.missionCount; ++i) {
         const uint8_t* record = bytes + kZspHeaderSize + 3 * i;
         ZSP_Mission m;
         m.dataOffset = GetU16(record);
         m.levelCount = record[2];
-        if (size_t(m.dataOffset) + recordSize * m.levelCount > length) return false;
+        const size_t levelsEnd = size_t(m.dataOffset) + recordSize * m.levelCount;
+        if (levelsEnd > length)
+            return refuse("the levels of mission " + std::to_string(i + 1) +
+                          " run past the end of the file");
+        *dataEnd = std::max(*dataEnd, levelsEnd);
         const uint8_t* data = bytes + m.dataOffset;
         for (unsigned n = 0; n < m.levelCount; ++n) {
             if (recordSize == 2) {
@@ -251,7 +306,7 @@ bool ZSP_Parse(const uint8_t* bytes, size_t length, ZSP_Profile* out) {
         }
         p.missions.push_back(std::move(m));
     }
-    if (ZSP_Checksum(&p) != p.checksum) return false;
+    if (ZSP_Checksum(&p) != p.checksum) return refuse("checksum mismatch");
     p.version = kZspVersion;
     LayOutOffsets(&p);
     *out = std::move(p);
@@ -284,11 +339,16 @@ int ZSP_Save() {
     if (State().storage == Storage::Memory) return 1;
     const std::string path = SavePath();
     LogPrint("---- %s path: \"%s\"", kFileName, path.c_str());
-    if (!WriteReplacing(path, bytes)) {
+    State().lastSaveFailed = !KeepRefusedFileAside(path) || !WriteReplacing(path, bytes);
+    if (State().lastSaveFailed) {
         LogPrint("zorvane: Error: Can't create file %s", kFileName);
         return 0;
     }
     return 1;
+}
+
+bool ZSP_LastSaveFailed() {
+    return State().lastSaveFailed;
 }
 
 uint8_t ZSP_LevelCount(uint8_t mission) {

@@ -12,6 +12,9 @@ constexpr uint8_t kZspVersion = 3;
 constexpr size_t kZspHeaderSize = 13;
 constexpr uint16_t kZspFreshLevel = 0x0700;  // no stars, not completed, no variant won
 constexpr uint16_t kZspCompleted = 0x40;
+// The largest profile file: its offsets are 16 bits. The game and the profile tool read no
+// further than this.
+constexpr size_t kZspMaxFileSize = 65535;
 
 struct ZSP_Mission {
     uint16_t dataOffset = 0;
@@ -38,6 +41,8 @@ bool ZSP_Exists();
 // Writes the whole profile (version 3) through a temporary file that replaces the old one
 // only when it is complete: 1 when written, 0 when it cannot be (the old file stays whole).
 int ZSP_Save();
+// True when the latest save could not write the file.
+bool ZSP_LastSaveFailed();
 uint32_t ZSP_Checksum(const ZSP_Profile* profile);
 // Records a won level: only a better result, the first win of the variant or the first
 // completion changes the word, and then the profile is saved. 1 when something was stored.
@@ -66,11 +71,19 @@ uint16_t ZSP_ProbeMissionLevels(uint8_t mission);
 // Parses a file; false when the magic, version, checksum or length fails. Old layouts come
 // back as version 3 words with their offsets laid out as this program writes them.
 bool ZSP_Parse(const uint8_t* bytes, size_t length, ZSP_Profile* out);
+// ZSP_Parse that also says why a file is refused (magic, version, checksum, which table is
+// short) and where the profile's data ends: bytes past dataEnd are never read.
+bool ZSP_ParseExplained(const uint8_t* bytes, size_t length, ZSP_Profile* out, std::string* reason,
+                        size_t* dataEnd);
 // The bytes of the file as ZSP_Save writes them (offsets recomputed, checksum stored).
 std::vector<uint8_t> ZSP_Serialize(ZSP_Profile* profile);
 // A new profile with the given level counts, every level word fresh.
 ZSP_Profile ZSP_NewProfile(const std::vector<uint8_t>& levelCounts);
 
+// A profile file that was there but could not be used (unreadable or invalid) is never
+// overwritten: before the next save replaces it, it is renamed to the first free name of
+// "profile.zsp.bad", "profile.zsp.bad1", ... beside it; when that fails, the save fails.
+//
 // Where the profile lives. Default: the per-user folder (or beside the program with
 // "Local_Saves"). A path: that file for load and save. Memory: never read or written, saves
 // succeed without touching the disk (the simulator's default).

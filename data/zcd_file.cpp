@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -51,18 +53,28 @@ size_t SkipComment(const uint8_t* in, size_t i, size_t length) {
 
 // The lexical pass: comments out (a "~" to the end of its line, line break included, also
 // inside strings), white space out outside strings, bytes of 128 and more refused outside
-// strings. Writes at most length bytes to out and returns how many, or -1 on a refused byte.
-long StripText(const uint8_t* in, size_t length, char* out) {
+// strings. Writes at most length bytes to out and returns how many, or -1 on a refused byte
+// (its offset in *refusedAt). note(outIndex, inIndex, count) hears where every run of kept
+// bytes came from (the game passes a note that does nothing).
+template <typename Note>
+long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, Note note) {
     char* const begin = out;
     size_t i = 0;
     while (i < length) {
         const uint8_t c = in[i];
         switch (kByteClasses.outside[c]) {
-            case kKeep: *out++ = char(c); ++i; break;
+            case kKeep:
+                note(out - begin, i, 1);
+                *out++ = char(c);
+                ++i;
+                break;
             case kDrop: ++i; break;
-            case kRefused: return -1;
+            case kRefused:
+                *refusedAt = i;
+                return -1;
             case kComment: i = SkipComment(in, i, length); break;
             case kQuote: {
+                note(out - begin, i, 1);
                 *out++ = '"';
                 ++i;
                 // Inside a string every byte is kept but comments: copy whole runs at once.
@@ -72,6 +84,7 @@ long StripText(const uint8_t* in, size_t length, char* out) {
                         while (k < length && in[k] != '"' && in[k] != '~') ++k;
                         return k;
                     }();
+                    note(out - begin, i, runEnd - i);
                     std::memcpy(out, in + i, runEnd - i);
                     out += runEnd - i;
                     i = runEnd;
@@ -80,6 +93,7 @@ long StripText(const uint8_t* in, size_t length, char* out) {
                         i = SkipComment(in, i, length);
                         continue;
                     }
+                    note(out - begin, i, 1);
                     *out++ = '"';  // the closing quote
                     ++i;
                     break;
@@ -89,6 +103,25 @@ long StripText(const uint8_t* in, size_t length, char* out) {
         }
     }
     return long(out - begin);
+}
+
+// Logs an error line of the loader; with diagnostics, also records it with the place in the
+// file of text byte textIndex (text[0] is the zero before the text).
+void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int formatted = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (formatted < 0) line[0] = '\0';
+    LogPrint("%s", line);
+    if (ZCD_Diagnostics* d = file->diagnostics) {
+        const size_t i = textIndex > 0 ? textIndex - 1 : 0;
+        const size_t end = d->offsets.empty() ? 0 : d->offsets.back() + 1;
+        d->errors.push_back({i < d->offsets.size() ? d->offsets[i] : end, line});
+    }
 }
 
 // Splits the text at every "[...]" header; false (with its log line) on a malformed one.
@@ -103,17 +136,19 @@ bool SplitSections(ZCD_File* file) {
         uint32_t q = p + 1;
         while (q < end && text[q] != ']') ++q;
         if (q >= end) {
-            LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): skiped closing tag for section "
-                     "name: \"%.20s\" ...",
-                     file->fileName.c_str(), text + p + 1);
+            ReportError(file, p,
+                        "zorvane: Error: ZCD syntax error (\"%s\"): skiped closing tag for section "
+                        "name: \"%.20s\" ...",
+                        file->fileName.c_str(), text + p + 1);
             return false;
         }
         for (uint32_t k = p + 1; k < q; ++k) {
             if (!IsAsciiAlnum((unsigned char)text[k])) {
                 const std::string name(text + p + 1, text + k + 1);
-                LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): bad symbol \"%c\" in section "
-                         "name: \"%s\" ...",
-                         file->fileName.c_str(), text[k], name.c_str());
+                ReportError(file, k,
+                            "zorvane: Error: ZCD syntax error (\"%s\"): bad symbol \"%c\" in "
+                            "section name: \"%s\" ...",
+                            file->fileName.c_str(), text[k], name.c_str());
                 return false;
             }
         }
@@ -345,8 +380,9 @@ ZCD_Value ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end) {
 }
 
 void LogSyntax(const ZCD_File* file, const char* what, const char* at) {
-    LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): %s\"%.20s\" ...", file->fileName.c_str(),
-             what, at);
+    ReportError(file, uint32_t(at - file->text.get()),
+                "zorvane: Error: ZCD syntax error (\"%s\"): %s\"%.20s\" ...",
+                file->fileName.c_str(), what, at);
 }
 
 }  // namespace
@@ -358,18 +394,35 @@ void ZCD_SetLanguagePrefix(const char* prefix) {
 
 const char* ZCD_GetLanguagePrefix() { return g_languagePrefix; }
 
-ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t length,
-                             const char* section) {
+namespace {
+
+ZCD_File* LoadText(const char* fileName, const uint8_t* bytes, size_t length, const char* section,
+                   ZCD_Diagnostics* diagnostics) {
     std::unique_ptr<ZCD_File> file(new ZCD_File);
     file->fileName = fileName ? fileName : "";
+    file->diagnostics = diagnostics;
     if (length > std::numeric_limits<uint32_t>::max() - 2) return nullptr;
     file->text.reset(new char[length + 2]);
     char* text = file->text.get();
-    const long stripped = StripText(bytes, length, text + 1);
+    size_t refusedAt = 0;
+    long stripped;
+    if (diagnostics) {
+        diagnostics->offsets.assign(length, 0);
+        stripped = StripText(bytes, length, text + 1, &refusedAt,
+                             [&](size_t out, size_t in, size_t count) {
+                                 for (size_t k = 0; k < count; ++k)
+                                     diagnostics->offsets[out + k] = in + k;
+                             });
+        diagnostics->offsets.resize(stripped < 0 ? 0 : size_t(stripped));
+        if (stripped >= 0) diagnostics->text.assign(text + 1, size_t(stripped));
+    } else {
+        stripped = StripText(bytes, length, text + 1, &refusedAt, [](size_t, size_t, size_t) {});
+    }
     if (stripped < 0) {
-        LogPrint("zorvane: Error: ZCD content error (\"%s\"): non ascii symbols can be used only in "
-                 "comments and strings.",
-                 file->fileName.c_str());
+        const std::string line = "zorvane: Error: ZCD content error (\"" + file->fileName +
+                                 "\"): non ascii symbols can be used only in comments and strings.";
+        LogPrint("%s", line.c_str());
+        if (diagnostics) diagnostics->errors.push_back({refusedAt, line});
         return nullptr;
     }
     // A zero byte ends the text.
@@ -381,6 +434,18 @@ ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t 
     if (!ZCD_SeekForSection(file.get(), section)) return nullptr;
     LogPrint("zorvane: ZCD loaded %s (%d)", file->fileName.c_str(), int(file->textLength));
     return file.release();
+}
+
+}  // namespace
+
+ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t length,
+                             const char* section) {
+    return LoadText(fileName, bytes, length, section, nullptr);
+}
+
+ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
+                            ZCD_Diagnostics* diagnostics) {
+    return LoadText(fileName, bytes, length, nullptr, diagnostics);
 }
 
 ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
@@ -428,9 +493,10 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
         const uint32_t nameStart = pos;
         while (pos < end && text[pos] != ':' && text[pos] != '\0') {
             if (!IsKeyNameByte((unsigned char)text[pos])) {
-                LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): bad symbol in key name: "
-                         "$\"%.20s\" ...",
-                         file->fileName.c_str(), text + pos);
+                ReportError(file, pos,
+                            "zorvane: Error: ZCD syntax error (\"%s\"): bad symbol in key name: "
+                            "$\"%.20s\" ...",
+                            file->fileName.c_str(), text + pos);
                 return nullptr;
             }
             text[pos] = ToLowerAscii(text[pos]);
@@ -446,9 +512,10 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
         if (isArray) {
             count = CountArrayValues(text, pos + 1, end);
             if (count == 1 && pos + 1 < end && text[pos + 1] == '}') {
-                LogPrint("zorvane: Error: ZCD syntax error (\"%s\"): it's impossible to initialize "
-                         "array with less than 2 values...\"",
-                         file->fileName.c_str());
+                ReportError(file, pos,
+                            "zorvane: Error: ZCD syntax error (\"%s\"): it's impossible to "
+                            "initialize array with less than 2 values...\"",
+                            file->fileName.c_str());
                 return nullptr;
             }
             ++pos;

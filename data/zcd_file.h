@@ -44,6 +44,8 @@ struct ZCD_Section {
     uint32_t end;      // the zero byte that ends them
 };
 
+struct ZCD_Diagnostics;
+
 struct ZCD_File {
     std::string fileName;           // "xdesc/" + name + ".zcd"
     uint32_t textLength = 0;        // bytes of text after the lexical pass
@@ -56,6 +58,18 @@ struct ZCD_File {
     // Strings whose escapes had to be resolved, by the offset of their opening quote: the raw
     // text stays as written, so every later pass over it reads the same values.
     std::unordered_map<uint32_t, std::unique_ptr<char[]>> resolvedStrings;
+    ZCD_Diagnostics* diagnostics = nullptr;  // set by ZCD_LoadDiagnosed only
+};
+
+// Where a load went wrong, for tools that point people at the place in their file.
+struct ZCD_Diagnostics {
+    struct Error {
+        size_t offset;        // the byte of the file where it happened
+        std::string message;  // the log line the loader printed
+    };
+    std::vector<Error> errors;    // in the order they were logged
+    std::string text;             // the text after the lexical pass, before anything is cut
+    std::vector<size_t> offsets;  // offsets[i]: where byte i of text stands in the file
 };
 
 // Loads "xdesc/<name>.zcd" through the asset lookup and seeks the section (null or "": the
@@ -67,6 +81,12 @@ ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets);
 // used in log lines.
 ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t length,
                              const char* section);
+
+// ZCD_LoadFromMemory that also records into diagnostics (which must outlive the file) the
+// text it read and every error it logs, the errors of later ZCD_NextKey calls included.
+// The game's log lines stay the same.
+ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
+                            ZCD_Diagnostics* diagnostics);
 
 void ZCD_Free(ZCD_File* file);
 

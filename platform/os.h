@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,23 @@ std::string WorkingDirectory();
 bool IsRegularFile(const std::string& path);
 // True when a file or a folder exists at path.
 bool PathExists(const std::string& path);
+
+// Why path cannot be read as a regular file: "" when it is one, else "no such file",
+// "is a folder", "not a regular file" or the system's reason.
+std::string RegularFileProblem(const std::string& path);
+
+enum class FileRead { Ok, Missing, Refused };
+// Reads a whole regular file of at most maxBytes bytes into bytes. The file is opened without
+// blocking and checked before a byte is read, so a FIFO or a device is refused, never waited
+// on or read without end. Missing when nothing is there; Refused (with the reason: a folder,
+// not a regular file, larger than maxBytes, or the system's reason) for everything else.
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                         std::string* reason);
+
+// Renames from to to unless something already has that name. False when it did not move;
+// *taken then tells whether the name was in use, reason says why otherwise.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, bool* taken,
+                            std::string* reason);
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirectories(const std::string& path);
 

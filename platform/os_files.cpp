@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/os.h"
@@ -26,6 +28,85 @@ bool IsRegularFile(const std::string& path) {
 bool PathExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+std::string RegularFileProblem(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return path.empty() || errno == ENOENT || errno == ENOTDIR ? "no such file"
+                                                                   : std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "is a folder";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    return "";
+}
+
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes,
+                         std::string* reason) {
+    bytes->clear();
+    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const std::string problem = RegularFileProblem(path);
+        *reason = problem.empty() ? std::strerror(errno) : problem;
+        return problem == "no such file" ? FileRead::Missing : FileRead::Refused;
+    }
+    struct stat st {};
+    FileRead result = FileRead::Refused;
+    if (fstat(fd, &st) != 0) {
+        *reason = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        *reason = "is a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+        *reason = "not a regular file";
+    } else if (uint64_t(st.st_size) > maxBytes) {
+        *reason = "larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        result = FileRead::Ok;
+        uint8_t chunk[1 << 16];
+        // The size is checked again while reading: the file may grow after fstat.
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                *reason = std::strerror(errno);
+                result = FileRead::Refused;
+                break;
+            }
+            if (got == 0) break;
+            if (bytes->size() + size_t(got) > maxBytes) {
+                *reason = "larger than " + std::to_string(maxBytes) + " bytes";
+                result = FileRead::Refused;
+                break;
+            }
+            bytes->insert(bytes->end(), chunk, chunk + got);
+        }
+    }
+    close(fd);
+    if (result != FileRead::Ok) bytes->clear();
+    return result;
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, bool* taken,
+                            std::string* reason) {
+    *taken = false;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+        *taken = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    // A file system without the no-replace rename: look first, then rename.
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) {
+        *taken = true;
+        return false;
+    }
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    *reason = std::strerror(errno);
+    return false;
 }
 
 bool MakeDirectories(const std::string& path) {

@@ -23,6 +23,7 @@ constexpr int kDefaultCellWidth = 8;
 constexpr int kDefaultCellHeight = 16;
 
 ConsoleHandle g_consoleHandle = kNoConsole;
+LogObserver g_logObserver = nullptr;
 
 }  // namespace
 
@@ -35,7 +36,12 @@ int LogPrint(const char* format, ...) {
     if (formatted < 0) line[0] = '\0';  // vsnprintf leaves the cut text terminated otherwise
     int written = std::printf("%s\n", line);
     std::fflush(stdout);
+    if (g_logObserver) g_logObserver(line);
     return written;
+}
+
+void SetLogObserver(LogObserver observer) {
+    g_logObserver = observer;
 }
 
 int ReadVersionInfo(uint16_t* major, uint16_t* minor, uint16_t* revision, uint16_t* build) {

@@ -10,6 +10,11 @@
 // characters written, or a negative number on error. Adds no prefix, time or level.
 int LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Called with every log line once it is printed (a tool repeats the errors that explain a
+// refusal on standard error). Null: none.
+using LogObserver = void (*)(const char* line);
+void SetLogObserver(LogObserver observer);
+
 // The program's version: 1.0.384.14341 unless the build says otherwise.
 int ReadVersionInfo(uint16_t* major, uint16_t* minor, uint16_t* revision, uint16_t* build);
 

@@ -15,7 +15,9 @@
 // Every log line goes to standard output; the last line is
 //   result: won|lost|playing turns=T taps=N stars=a,b,c
 // The player's profile is never touched: results stay in memory unless --profile names a
-// profile file to use.
+// profile file to use (named on standard error; a profile that cannot be written makes the
+// exit code 1). SCRIPT and FILE are taken relative to the folder the simulator was started
+// in, not to DIR. Exit code 2 for a wrong command line or an unreadable script.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include "data/zpk_container.h"
 #include "game/game_session.h"
 #include "platform/os.h"
+#include "shell/log_console.h"
 
 namespace {
 
@@ -42,11 +45,9 @@ struct Options {
     std::string script;
 };
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: gleamix-sim [--dir DIR] --mission M --level L --variant V [--seed N] "
-                 "[--profile FILE] [SCRIPT]\n");
-}
+const char kUsage[] =
+    "usage: gleamix-sim [--dir DIR] --mission M --level L --variant V [--seed N] "
+    "[--profile FILE] [SCRIPT]\n";
 
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
@@ -59,38 +60,67 @@ bool ParseNumber(const std::string& text, long low, long high, long* out) {
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options* o) {
+enum class Parsed { Run, Help, Wrong };
+
+// Fills o from the command line; Wrong after a message that names the argument at fault.
+Parsed ParseOptions(int argc, char** argv, Options* o) {
+    auto wrong = [](const std::string& why) {
+        std::fprintf(stderr, "gleamix-sim: %s\n%s", why.c_str(), kUsage);
+        return Parsed::Wrong;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
+        if (arg == "--help" || arg == "-h") return Parsed::Help;
+        const bool takesValue = arg == "--dir" || arg == "--profile" || arg == "--mission" ||
+                                arg == "--level" || arg == "--variant" || arg == "--seed";
+        if (takesValue && i + 1 >= argc) return wrong(arg + " needs a value");
+        const std::string v = takesValue ? argv[++i] : "";
+        auto number = [&](long low, long high, long* out) {
+            return ParseNumber(v, low, high, out);
         };
-        std::string v;
-        long number = 0;
+        auto range = [&](long low, long high) {
+            return wrong(arg + " takes a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not \"" + v + "\"");
+        };
+        long seed = 0;
         if (arg == "--dir") {
-            if (!value(&o->dir)) return false;
+            o->dir = v;
         } else if (arg == "--profile") {
-            if (!value(&o->profile) || o->profile.empty()) return false;
+            if (v.empty()) return wrong("--profile needs a file name");
+            o->profile = v;
         } else if (arg == "--mission") {
-            if (!value(&v) || !ParseNumber(v, 1, 255, &o->mission)) return false;
+            if (!number(1, 255, &o->mission)) return range(1, 255);
         } else if (arg == "--level") {
-            if (!value(&v) || !ParseNumber(v, 1, 65535, &o->level)) return false;
+            if (!number(1, 65535, &o->level)) return range(1, 65535);
         } else if (arg == "--variant") {
-            if (!value(&v) || !ParseNumber(v, 0, 2, &o->variant)) return false;
+            if (!number(0, 2, &o->variant)) return range(0, 2);
         } else if (arg == "--seed") {
-            if (!value(&v) || !ParseNumber(v, 0, 4294967295L, &number)) return false;
-            o->seed = (unsigned long)number;
+            if (!number(0, 4294967295L, &seed)) return range(0, 4294967295L);
+            o->seed = (unsigned long)seed;
         } else if (!arg.empty() && arg[0] == '-') {
-            return false;
+            return wrong("unknown option \"" + arg + "\"");
         } else if (o->script.empty()) {
             o->script = arg;
         } else {
-            return false;
+            return wrong("a second SCRIPT \"" + arg + "\" (one is read)");
         }
     }
-    return o->mission > 0 && o->level > 0 && o->variant >= 0;
+    if (o->mission < 0 || o->level < 0 || o->variant < 0)
+        return wrong("--mission, --level and --variant are needed");
+    return Parsed::Run;
+}
+
+// A path named on the command line, made absolute against the folder the simulator was
+// started in, so it still means the same file once the simulator works in DIR.
+std::string FromStartFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    return platform::WorkingDirectory() + path;
+}
+
+// Errors and warnings logged while a level is built: they say why it cannot be.
+void RepeatRefusalOnStderr(const char* line) {
+    if (std::strstr(line, "Error") || std::strstr(line, "Warning"))
+        std::fprintf(stderr, "gleamix-sim: %s\n", line);
 }
 
 // Runs one script line; false (with a message on standard error) when it is not a command.
@@ -140,17 +170,25 @@ const char* EndText(LevelEnd end) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, &options)) {
-        Usage();
-        return 2;
+    switch (ParseOptions(argc, argv, &options)) {
+        case Parsed::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Parsed::Wrong:
+            return 2;
+        case Parsed::Run:
+            break;
     }
-    // The script is named relative to where the simulator was started.
+    options.script = FromStartFolder(options.script);
+    options.profile = FromStartFolder(options.profile);
     std::ifstream scriptFile;
     if (!options.script.empty()) {
-        scriptFile.open(options.script);
-        if (!scriptFile) {
-            std::fprintf(stderr, "gleamix-sim: cannot read script \"%s\"\n",
-                         options.script.c_str());
+        const std::string problem = platform::RegularFileProblem(options.script);
+        if (problem.empty()) scriptFile.open(options.script);
+        if (!problem.empty() || !scriptFile) {
+            std::fprintf(stderr, "gleamix-sim: cannot read script \"%s\": %s\n",
+                         options.script.c_str(),
+                         problem.empty() ? std::strerror(errno) : problem.c_str());
             return 2;
         }
     }
@@ -164,14 +202,18 @@ int main(int argc, char** argv) {
 
     SetResourceDirectory("assets/");
     if (platform::IsRegularFile("assets.zpk") && !ZPK_Open()) return 1;
-    if (options.profile.empty())
+    if (options.profile.empty()) {
         ZSP_UseMemoryOnly();
-    else
+    } else {
+        std::fprintf(stderr, "gleamix-sim: profile file \"%s\"\n", options.profile.c_str());
         ZSP_UseFile(options.profile);
+    }
     platform::SeedRandom(uint32_t(options.seed));
 
+    SetLogObserver(RepeatRefusalOnStderr);
     std::unique_ptr<GameSession> session = GameSession::Load(
         uint8_t(options.mission), uint16_t(options.level), uint8_t(options.variant));
+    SetLogObserver(nullptr);
     if (!session) {
         std::fprintf(stderr, "gleamix-sim: level %ld of mission %ld cannot be built\n",
                      options.level, options.mission);
@@ -193,5 +235,10 @@ int main(int argc, char** argv) {
     session.reset();  // the level is released as the game scene releases it
     std::printf("%s\n", result);
     std::fflush(stdout);
+    if (!options.profile.empty() && ZSP_LastSaveFailed()) {
+        std::fprintf(stderr, "gleamix-sim: cannot write the profile file \"%s\"\n",
+                     options.profile.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -16,6 +16,8 @@
 
 #include "data/crc32.h"
 #include "data/zpk_format.h"
+#include "platform/folder_writer.h"
+#include "platform/os.h"
 
 namespace fs = std::filesystem;
 
@@ -30,17 +32,21 @@ const char kUsage[] =
     "      Packs every regular file under DIR into the container OUT, named by its path\n"
     "      relative to DIR with \"/\" between folders, in sorted order. --invert N stores the\n"
     "      first N bytes of each payload complemented. Refuses more than 65535 files, names\n"
-    "      longer than 259 bytes and names whose CRC-32 collide.\n"
+    "      longer than 259 bytes and names whose CRC-32 collide. Symbolic links to files are\n"
+    "      packed and named; links to folders, dangling links and loops are named and skipped.\n"
     "  zpk list FILE [--names LIST] [--dir DIR]\n"
     "      One line per entry: name CRC (hex), offset, length, inverted count, and the name\n"
-    "      when LIST (a text file, one asset name per line) or the packed folder DIR has it.\n"
+    "      when LIST (a text file, one asset name per line) or the packed folder DIR has it\n"
+    "      (control characters and backslashes in names are written as C escapes).\n"
     "  zpk verify FILE\n"
     "      Runs the game's start-up checks on FILE: exit 0 when it would open, else 1 and\n"
     "      the reason.\n"
     "  zpk extract FILE DIR --names LIST\n"
-    "      Writes every asset of LIST found in FILE to DIR/<name>, creating folders. Names\n"
-    "      that are absolute or climb out of DIR are skipped with a warning; names not in\n"
-    "      the container are reported. Exit 1 when an asset could not be written.\n"
+    "      Writes every asset of LIST found in FILE to DIR/<name>, creating folders. Never\n"
+    "      writes through a symbolic link inside DIR: names that are absolute, climb out of\n"
+    "      DIR, hold a NUL byte or pass through a link are refused, and the link is named.\n"
+    "      Names not in the container are reported. Exit 1 when a name was refused or an\n"
+    "      asset could not be written.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 bad command line.\n";
 
@@ -56,35 +62,31 @@ int UsageError(const char* what) {
     return 2;
 }
 
+// A whole regular file of at most 4 GiB (a container's limit).
 bool ReadBytes(const fs::path& path, std::vector<uint8_t>* out, std::string* reason) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        *reason = std::strerror(errno);
-        return false;
-    }
-    out->clear();
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (out->size() + got > 0xFFFFFFFFull) {
-            *reason = "larger than 4 GiB";
-            return false;
-        }
-        out->insert(out->end(), chunk, chunk + got);
-    }
-    if (std::ferror(file.get())) {
-        *reason = "read error";
-        return false;
-    }
-    return true;
+    return platform::ReadRegularFile(path.string(), 0xFFFFFFFFull, out, reason) ==
+           platform::FileRead::Ok;
 }
 
-bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return false;
-    return std::fclose(file.release()) == 0;
+// A name as one printable line: control characters, DEL and backslashes as C escapes.
+std::string Printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 32 || c == 127) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 // The path with links and ".." resolved as far as it exists; empty when that fails.
@@ -94,9 +96,45 @@ fs::path Canonical(const fs::path& path) {
     return ec ? fs::path() : result;
 }
 
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// Whether a symbolic link found in a packed folder is packed (a link to a regular file),
+// saying so on standard error either way.
+bool ReportLink(const fs::path& link, const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status target = fs::status(link, ec);
+    const std::string shown = Printable(link.string());
+    if (ec) {
+        std::fprintf(stderr, "zpk: skipping the symbolic link \"%s\": %s\n", shown.c_str(),
+                     ec == std::errc::too_many_symbolic_link_levels ? "it loops"
+                                                                    : "its target does not exist");
+        return false;
+    }
+    if (fs::is_directory(target)) {
+        std::fprintf(stderr, "zpk: skipping the symbolic link \"%s\": it leads to a folder\n",
+                     shown.c_str());
+        return false;
+    }
+    if (!fs::is_regular_file(target)) {
+        std::fprintf(stderr, "zpk: skipping the symbolic link \"%s\": not a regular file\n",
+                     shown.c_str());
+        return false;
+    }
+    const fs::path resolved = Canonical(link);
+    std::fprintf(stderr, "zpk: packing the symbolic link \"%s\" to \"%s\"%s\n", shown.c_str(),
+                 Printable(resolved.string()).c_str(),
+                 IsInside(resolved, Canonical(dir)) ? "" : " (outside the folder)");
+    return true;
+}
+
 // Every regular file under dir as its relative path with "/" separators, sorted bytewise
-// so the same folder always packs to the same container.
-bool CollectFiles(const fs::path& dir, std::vector<std::string>* names, std::string* reason) {
+// so the same folder always packs to the same container. Links count when they lead to a
+// regular file; with reportLinks every link is named on standard error.
+bool CollectFiles(const fs::path& dir, bool reportLinks, std::vector<std::string>* names,
+                  std::string* reason) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         *reason = "\"" + dir.string() + "\" is not a folder";
@@ -104,7 +142,13 @@ bool CollectFiles(const fs::path& dir, std::vector<std::string>* names, std::str
     }
     fs::recursive_directory_iterator it(dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        std::error_code statError;
+        if (it->is_symlink(statError)) {
+            if (!(reportLinks ? ReportLink(it->path(), dir) : it->is_regular_file(statError)))
+                continue;
+        } else if (!it->is_regular_file(statError)) {
+            continue;
+        }
         names->push_back(it->path().lexically_relative(dir).generic_string());
     }
     if (ec) {
@@ -121,7 +165,7 @@ bool ReadNamesList(const std::string& path, std::vector<std::string>* names) {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadBytes(path, &bytes, &reason)) {
-        std::fprintf(stderr, "zpk: cannot read names list \"%s\": %s\n", path.c_str(),
+        std::fprintf(stderr, "zpk: cannot read the names list \"%s\": %s\n", path.c_str(),
                      reason.c_str());
         return false;
     }
@@ -150,18 +194,35 @@ bool ParseCount(const char* text, uint32_t* out) {
     return true;
 }
 
+bool IsOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
+
 int Pack(const std::vector<std::string>& args) {
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--invert"))
-        return UsageError("pack needs DIR and OUT");
+    std::vector<std::string> positional;
     uint32_t invert = 0;
-    if (args.size() == 4 && !ParseCount(args[3].c_str(), &invert))
-        return UsageError("--invert needs a byte count");
-    const fs::path dir = args[0];
-    const std::string out = args[1];
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--invert") {
+            if (i + 1 >= args.size()) return UsageError("pack: --invert needs a byte count");
+            if (!ParseCount(args[++i].c_str(), &invert))
+                return UsageError(
+                    ("pack: --invert needs a byte count, not \"" + args[i] + "\"").c_str());
+        } else if (IsOption(args[i])) {
+            return UsageError(("pack: unknown option \"" + args[i] + "\"").c_str());
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() < 2) return UsageError("pack needs DIR and OUT");
+    if (positional.size() > 2)
+        return UsageError(
+            ("pack: unexpected argument \"" + positional[2] + "\" after DIR and OUT").c_str());
+    const fs::path dir = positional[0];
+    const std::string out = positional[1];
 
     std::vector<std::string> names;
     std::string reason;
-    if (!CollectFiles(dir, &names, &reason)) {
+    if (!CollectFiles(dir, true, &names, &reason)) {
         std::fprintf(stderr, "zpk: %s\n", reason.c_str());
         return 1;
     }
@@ -226,9 +287,9 @@ int Pack(const std::vector<std::string>& args) {
 
 // Opens a container and runs the start-up checks on it; false with the reason printed.
 bool OpenChecked(const std::string& path, FilePtr* file, ZpkTable* table) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        std::fprintf(stderr, "zpk: %s: cannot read: not a regular file\n", path.c_str());
+    const std::string problem = platform::RegularFileProblem(path);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "zpk: %s: cannot read: %s\n", path.c_str(), problem.c_str());
         return false;
     }
     file->reset(std::fopen(path.c_str(), "rb"));
@@ -269,12 +330,14 @@ int List(const std::vector<std::string>& args) {
             if (!ReadNamesList(args[i + 1], &names)) return 1;
         } else if (args[i] == "--dir") {
             std::string reason;
-            if (!CollectFiles(args[i + 1], &names, &reason)) {
+            if (!CollectFiles(args[i + 1], false, &names, &reason)) {
                 std::fprintf(stderr, "zpk: %s\n", reason.c_str());
                 return 1;
             }
         } else {
-            return UsageError("list takes --names LIST and --dir DIR");
+            return UsageError(
+                ("list: unknown option \"" + args[i] + "\" (list takes --names LIST and --dir DIR)")
+                    .c_str());
         }
         AddKnownNames(names, &known);
     }
@@ -285,7 +348,7 @@ int List(const std::vector<std::string>& args) {
         const auto name = known.find(e.nameCrc);
         std::printf("%08x %u %u %u%s%s\n", unsigned(e.nameCrc), unsigned(e.offset),
                     unsigned(e.length), unsigned(e.invertedCount), name == known.end() ? "" : " ",
-                    name == known.end() ? "" : name->second.c_str());
+                    name == known.end() ? "" : Printable(name->second).c_str());
     }
     return 0;
 }
@@ -315,45 +378,59 @@ std::string SafeRelativePath(const std::string& name) {
 }
 
 int Extract(const std::vector<std::string>& args) {
-    if (args.size() != 4 || args[2] != "--names")
-        return UsageError("extract needs FILE DIR --names LIST");
+    if (args.size() > 2 && args[2] != "--names")
+        return UsageError(
+            ("extract: unknown argument \"" + args[2] + "\" (expected --names LIST)").c_str());
+    if (args.size() != 4) return UsageError("extract needs FILE DIR --names LIST");
     std::vector<std::string> names;
     if (!ReadNamesList(args[3], &names)) return 1;
     FilePtr file;
     ZpkTable table;
     if (!OpenChecked(args[0], &file, &table)) return 1;
 
-    const fs::path dir = args[1];
-    size_t written = 0, missing = 0, skipped = 0, failed = 0;
+    platform::FolderWriter folder(args[1]);
+    std::string reason;
+    if (!folder.Open(&reason)) {
+        std::fprintf(stderr, "zpk: %s\n", reason.c_str());
+        return 1;
+    }
+    size_t written = 0, missing = 0, refused = 0, failed = 0;
     for (const std::string& name : names) {
+        const std::string shown = Printable(name);
         const ZpkEntry* entry = table.Find(Crc32(name.data(), name.size()));
         if (!entry) {
-            std::fprintf(stderr, "zpk: not in the container: \"%s\"\n", name.c_str());
+            std::fprintf(stderr, "zpk: not in the container: \"%s\"\n", shown.c_str());
             ++missing;
             continue;
         }
         const std::string relative = SafeRelativePath(name);
-        if (relative.empty()) {
-            std::fprintf(stderr, "zpk: warning: skipping \"%s\": it leads outside the folder\n",
-                         name.c_str());
-            ++skipped;
+        const char* refusal = name.find('\0') != std::string::npos ? "it holds a NUL byte"
+                              : relative.empty()                   ? "it leads outside the folder"
+                                                                   : nullptr;
+        if (refusal) {
+            std::fprintf(stderr, "zpk: refused \"%s\": %s\n", shown.c_str(), refusal);
+            ++refused;
             continue;
         }
         std::vector<uint8_t> bytes(entry->length);
-        const fs::path target = dir / relative;
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        if (!ZpkReadPayload(file.get(), *entry, bytes.data()) || !WriteBytes(target, bytes)) {
-            std::fprintf(stderr, "zpk: cannot extract \"%s\" to \"%s\"\n", name.c_str(),
-                         target.c_str());
+        if (!ZpkReadPayload(file.get(), *entry, bytes.data())) {
+            std::fprintf(stderr, "zpk: cannot read \"%s\" from the container\n", shown.c_str());
             ++failed;
+            continue;
+        }
+        if (!folder.Write(relative, bytes.data(), bytes.size(), &reason)) {
+            // A link in the way is a refusal; anything else is a failure to write.
+            const bool link = reason.find("symbolic link") != std::string::npos;
+            std::fprintf(stderr, "zpk: %s \"%s\": %s\n", link ? "refused" : "cannot extract",
+                         shown.c_str(), Printable(reason).c_str());
+            ++(link ? refused : failed);
             continue;
         }
         ++written;
     }
-    std::printf("zpk: extracted %zu assets, %zu not in the container, %zu skipped\n", written,
-                missing, skipped);
-    return failed ? 1 : 0;
+    std::printf("zpk: extracted %zu assets, %zu not in the container, %zu refused, %zu failed\n",
+                written, missing, refused, failed);
+    return refused || failed ? 1 : 0;
 }
 
 }  // namespace

@@ -1,26 +1,19 @@
 // zsp: looks into a player profile "profile.zsp".
 //
 //   zsp dump FILE    header, missions and every level word with its stars and flags
-//   zsp check FILE   exit 0 when the magic, version and checksum hold, 1 when not
+//   zsp check FILE   exit 0 when the game would load it, 1 (with the reason) when not
 //
-// Exit code 2 for a wrong command line or a file that cannot be read.
+// Only regular files of at most the game's profile size are read. Exit code 2 for a wrong
+// command line or a file that cannot be read.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "data/profile.h"
+#include "platform/os.h"
 
 namespace {
-
-bool ReadAll(const char* path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 uint32_t StoredChecksum(const std::vector<uint8_t>& b) {
     return uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
@@ -48,9 +41,17 @@ void PrintLevel(unsigned number, uint16_t word) {
     std::printf("\n");
 }
 
+// The game loads a profile with bytes after its last level and never reads them.
+void PrintTrailingData(size_t length, size_t dataEnd) {
+    if (length > dataEnd)
+        std::printf("note: %zu bytes past the end of the profile data (at %zu) are never read\n",
+                    length - dataEnd, dataEnd);
+}
+
 int Dump(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < kZspHeaderSize) {
-        std::printf("file of %zu bytes: too short for a header\ninvalid\n", bytes.size());
+        std::printf("file of %zu bytes\ninvalid: shorter than a header (%zu bytes)\n", bytes.size(),
+                    kZspHeaderSize);
         return 1;
     }
     const uint8_t settings = bytes[8];
@@ -65,15 +66,16 @@ int Dump(const std::vector<uint8_t>& bytes) {
     std::printf("last       mission=%u variant=%u level=%u\n", bytes[9], bytes[10], bytes[11]);
     std::printf("missions   %u\n", bytes[12]);
     ZSP_Profile profile;
-    if (!ZSP_Parse(bytes.data(), bytes.size(), &profile)) {
+    std::string reason;
+    size_t dataEnd = 0;
+    if (!ZSP_ParseExplained(bytes.data(), bytes.size(), &profile, &reason, &dataEnd)) {
         // Show the table as far as the file holds it, then say why it is refused.
         for (unsigned i = 0; i < bytes[12] && kZspHeaderSize + 3 * i + 3 <= bytes.size(); ++i) {
             const uint8_t* r = bytes.data() + kZspHeaderSize + 3 * i;
             std::printf("  mission %u: offset %u, %u levels\n", i + 1, unsigned(r[0] | r[1] << 8),
                         r[2]);
         }
-        std::printf(
-            "invalid (wrong magic, version above 3, checksum mismatch or file too short)\n");
+        std::printf("invalid: %s\n", reason.c_str());
         return 1;
     }
     const size_t recordSize = bytes[3] == kZspVersion ? 2 : 1;
@@ -86,6 +88,7 @@ int Dump(const std::vector<uint8_t>& bytes) {
         for (unsigned n = 0; n < m.levelCount; ++n) PrintLevel(n + 1, m.levels[n]);
     }
     std::printf("valid\n");
+    PrintTrailingData(bytes.size(), dataEnd);
     return 0;
 }
 
@@ -97,13 +100,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadAll(argv[2], &bytes)) {
-        std::fprintf(stderr, "zsp: cannot read \"%s\"\n", argv[2]);
+    std::string reason;
+    if (platform::ReadRegularFile(argv[2], kZspMaxFileSize, &bytes, &reason) !=
+        platform::FileRead::Ok) {
+        std::fprintf(stderr, "zsp: cannot read \"%s\": %s\n", argv[2], reason.c_str());
         return 2;
     }
     if (!std::strcmp(argv[1], "dump")) return Dump(bytes);
     ZSP_Profile profile;
-    const bool valid = ZSP_Parse(bytes.data(), bytes.size(), &profile);
-    std::printf("%s: %s\n", argv[2], valid ? "valid" : "invalid");
-    return valid ? 0 : 1;
+    size_t dataEnd = 0;
+    if (!ZSP_ParseExplained(bytes.data(), bytes.size(), &profile, &reason, &dataEnd)) {
+        std::printf("%s: invalid: %s\n", argv[2], reason.c_str());
+        return 1;
+    }
+    std::printf("%s: valid\n", argv[2]);
+    PrintTrailingData(bytes.size(), dataEnd);
+    return 0;
 }

@@ -3,18 +3,15 @@
 // loudness, peaks, loop seams, intro tails) and played through the sound engine.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
 #include "loudness.h"
 #include "mixer.h"
 #include "platform/os.h"
-#include "scene/CCDirector.h"
 #include "sound/oal_player.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_engine.h"
@@ -131,18 +128,6 @@ const SoundCase kSounds[] = {
     {"sfx_muiturn", 0.06, 0.25}, {"sfx_pausing", 0.06, 0.25},
 };
 
-// Runs director frames of about 10 ms for the given real time.
-void RunFor(int milliseconds) {
-    const uint32_t start = platform::TickCount();
-    uint32_t last = start;
-    while (platform::TickCount() - start < uint32_t(milliseconds)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const uint32_t now = platform::TickCount();
-        cocos2d::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
-        last = now;
-    }
-}
-
 }  // namespace
 
 TEST_F(ShippedAudioTest, TheMenuLevelAndCreditsThemesAreListed) {
@@ -247,18 +232,16 @@ TEST_F(ShippedAudioTest, ThroughTheWaveDriverTheIntroHandsOverAndEverySoundIsHea
         if (e.name == "mus_level3") delay = e.delay;
     ASSERT_GT(delay, 0);
     std::string log = Logged([] { SFX_PlayMusic("mus_level3"); });
+    const uint32_t musicStart = platform::TickCount();
     log += Logged([delay] { RunFor(delay + 1000); });
     EXPECT_NE(log.find("Play MUS - music/level3_loop.ogg"), std::string::npos) << log;
     SFX_PauseMusic();
     RunFor(300);
-    std::vector<double> starts;
-    double at = (delay + 1300) / 1000.0;
+    std::vector<double> starts;  // seconds after the music's start
     for (const SoundCase& s : kSounds) {
         Logged([&] { SFX_PlaySound(s.name); });
-        starts.push_back(at);
-        const int gap = int(s.longest * 1000) + 100;
-        RunFor(gap);
-        at += gap / 1000.0;
+        starts.push_back((platform::TickCount() - musicStart) / 1000.0);
+        RunFor(int(s.longest * 1000) + 100);
     }
     OAL_Shutdown();  // closes the device: the file is complete
 

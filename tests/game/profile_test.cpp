@@ -218,3 +218,86 @@ TEST_F(ProfileTest, MemoryOnlyNeverTouchesTheDisk) {
     EXPECT_FALSE(platform::PathExists(dir_.path() + "/xdg"));
     EXPECT_FALSE(platform::PathExists("profile.zsp"));
 }
+
+// Every kind of file the game cannot use as a profile is kept aside, never overwritten: a
+// damaged file, one from a newer version, one too large, and what is not a regular file
+// (read without blocking).
+TEST_F(ProfileTest, UnusableFilesAreKeptAsideBeforeASave) {
+    ZSP_Get();
+    ZSP_RecordResult(1, 1, 0, 3);
+    const std::string good = ReadFileText(UserFile());
+    std::string damaged = good, future = good;
+    damaged[20] ^= 0x10;
+    future[3] = 4;
+    struct Case {
+        const char* what;
+        std::string bytes;  // written as the profile; empty: made by setup
+        const char* setup;
+        const char* log;
+    };
+    const std::string folder = dir_.path() + "/xdg/Gleamix/";
+    const Case cases[] = {
+        {"damaged", damaged, "", "Invalid zsp file \"profile.zsp\", replacing with new one."},
+        {"newer version", future, "", "Invalid zsp file \"profile.zsp\", replacing with new one."},
+        {"too large", good + std::string(70000, 'x'), "", "larger than 65535 bytes"},
+        {"a FIFO", "", "mkfifo xdg/Gleamix/profile.zsp", "not a regular file"},
+        {"a folder", "", "mkdir xdg/Gleamix/profile.zsp", "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system("rm -rf xdg/Gleamix/profile.zsp*");
+        if (*c.setup) {
+            ASSERT_EQ(std::system(c.setup), 0);
+        } else {
+            WriteFile("xdg/Gleamix/profile.zsp", c.bytes);
+        }
+        EXPECT_THAT(Reload(), HasSubstr(c.log));
+        EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0700);  // a new profile meanwhile
+        CaptureStdout();
+        EXPECT_EQ(ZSP_Save(), 1);
+        EXPECT_THAT(GetCapturedStdout(),
+                    HasSubstr("zorvane: Warning: Unreadable zsp file kept as \"" + folder +
+                              "profile.zsp.bad\"\n"));
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(ReadFileText(UserFile() + ".bad"), c.bytes);
+        } else {
+            EXPECT_TRUE(platform::PathExists(UserFile() + ".bad"));
+        }
+        EXPECT_EQ(Reload().find("Invalid"), std::string::npos);  // the new one is good
+        // A file that loaded well is simply replaced.
+        EXPECT_EQ(ZSP_Save(), 1);
+        EXPECT_FALSE(platform::PathExists(UserFile() + ".bad1"));
+    }
+}
+
+TEST_F(ProfileTest, OldBytesSurviveTwoRefusalsInARow) {
+    WriteFile("xdg/Gleamix/profile.zsp", "first damaged profile");
+    Reload();
+    ZSP_RecordResult(1, 1, 0, 3);  // saves
+    WriteFile("xdg/Gleamix/profile.zsp", "second damaged profile");
+    Reload();
+    ZSP_RecordResult(1, 1, 0, 2);
+    EXPECT_EQ(ReadFileText(UserFile() + ".bad"), "first damaged profile");
+    EXPECT_EQ(ReadFileText(UserFile() + ".bad1"), "second damaged profile");
+    Reload();
+    EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0642);
+}
+
+TEST_F(ProfileTest, SaveFailsWhenTheRefusedFileCannotBeKeptAside) {
+    // Every name for a kept copy taken: the save fails and the refused file stays.
+    std::system(
+        "mkdir -p xdg/Gleamix && cd xdg/Gleamix && touch profile.zsp.bad && "
+        "for i in $(seq 1 999); do touch profile.zsp.bad$i; done");
+    WriteFile("xdg/Gleamix/profile.zsp", "damaged");
+    Reload();
+    CaptureStdout();
+    EXPECT_EQ(ZSP_Save(), 0);
+    EXPECT_TRUE(ZSP_LastSaveFailed());
+    EXPECT_THAT(GetCapturedStdout(),
+                HasSubstr("zorvane: Error: Can't keep unreadable zsp file \"" + UserFile() +
+                          "\": every name up to .bad999 is taken\n"
+                          "zorvane: Error: Can't create file profile.zsp\n"));
+    EXPECT_EQ(ReadFileText(UserFile()), "damaged");
+    EXPECT_EQ(ZSP_Save(), 0);  // refused again, not replaced later either
+    EXPECT_EQ(ReadFileText(UserFile()), "damaged");
+}

@@ -31,8 +31,8 @@ void Put32(std::string* out, uint32_t v) {
 }  // namespace
 
 std::string EncodeTone(const Tone& tone) {
-    return ogg_fixture::EncodeVorbis(tone.channels, tone.rate, 0.4f,
-                                     long(tone.seconds * tone.rate), 1234,
+    return ogg_fixture::EncodeVorbis(tone.channels, tone.rate, 0.4f, long(tone.seconds * tone.rate),
+                                     1234,
                                      [&tone](int, long frame) { return Sample(tone, frame); });
 }
 
@@ -140,7 +140,12 @@ double FirstSound(const WaveData& wave, int threshold) {
 
 }  // namespace sound_test
 
+#include <chrono>
+#include <thread>
+
 #include "data/zpk_container.h"
+#include "platform/os.h"
+#include "scene/CCDirector.h"
 #include "sound/oal_player.h"
 
 namespace sound_test {
@@ -166,6 +171,17 @@ void SoundTest::Pack(const std::vector<ZpkSource>& assets) {
     const int opened = ZPK_Open();
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(opened, 1);
+}
+
+void RunFor(int milliseconds) {
+    const uint32_t start = platform::TickCount();
+    uint32_t last = start;
+    while (platform::TickCount() - start < uint32_t(milliseconds)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const uint32_t now = platform::TickCount();
+        cocos2d::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
+        last = now;
+    }
 }
 
 }  // namespace sound_test

@@ -43,6 +43,10 @@ double ZeroCrossingsPerSecond(const WaveData& wave, double from, double to);
 // First time (seconds) where channel 0 leaves silence, -1 when it never does.
 double FirstSound(const WaveData& wave, int threshold = 300);
 
+// Runs director frames of about 10 ms for the given real time, so that the sound engine's
+// ticker runs while OpenAL plays.
+void RunFor(int milliseconds);
+
 }  // namespace sound_test
 
 #include <gtest/gtest.h>

@@ -1,12 +1,8 @@
 // The whole chain heard through OpenAL Soft's wave driver, in real time: a music with its
 // intro and loop part, then two overlapping sounds, at their times and volumes.
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "data/zpk_container.h"
-#include "platform/os.h"
-#include "scene/CCDirector.h"
 #include "sound/oal_player.h"
 #include "sound/sound_engine.h"
 #include "sound_support.h"
@@ -26,17 +22,6 @@ protected:
     void TearDown() override {
         SFX_ResetForTests();
         SoundTest::TearDown();
-    }
-    // Runs director frames of about 10 ms for the given real time.
-    static void RunFor(int milliseconds) {
-        const uint32_t start = platform::TickCount();
-        uint32_t last = start;
-        while (platform::TickCount() - start < uint32_t(milliseconds)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const uint32_t now = platform::TickCount();
-            cocos2d::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
-            last = now;
-        }
     }
     std::string wavePath_;
 };

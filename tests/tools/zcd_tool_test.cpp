@@ -162,3 +162,94 @@ TEST_F(ZcdTool, HelpAndMisuse) {
     EXPECT_EQ(Zcd("dump fixture.zcd --lang de").exitCode, 2);
     EXPECT_EQ(Zcd("show fixture.zcd").exitCode, 2);
 }
+
+// zcd check: every error the loader reports with its place in the file, and warnings where
+// the game reads something other than what was probably meant.
+TEST_F(ZcdTool, CheckPointsAtTheLineAndColumn) {
+    std::string longArray = "$many:{";
+    for (int i = 0; i < 65536; ++i) longArray += i ? ",7" : "7";
+    longArray += "}\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int exitCode;
+        std::string listing;  // standard output, with "f.zcd" as the file's name
+    };
+    const Case cases[] = {
+        {"a clean file", "~ settings\n$a:1\n[Level001]\n$b:{1,2}\n$s:\"x y\"\n", 0, ""},
+        {"a byte order mark", "\xEF\xBB\xBF$a:1\n", 1,
+         "f.zcd:1:1: error: a UTF-8 byte order mark, which the game refuses: ZCD content error "
+         "(\"f.zcd\"): non ascii symbols can be used only in comments and strings.\n"},
+        {"a non-ASCII byte in a key", "$a:1\n  $caf\xC3\xA9:2\n", 1,
+         "f.zcd:2:7: error: ZCD content error (\"f.zcd\"): non ascii symbols can be used only "
+         "in comments and strings.\n"},
+        {"a section never closed", "$a:1\n\n  [level001\n$b:2\n", 1,
+         "f.zcd:3:3: error: ZCD syntax error (\"f.zcd\"): skiped closing tag for section name: "
+         "\"level001$b:2\" ...\n"},
+        {"a bad byte in a section name", "[ok]$a:1\n[two_words]\n", 1,
+         "f.zcd:2:5: error: ZCD syntax error (\"f.zcd\"): bad symbol \"_\" in section name: "
+         "\"two_\" ...\n"},
+        {"errors in two sections", "$a:1 b:2\n[s]\n$c:1\n$d{}:1\n", 1,
+         "f.zcd:1:6: warning: \"1\" and \"b\" are read as one \"1b\": what stands between them "
+         "is dropped\n"
+         "f.zcd:4:3: error: ZCD syntax error (\"f.zcd\"): bad symbol in key name: $\"{}:1\" ...\n"},
+        {"a key without its $", "$a:1,\n~ note\nb:2\n", 1,
+         "f.zcd:3:1: error: ZCD syntax error (\"f.zcd\"): missed tag $ in: \"b:2\" ...\n"},
+        {"an empty array", "$a:\n  {}\n", 1,
+         "f.zcd:2:3: error: ZCD syntax error (\"f.zcd\"): it's impossible to initialize array "
+         "with less than 2 values...\"\n"},
+        {"a NUL byte", std::string("$a:1\n$b:2\0$c:3\n", 15), 0,
+         "f.zcd:2:5: warning: a NUL byte ends the text here: the 5 bytes after it are never "
+         "read\n"},
+        {"values run together", "$pos:{1 2}\n$name:big ~ comment\n  box\n", 0,
+         "f.zcd:1:9: warning: \"1\" and \"2\" are read as one \"12\": what stands between them "
+         "is dropped\n"
+         "f.zcd:3:3: warning: \"big\" and \"box\" are read as one \"bigbox\": what stands between "
+         "them is dropped\n"},
+        {"integers clamped",
+         "$big:99999999999\n$a:{1,-3000000000}\n$hex:#FFFFFFFF\n$ok:2147483647\n", 0,
+         "f.zcd:1:6: warning: integer \"99999999999\" is out of range: the game reads "
+         "2147483647\n"
+         "f.zcd:2:7: warning: integer \"-3000000000\" is out of range: the game reads "
+         "-2147483648\n"
+         "f.zcd:3:6: warning: integer \"#FFFFFFFF\" is out of range: the game reads 2147483647\n"},
+        {"an array cut", "$a:1\n" + longArray, 0,
+         "f.zcd:2:7: warning: an array of 65536 values: the game keeps the first 65535\n"},
+        {"a string that never ends", "$a:\"one\"\n$b:\"two\n$c:3\n", 0,
+         "f.zcd:2:4: warning: this string never ends: it swallows the rest of the file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("f.zcd", c.text);
+        const ToolRun run = Zcd("check f.zcd");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.listing);
+    }
+    // The game's own log lines are unchanged, on standard error.
+    WriteFile("f.zcd", "$a:1,\nb:2\n");
+    EXPECT_NE(Zcd("check f.zcd")
+                  .err.find("zorvane: Error: ZCD syntax error (\"f.zcd\"): missed "
+                            "tag $ in: \"b:2\" ..."),
+              std::string::npos);
+}
+
+TEST_F(ZcdTool, CheckReadsOnlyRegularFiles) {
+    std::system("mkfifo pipe");
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"missing.zcd", "zcd: cannot read \"missing.zcd\": no such file"},
+        {".", "zcd: cannot read \".\": is a folder"},
+        {"pipe", "zcd: cannot read \"pipe\": not a regular file"},
+        {"/dev/zero", "zcd: cannot read \"/dev/zero\": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"check ", "dump "}) {
+            SCOPED_TRACE(std::string(command) + c.file);
+            const ToolRun run = Zcd(command + std::string(c.file));
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
+    }
+}

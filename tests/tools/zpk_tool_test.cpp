@@ -239,26 +239,218 @@ TEST_F(ZpkTool, PackRefusesMoreFilesThanATableHolds) {
     EXPECT_NE(run.err.find("65536 files"), std::string::npos) << run.err;
 }
 
+// Every name that must not be written where it points, with what stands in the output
+// folder beforehand. Files outside "out" are checked by their contents, not only by the exit
+// code: nothing may be written through a link.
 TEST_F(ZpkTool, ExtractNeverWritesOutsideItsFolder) {
+    const std::string here = dir_.path();
+    struct Case {
+        const char* what;
+        std::string name;   // the asset's name, in the container and in the names list
+        const char* setup;  // shell commands run in the test folder first
+        int exitCode;
+        std::string message;                                     // expected on standard error
+        std::vector<std::pair<std::string, std::string>> files;  // path, contents ("-": none)
+    };
+    const Case cases[] = {
+        {"climbing out",
+         "../escaped.txt",
+         "",
+         1,
+         "refused \"../escaped.txt\": it leads outside the folder",
+         {{"escaped.txt", "-"}}},
+        {"absolute",
+         here + "/absolute.txt",
+         "",
+         1,
+         "it leads outside the folder",
+         {{"absolute.txt", "-"}}},
+        {"climbing out through a folder",
+         "a/../../sneaky.txt",
+         "",
+         1,
+         "refused \"a/../../sneaky.txt\": it leads outside the folder",
+         {{"sneaky.txt", "-"}}},
+        {"a NUL byte",
+         std::string("nul\0tail", 8),
+         "",
+         1,
+         "refused \"nul\\x00tail\": it holds a NUL byte",
+         {{"out/nul", "-"}}},
+        {"a linked folder",
+         "sub/f.txt",
+         "ln -s ../victim out/sub",
+         1,
+         "refused \"sub/f.txt\": \"out/sub\" is a symbolic link",
+         {{"victim/f.txt", "secret"}, {"out/sub/f.txt", "secret"}}},
+        {"a linked folder further down",
+         "d/e/new.txt",
+         "mkdir out/d && ln -s ../../elsewhere out/d/e",
+         1,
+         "\"out/d/e\" is a symbolic link",
+         {{"elsewhere/new.txt", "-"}}},
+        {"a link at the file's name",
+         "f.txt",
+         "ln -s ../victim/f.txt out/f.txt",
+         1,
+         "refused \"f.txt\": \"out/f.txt\" is a symbolic link",
+         {{"victim/f.txt", "secret"}, {"out/f.txt", "secret"}}},  // the link is still there
+        {"a dangling link at the file's name",
+         "g.txt",
+         "ln -s ../victim/g.txt out/g.txt",
+         1,
+         "\"out/g.txt\" is a symbolic link",
+         {{"victim/g.txt", "-"}}},
+        {"a folder at the file's name",
+         "dir",
+         "mkdir -p out/dir",
+         1,
+         "cannot extract \"dir\": \"out/dir\" is a folder",
+         {}},
+        {"a file where a folder must be",
+         "plain/x.txt",
+         "echo keep > out/plain",
+         1,
+         "cannot extract \"plain/x.txt\": \"out/plain\" is not a folder",
+         {{"out/plain", "keep\n"}}},
+        {"an existing file is replaced",
+         "old.txt",
+         "echo old > out/old.txt",
+         0,
+         "",
+         {{"out/old.txt", "payload"}}},
+        {"\"..\" that stays inside",
+         "xdesc/../config.zcd",
+         "",
+         0,
+         "",
+         {{"out/config.zcd", "payload"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system("rm -rf out victim elsewhere *.txt && mkdir -p out victim elsewhere");
+        WriteFile("victim/f.txt", "secret");
+        if (*c.setup) {
+            ASSERT_EQ(std::system(c.setup), 0);
+        }
+        std::string reason;
+        ASSERT_TRUE(ZpkWriteContainer(
+            "game.zpk", {ZpkSource{c.name, {'p', 'a', 'y', 'l', 'o', 'a', 'd'}, 0}}, &reason))
+            << reason;
+        WriteFile("names.lst", c.name + "\n");
+        const ToolRun run = Zpk("extract game.zpk out --names names.lst");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const auto& [path, contents] : c.files) {
+            if (contents == "-")
+                EXPECT_FALSE(std::ifstream(path).good()) << path;
+            else
+                EXPECT_EQ(ReadFileText(path), contents) << path;
+        }
+    }
+    // Re-extracting into the same folder replaces what the first run wrote.
+    std::system("rm -rf out");
+    std::string reason;
+    ASSERT_TRUE(ZpkWriteContainer("game.zpk", {ZpkSource{"a/b.txt", {'1'}, 0}}, &reason));
+    WriteFile("names.lst", "a/b.txt\n");
+    ASSERT_EQ(Zpk("extract game.zpk out --names names.lst").exitCode, 0);
+    ASSERT_EQ(Zpk("extract game.zpk out --names names.lst").exitCode, 0);
+    EXPECT_EQ(ReadFileText("out/a/b.txt"), "1");
+    EXPECT_EQ(std::system("test \"$(ls -A out/a)\" = b.txt"), 0) << "a temporary file was left";
+}
+
+TEST_F(ZpkTool, PackNamesTheLinksItPacksOrSkips) {
+    WriteFile("src/real.txt", "real");
+    WriteFile("outside/far.txt", "far");
+    ASSERT_EQ(std::system("mkdir -p outside/folder && cd src && ln -s real.txt near && "
+                          "ln -s ../outside/far.txt far && ln -s ../outside/folder folder && "
+                          "ln -s missing dangling && ln -s loop loop"),
+              0);
+    const ToolRun run = Zpk("pack src game.zpk");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("packed 3 files"), std::string::npos) << run.out;
+    const std::string lines[] = {
+        "zpk: packing the symbolic link \"src/near\" to \"" + dir_.path() + "/src/real.txt\"\n",
+        "zpk: packing the symbolic link \"src/far\" to \"" + dir_.path() +
+            "/outside/far.txt\" (outside the folder)\n",
+        "zpk: skipping the symbolic link \"src/folder\": it leads to a folder\n",
+        "zpk: skipping the symbolic link \"src/dangling\": its target does not exist\n",
+        "zpk: skipping the symbolic link \"src/loop\": it loops\n",
+    };
+    for (const std::string& line : lines)
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+}
+
+TEST_F(ZpkTool, ListWritesControlCharactersEscaped) {
     std::string reason;
     ASSERT_TRUE(ZpkWriteContainer(
         "game.zpk",
-        {ZpkSource{"../escaped.txt", {'e'}, 0}, ZpkSource{"/tmp/absolute.txt", {'a'}, 0},
-         ZpkSource{"a/../../sneaky.txt", {'s'}, 0}, ZpkSource{"xdesc/../config.zcd", {'c'}, 0}},
-        &reason))
-        << reason;
-    WriteFile("names.txt",
-              "../escaped.txt\n/tmp/absolute.txt\na/../../sneaky.txt\nxdesc/../config.zcd\n");
-    std::system("mkdir -p out");
-    ToolRun run = Zpk("extract game.zpk out --names names.txt");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const char* name : {"../escaped.txt", "/tmp/absolute.txt", "a/../../sneaky.txt"})
-        EXPECT_NE(run.err.find(std::string("warning: skipping \"") + name), std::string::npos)
-            << run.err;
-    EXPECT_EQ(ReadFileText("escaped.txt"), "");
-    EXPECT_EQ(ReadFileText("sneaky.txt"), "");
-    // Inside the folder, ".." is resolved the way the game resolves a loose override file.
-    EXPECT_EQ(ReadFileText("out/config.zcd"), "c");
+        {ZpkSource{std::string("nul\0tail", 8), {'1'}, 0}, ZpkSource{"tab\there\r", {'2'}, 0},
+         ZpkSource{"back\\slash\x1b[2J", {'3'}, 0}},
+        &reason));
+    WriteFile("names.lst", std::string("nul\0tail\ntab\there\r\r\nback\\slash\x1b[2J\n", 34));
+    const ToolRun run = Zpk("list game.zpk --names names.lst");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> names;
+    for (const ListedEntry& e : ParseList(run.out)) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"back\\\\slash\\x1b[2J", "nul\\x00tail",
+                                               "tab\\there\\x0d"}))
+        << run.out;
+}
+
+TEST_F(ZpkTool, MessagesNameTheFaultyArgument) {
+    WriteSourceFolder("src");
+    ASSERT_EQ(Zpk("pack src game.zpk").exitCode, 0);
+    std::system("mkfifo pipe");
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"verify missing.zpk", 1, "missing.zpk: cannot read: no such file"},
+        {"verify src", 1, "src: cannot read: is a folder"},
+        {"verify pipe", 1, "pipe: cannot read: not a regular file"},
+        {"verify /dev/zero", 1, "/dev/zero: cannot read: not a regular file"},
+        {"pack src out.zpk --inver 3", 2, "pack: unknown option \"--inver\""},
+        {"pack src", 2, "pack needs DIR and OUT"},
+        {"pack src a.zpk b.zpk", 2, "pack: unexpected argument \"b.zpk\""},
+        {"pack src out.zpk --invert x", 2, "--invert needs a byte count, not \"x\""},
+        {"pack src out.zpk --invert", 2, "--invert needs a byte count"},
+        {"list game.zpk --nmes n", 2, "list: unknown option \"--nmes\""},
+        {"extract game.zpk out --nams n", 2, "extract: unknown argument \"--nams\""},
+        {"extract game.zpk out --names missing.lst", 1,
+         "cannot read the names list \"missing.lst\": no such file"},
+        {"extract game.zpk out --names pipe", 1, "\"pipe\": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = Zpk(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// The start-up check of scripts/run-game: a damaged table fails loudly with zpk's reason.
+TEST_F(ZpkTool, ContainerCheckScriptFailsOnADamagedTable) {
+    WriteSourceFolder("src");
+    ASSERT_EQ(Zpk("pack src game.zpk").exitCode, 0);
+    const std::string script = std::string(GLEAMIX_SOURCE_DIR) + "/scripts/check-container";
+    const ToolRun good = RunTool(script.c_str(), "game.zpk " + Quoted(kZpk));
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    std::string bytes = ReadFileText("game.zpk");
+    bytes[kZpkHeaderSize + 2] ^= 0x01;  // a byte of the first entry's name checksum
+    WriteFile("damaged.zpk", bytes);
+    const ToolRun bad = RunTool(script.c_str(), "damaged.zpk " + Quoted(kZpk));
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("check-container: \"damaged.zpk\" does not open: zpk: damaged.zpk: "
+                           "bad container"),
+              std::string::npos)
+        << bad.err;
+    const ToolRun missing = RunTool(script.c_str(), "gone.zpk " + Quoted(kZpk));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 }
 
 TEST(ZpkToolCommandLine, HelpAndMisuse) {

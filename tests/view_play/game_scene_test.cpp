@@ -7,6 +7,7 @@
 #include "play_support.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
+#include "support/temp_dir.h"
 #include "view/presentation.h"
 
 using namespace playtest;
@@ -410,14 +411,50 @@ TEST_F(GameScene, TheDebugDisplayShowsTheLevelCountersBesideThePerformanceFigure
 }
 
 TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
-    CaptureStdout();
-    CreateGameScene(40, kMission, 0);
-    EXPECT_THAT(GetCapturedStdout(),
-                HasSubstr("WARNING: CGameScene create... Possible piece of shit!"));
-    EXPECT_EQ(CurrentGameScene(), nullptr);
-    EXPECT_FALSE(RegisterGameInput());
-    Frames(2);
-    EXPECT_EQ(cocos2d::CCDirector::sharedDirector()->getRunningScene(), root);
+    struct Case {
+        const char* name;
+        uint16_t level;
+        const char* cutscene;  // a loose override of "cutscene", or none
+    };
+    const Case cases[] = {
+        {"no such level", 40, nullptr},
+        {"a broken cutscene file after the board was built", 1, "$broken: \xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string override = folder + "/assets/xdesc/cutscene.zcd";
+        if (c.cutscene) WriteFile(override, c.cutscene);
+        CaptureStdout();
+        CreateGameScene(c.level, kMission, 0);
+        const std::string log = GetCapturedStdout();
+        std::remove(override.c_str());
+        EXPECT_THAT(log, HasSubstr("WARNING: CGameScene create... Possible piece of shit!"));
+        EXPECT_EQ(CurrentGameScene(), nullptr);
+        EXPECT_FALSE(RegisterGameInput());
+        Frames(2);
+        EXPECT_EQ(cocos2d::CCDirector::sharedDirector()->getRunningScene(), root);
+    }
+}
+
+TEST_F(GameScene, ADisposedSceneIgnoresEveryCall) {
+    StartLevel(1);
+    StartPlay();
+    cocos2d::CCRefPtr<CGameScene> old(Scene());
+    Key(kVkF5);  // the old scene is disposed at once, released at the next frame
+    ASSERT_TRUE(old->IsDisposed());
+    EXPECT_EQ(old->State(), nullptr);
+    EXPECT_EQ(old->Level(), nullptr);
+    old->UpdateFrame(0.5f);
+    old->ShowWinLayer();
+    old->ShowLossLayer();
+    old->visit();
+    old->onEnterTransitionDidFinish();
+    EXPECT_FALSE(GameSceneEntered());
+    EXPECT_EQ(old->getChildrenCount(), 0u);
+    EXPECT_EQ(Layers().wins + Layers().losses, 0);
+    old.reset();
+    ASSERT_TRUE(UntilEntered());
+    EXPECT_NE(Scene(), nullptr);
 }
 
 // Where releases on a 6 x 4 board of 40-point cells act (board left 100, top 400).

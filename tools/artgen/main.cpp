@@ -3,13 +3,18 @@
 // atlas packer reads.
 //
 //   gleamix_artgen ART_DIR OUT_DIR
+//   gleamix_artgen ART_DIR --icon SPRITE NAME OUT_DIR SIZE...
 //
-// OUT_DIR/<section>/<name>.png and OUT_DIR/manifest.txt are rewritten from scratch.
+// OUT_DIR/<section>/<name>.png and OUT_DIR/manifest.txt are rewritten from scratch. The
+// second form draws one sprite as the program's desktop icon, square, at every SIZE in
+// pixels, into the icon theme's layout: OUT_DIR/<SIZE>x<SIZE>/apps/NAME.png.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "desc.h"
 #include "fonts.h"
@@ -42,11 +47,61 @@ std::string AtlasFile(const AtlasDesc& a, const std::string& section) {
     return f;
 }
 
+// Draws the sprite from its vector description at each size, so small icons are drawn for
+// their size rather than shrunk from a large picture.
+int DrawIcons(const std::string& artDir, const std::string& spriteName, const std::string& name,
+              const fs::path& outDir, const std::vector<int>& sizes) {
+    ArtDesc desc;
+    if (!LoadArtDesc(artDir, &desc)) return 1;
+    const SpriteDesc* sprite = nullptr;
+    for (const auto& s : desc.sprites)
+        if (s.name == spriteName) sprite = &s;
+    const auto& recipes = Recipes();
+    const auto recipe = sprite ? recipes.find(sprite->recipe) : recipes.end();
+    if (recipe == recipes.end() || sprite->width != sprite->height) {
+        std::fprintf(stderr, "artgen: error: no square sprite \"%s\" to draw as an icon\n",
+                     spriteName.c_str());
+        return 1;
+    }
+    FontLibrary fonts(desc.fonts);
+    RenderContext ctx{&desc, artDir, &fonts};
+    for (int size : sizes) {
+        Canvas canvas = MakeCanvas(sprite->width, sprite->height, double(size) / sprite->width);
+        recipe->second(canvas, *sprite, ctx);
+        const fs::path folder =
+            outDir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const fs::path png = folder / (name + ".png");
+        cairo_surface_flush(canvas.surface.get());
+        if (cairo_status(canvas.cr.get()) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_write_to_png(canvas.surface.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "artgen: error: cannot draw the icon %s\n", png.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 7 && std::string(argv[2]) == "--icon") {
+        std::vector<int> sizes;
+        for (int i = 6; i < argc; ++i) {
+            const int size = std::atoi(argv[i]);
+            if (size < 8 || size > 1024) {
+                std::fprintf(stderr, "artgen: icon size \"%s\" is not from 8 to 1024\n", argv[i]);
+                return 2;
+            }
+            sizes.push_back(size);
+        }
+        return DrawIcons(argv[1], argv[3], argv[4], argv[5], sizes);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: gleamix_artgen ART_DIR OUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: gleamix_artgen ART_DIR OUT_DIR\n"
+                     "       gleamix_artgen ART_DIR --icon SPRITE NAME OUT_DIR SIZE...\n");
         return 2;
     }
     const std::string artDir = argv[1];
