@@ -121,15 +121,9 @@ bool SnapshotFits(const GameLevel* level, const GameSnapshot& snapshot) {
 
 bool RestoreGameState(GameLevel* level, const GameSnapshot& snapshot) {
     if (!level || level->cleanupNesting != 0 || !SnapshotFits(level, snapshot)) return false;
-    // Today's chains and memberships go; the saved ones are built anew.
-    for (ChainNode* chain = level->chains; chain;) {
-        ChainNode* next = chain->next;
-        delete chain;
-        chain = next;
-    }
-    level->chains = nullptr;
-    FreeMemberships(level->pendingMemberships);
-    level->pendingMemberships = nullptr;
+    // Today's chains and detached memberships go (the final clean-up); the saved ones are
+    // built anew.
+    CleanupChains(level, false, true);
     std::vector<ChainNode*> chains;
     ChainNode** tail = &level->chains;
     for (const ChainNode& saved : snapshot.chains) {

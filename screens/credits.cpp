@@ -136,6 +136,7 @@ bool CIncreditsScene::init(int32_t major, int32_t minor, int32_t build, int32_t 
     addChild(m_content, 1);
     // Without a script the roll is empty: it ends at the first frame.
     m_script.reset(ZCD_Load("incredits", nullptr, 1));
+    m_overlay = CreateDebugOverlayLayer(this);
     scheduleUpdate();
     if (CIncreditsInputDelegate* delegate = CIncreditsInputDelegate::create())
         addChild(delegate, 0);
@@ -218,6 +219,7 @@ void CIncreditsScene::update(float dt) {
             break;
         }
     }
+    UpdateDebugOverlay(m_overlay.get());
 }
 
 bool CIncreditsScene::runNextCommand() {

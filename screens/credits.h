@@ -22,6 +22,7 @@
 #include "scene/CCScene.h"
 #include "scene/CCTouchDelegateProtocol.h"
 #include "scene/ccTypes.h"
+#include "view/debug_overlay.h"
 
 namespace cocos2d {
 class CCSprite;
@@ -129,4 +130,5 @@ private:
     // roll has removed it.
     cocos2d::CCRefPtr<cocos2d::CCNode> m_lastNode;
     float m_holdHeight = 0;
+    DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };

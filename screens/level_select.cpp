@@ -235,8 +235,8 @@ bool CLevelSelectScene::init() {
     }
 
     const bool russian = LNG_GetLanguage() == LNG_RUSSIAN;
-    makeButton(russian ? "gui_s-btn0r" : "gui_s-btn0e", m_layout.backPos, m_layout.backBox,
-               menu_selector(CLevelSelectScene::back));
+    m_backButton = makeButton(russian ? "gui_s-btn0r" : "gui_s-btn0e", m_layout.backPos,
+                              m_layout.backBox, menu_selector(CLevelSelectScene::back));
     m_prevArrow = makeButton("gui_s-btn1e", m_layout.prevPos, m_layout.arrowBox,
                              menu_selector(CLevelSelectScene::previousPage));
     for (CCNode* image : {m_prevArrow->getNormalImage(), m_prevArrow->getSelectedImage()})
@@ -259,6 +259,7 @@ bool CLevelSelectScene::init() {
 
     m_content->setPosition(CCPoint(0, 0));
     addChild(m_content, 1);
+    m_overlay = CreateDebugOverlayLayer(this);
     scheduleUpdate();
 
     if (CLevelSelectInputDelegate* delegate = CLevelSelectInputDelegate::create())
@@ -362,6 +363,7 @@ void CLevelSelectScene::buildVariantSwitch() {
 // ---------------------------------------------------------------- variant and page
 
 void CLevelSelectScene::applyVariant(bool startMusic) {
+    if (!m_background) return;  // cleaned up
     SetListSpriteFrame(m_background, kBackgrounds[std::min<int>(m_variant, kVariantCount - 1)]);
     int total = 0;
     for (int n = 1; n <= m_levelCount; ++n) total += ZSP_Stars(LevelWord(n), m_variant);
@@ -398,6 +400,7 @@ void CLevelSelectScene::hintArrow(CCMenuItemSprite* arrow, int firstLevel, int l
 }
 
 void CLevelSelectScene::refreshPage(bool startMusic) {
+    if (!m_prevArrow) return;  // cleaned up
     const int p = m_page;
     for (int s = 0; s < kLevelsPerPage; ++s) {
         Slot& slot = m_slots[s];
@@ -497,7 +500,22 @@ void CLevelSelectScene::variant(CCObject* sender) {
     loadVariant(uint8_t(v));
 }
 
-void CLevelSelectScene::update(float) {}
+void CLevelSelectScene::update(float) {
+    UpdateDebugOverlay(m_overlay.get());
+}
+
+void CLevelSelectScene::cleanup() {
+    if (g_openLevelSelect == this) g_openLevelSelect = nullptr;
+    CCScene::cleanup();
+    removeAllChildrenWithCleanup(true);
+    m_content = nullptr;
+    m_background = nullptr;
+    m_backButton = m_prevArrow = m_nextArrow = nullptr;
+    for (auto& item : m_variantItems) item = nullptr;
+    for (Slot& slot : m_slots) slot = Slot();
+    m_starLabel = m_starShadow = nullptr;
+    m_overlay.reset();
+}
 
 void CLevelSelectScene::close() {
     if (m_closing) return;

@@ -18,6 +18,7 @@
 #include "scene/CCLayer.h"
 #include "scene/CCScene.h"
 #include "scene/ccTypes.h"
+#include "view/debug_overlay.h"
 
 namespace cocos2d {
 class CCLabelBMFont;
@@ -96,6 +97,9 @@ public:
     void variant(cocos2d::CCObject* sender);
 
     void update(float dt) override;
+    // Leaving the stack for good: no longer the open level select, and its buttons (which
+    // hold the screen as their target) let go of it.
+    void cleanup() override;
 
     // --- state, for tests
     uint8_t Variant() const { return m_variant; }
@@ -109,6 +113,7 @@ public:
     cocos2d::CCLabelBMFont* numberLabel(int slot) const { return m_slots[slot].number; }
     cocos2d::CCLabelBMFont* costLabel(int slot) const { return m_slots[slot].cost; }
     cocos2d::CCLabelBMFont* starLabel() const { return m_starLabel; }
+    cocos2d::CCMenuItemSprite* backButton() const { return m_backButton; }
     cocos2d::CCMenuItemSprite* previousArrow() const { return m_prevArrow; }
     cocos2d::CCMenuItemSprite* nextArrow() const { return m_nextArrow; }
     cocos2d::CCMenuItemSprite* variantButton(int v) const { return m_variantItems[v]; }
@@ -151,12 +156,14 @@ private:
 
     cocos2d::CCLayer* m_content = nullptr;
     cocos2d::CCSprite* m_background = nullptr;
+    cocos2d::CCMenuItemSprite* m_backButton = nullptr;
     cocos2d::CCMenuItemSprite* m_prevArrow = nullptr;
     cocos2d::CCMenuItemSprite* m_nextArrow = nullptr;
     cocos2d::CCMenuItemSprite* m_variantItems[kVariantCount] = {};
     Slot m_slots[kLevelsPerPage];
     cocos2d::CCLabelBMFont* m_starLabel = nullptr;
     cocos2d::CCLabelBMFont* m_starShadow = nullptr;
+    DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };
 
 // Creates the level select and shows it over the running scene with a 0.5 s cross-fade;

@@ -169,11 +169,13 @@ bool GameMenu::init(int32_t major, int32_t minor, int32_t build, int32_t revisio
         ZCD_FilePtr layout(ZCD_Load("interface", nullptr, 1));
         LayoutSection(layout.get(), "AppMainMenu").BannerKey("adm_baner_pos");
     }
+    m_overlay = CreateDebugOverlayLayer(this);
+    scheduleUpdate();
     return true;
 }
 
 void GameMenu::buildLogo(const VisibleArea& area) {
-    CCSprite* logo = CreateListSprite("gui_g-glogo");
+    CCSprite* logo = m_logo = CreateListSprite("gui_g-glogo");
     logo->setPosition(CCPoint(area.x + area.width / 2 - 116, area.y + area.height - 20));
     logo->setAnchorPoint(CCPoint(0.5f, 1.0f));
     logo->setOpacity(0);
@@ -256,6 +258,10 @@ void GameMenu::buildSideButtons(const VisibleArea& area) {
     }
 }
 
+void GameMenu::update(float) {
+    UpdateDebugOverlay(m_overlay.get());
+}
+
 // ---------------------------------------------------------------- life across returns
 
 void GameMenu::onEnterTransitionDidFinish() {
@@ -266,6 +272,20 @@ void GameMenu::onEnterTransitionDidFinish() {
 void GameMenu::onExit() {
     CCScene::onExit();
     detachInputDelegate();
+}
+
+void GameMenu::cleanup() {
+    CCScene::cleanup();
+    detachInputDelegate();
+    removeAllChildrenWithCleanup(true);
+    m_logoBatch = m_titleBatch = nullptr;
+    m_logo = nullptr;
+    m_playItem = nullptr;
+    for (auto& image : m_playImages) image = nullptr;
+    for (auto& letter : m_letters) letter = nullptr;
+    for (auto& item : m_sideItems) item = nullptr;
+    m_rememberedTints.clear();
+    m_overlay.reset();
 }
 
 void GameMenu::attachInputDelegate() {

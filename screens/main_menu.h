@@ -15,6 +15,7 @@
 #include "scene/CCScene.h"
 #include "scene/CCTouchDelegateProtocol.h"
 #include "scene/ccTypes.h"
+#include "view/debug_overlay.h"
 
 namespace cocos2d {
 class CCMenuItemSprite;
@@ -55,6 +56,10 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    // Refreshes the debug overlay.
+    void update(float dt) override;
+    // The end of the program: the buttons (which hold the menu as their target) let go of it.
+    void cleanup() override;
 
     // Re-skins the language button, the play button and the title letters for the current
     // language (or the other one when switchLanguage), makes it current and stores it in the
@@ -81,6 +86,7 @@ public:
     cocos2d::CCMenuItemSprite* playItem() const { return m_playItem; }
     cocos2d::CCSprite* titleLetter(int index) const { return m_letters[index]; }
     cocos2d::CCSpriteBatchNode* titleBatch() const { return m_titleBatch; }
+    cocos2d::CCSprite* logo() const { return m_logo; }
     const int32_t* version() const { return m_version; }
 
     static constexpr int kSideButtons = 5;
@@ -100,7 +106,8 @@ private:
 
     CGameMenuInputDelegate* m_inputDelegate = nullptr;  // a child while the menu is on screen
     int32_t m_version[4] = {};
-    cocos2d::CCSpriteBatchNode* m_logoBatch = nullptr;   // batch A: logo and button frames
+    cocos2d::CCSpriteBatchNode* m_logoBatch = nullptr;  // batch A: logo and button frames
+    cocos2d::CCSprite* m_logo = nullptr;
     cocos2d::CCSpriteBatchNode* m_titleBatch = nullptr;  // batch B: the title letters
     cocos2d::CCSprite* m_playImages[3] = {};             // normal, selected, disabled
     cocos2d::CCMenuItemSprite* m_playItem = nullptr;
@@ -108,4 +115,5 @@ private:
     cocos2d::CCMenuItemSprite* m_sideItems[kSideButtons] = {};
     // Tints remembered while an icon shows its "off" look.
     std::map<cocos2d::CCSprite*, cocos2d::ccColor3B> m_rememberedTints;
+    DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };

@@ -52,34 +52,48 @@ protected:
 };
 
 TEST_F(LevelCheckTest, EasyLevelsPassWithTheirStars) {
-    const MissionCheck check =
-        CheckMissionText(Mission({kEasy, kEasy}, "0 0"), "fixture.zcd", Quick(), nullptr);
-    ASSERT_TRUE(check.loaded);
-    EXPECT_EQ(2, check.levelCount);
-    ASSERT_EQ(2u, check.results.size());
-    for (const LevelResult& r : check.results) {
-        EXPECT_EQ(r.games, r.wins);
-        EXPECT_EQ(3, r.starsOffered);
-        EXPECT_EQ(3, r.maxStars);
-        EXPECT_GT(r.medianTurns, 0);
-        EXPECT_EQ(PaceLadder().front(), r.slowestPace);  // nothing decays: any pace wins
+    for (int depth : {1, 2}) {  // one step ahead, and best replies to the best moves
+        SCOPED_TRACE(depth);
+        CheckOptions options = Quick();
+        options.bot.depth = depth;
+        const MissionCheck check =
+            CheckMissionText(Mission({kEasy, kEasy}, "0 0"), "fixture.zcd", options, nullptr);
+        ASSERT_TRUE(check.loaded);
+        EXPECT_EQ(2, check.levelCount);
+        ASSERT_EQ(2u, check.results.size());
+        for (const LevelResult& r : check.results) {
+            EXPECT_EQ(r.games, r.wins);
+            EXPECT_EQ(3, r.starsOffered);
+            EXPECT_EQ(3, r.maxStars);
+            EXPECT_GT(r.medianTurns, 0);
+            EXPECT_EQ(PaceLadder().front(), r.slowestPace);  // nothing decays: any pace wins
+        }
+        EXPECT_TRUE(check.failures.empty()) << check.failures.front();
     }
-    EXPECT_TRUE(check.failures.empty()) << check.failures.front();
 }
 
 TEST_F(LevelCheckTest, EachFaultIsNamedByLevel) {
     const std::string noHolders = "$field:\"..7O ..7O\n..8O ..8O\"\n";
     std::string lateStars = kEasy;
     lateStars.insert(0, "$stars:{60000,60001,60002}");
-    const MissionCheck check =
-        CheckMissionText(Mission({kEasy, kHopeless, noHolders, lateStars}, "0 0 0"), "fixture.zcd",
-                         Quick(), nullptr);
+    // Level 4 costs 7 stars, but only level 1 of the three before it has a holder.
+    MissionCheck check =
+        CheckMissionText(Mission({kEasy, kHopeless, noHolders, lateStars}, "0 0 0 7"),
+                         "fixture.zcd", Quick(), nullptr);
     ASSERT_TRUE(check.loaded);
     EXPECT_TRUE(Mentions(check.failures, "fixture.zcd: level 2a: the bot wins 0 of 6 games"));
-    EXPECT_TRUE(Mentions(check.failures, "level 3a: only 0 of the 3 stars have a holder"));
     EXPECT_TRUE(Mentions(check.failures, "level 4a: stars cannot be reached"));
-    EXPECT_TRUE(Mentions(check.failures, "variant a has 3 star costs"));
+    EXPECT_TRUE(
+        Mentions(check.failures, "level 4a costs 7 stars, but the levels before it offer only 3"));
     EXPECT_FALSE(Mentions(check.failures, "level 1a"));
+    EXPECT_FALSE(Mentions(check.failures, "level 3a")) << "no holders: no stars to reach";
+    EXPECT_EQ(3u, check.failures.size());
+
+    check =
+        CheckMissionText(Mission({kEasy, kEasy, kEasy}, "0 0"), "fixture.zcd", Quick(), nullptr);
+    ASSERT_EQ(1u, check.failures.size());
+    EXPECT_EQ("fixture.zcd: variant a has 2 star costs (\"lcost\" of missionxa) for 3 levels",
+              check.failures[0]);
 }
 
 TEST_F(LevelCheckTest, ADifficultyJumpBreaksTheCurve) {

@@ -53,25 +53,39 @@ public:
     }
 };
 
+// What a stand-in button runs. Items retain their targets, so the target is this small
+// object rather than the layer holding the item (which would make a cycle).
+class ButtonTarget : public CCObject {
+public:
+    explicit ButtonTarget(GameAction action) : m_action(action) {}
+    void Pressed(CCObject*) {
+        if (m_action) m_action();
+    }
+
+private:
+    GameAction m_action;
+};
+
 // A result layer: a backdrop and one 60 x 40 button per action in a row; the back key runs
 // the leave action when one is given.
 class StandInPanel : public CCLayer {
 public:
-    static StandInPanel* create(std::vector<GameAction> actions, GameAction leave, ccColor4B tint) {
+    static StandInPanel* create(const std::vector<GameAction>& actions, GameAction leave,
+                                ccColor4B tint) {
         auto* layer = new StandInPanel();
         layer->init();
         layer->autorelease();
-        layer->m_actions = std::move(actions);
         layer->m_leave = leave;
         layer->addChild(CCLayerColor::create(tint, 400, 120));
         CCMenu* menu = CCMenu::create();
-        for (size_t i = 0; i < layer->m_actions.size(); ++i) {
-            CCMenuItem* item = CCMenuItem::create(layer, menu_selector(StandInPanel::Pressed));
+        for (size_t i = 0; i < actions.size(); ++i) {
+            auto* target = new ButtonTarget(actions[i]);
+            target->autorelease();
+            CCMenuItem* item = CCMenuItem::create(target, menu_selector(ButtonTarget::Pressed));
             item->setContentSize(CCSize(60, 40));
             item->setAnchorPoint(CCPoint(0.5f, 0.5f));
             item->setPosition(CCPoint(100 + 80 * float(i), 60));
-            item->setTag(int(i));
-            item->setEnabled(layer->m_actions[i] != nullptr);
+            item->setEnabled(actions[i] != nullptr);
             menu->addChild(item);
         }
         menu->setPosition(CCPoint(0, 0));
@@ -79,17 +93,11 @@ public:
         if (leave) layer->setKeypadEnabled(true);
         return layer;
     }
-    void Pressed(CCObject* sender) {
-        const int index = static_cast<CCNode*>(sender)->getTag();
-        if (index >= 0 && size_t(index) < m_actions.size() && m_actions[size_t(index)])
-            m_actions[size_t(index)]();
-    }
     void keyBackClicked() override {
         if (m_leave) m_leave();
     }
 
 private:
-    std::vector<GameAction> m_actions;
     GameAction m_leave = nullptr;
 };
 

@@ -94,7 +94,9 @@ double LoudnessOf(const Channels& channels, int rate) {
         double sum = 0;
         size_t count = 0;
         for (double b : blocks) {
-            if (MeanSquareToLufs(b) > gate) sum += b, ++count;
+            if (MeanSquareToLufs(b) <= gate) continue;
+            sum += b;
+            ++count;
         }
         return count ? sum / count : 0.0;
     };

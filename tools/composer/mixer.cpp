@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "instruments.h"
+#include "refuse.h"
 
 namespace composer {
 
@@ -150,11 +151,11 @@ long BarSamples(const Score& score, int bars, int rate) {
 bool MixMusic(const Score& score, Music* music, std::string* error) {
     const int rate = kSampleRate;
     const Part* loop = score.FindPart("loop");
-    if (!loop) return *error = "a music needs a part \"loop\"", false;
+    if (!loop) return Refuse(error, "a music needs a part \"loop\"");
     const size_t tail = size_t(kTailSeconds * rate);
     const long loopLength = BarSamples(score, loop->bars, rate);
     if (loopLength <= long(tail))
-        return *error = "the loop must last longer than the tails it folds in", false;
+        return Refuse(error, "the loop must last longer than the tails it folds in");
     // two passes, the second kept: it holds the tails of the first in its start, so of the
     // first only what still sounds in the last seconds before the second is mixed
     const Stereo twice = MixParts(score, *loop, {0, loopLength}, size_t(2 * loopLength),
@@ -192,7 +193,7 @@ bool MixMusic(const Score& score, Music* music, std::string* error) {
 bool MixSound(const Score& score, Sound* sound, std::string* error) {
     const int rate = kSampleRate;
     const Part* part = score.FindPart("sound");
-    if (!part) return *error = "a sound needs a part \"sound\"", false;
+    if (!part) return Refuse(error, "a sound needs a part \"sound\"");
     const size_t length = size_t(BarSamples(score, part->bars, rate)) + size_t(kTailSeconds * rate);
     const Stereo mixed = MixParts(score, *part, {0}, length, 0, rate);
     std::vector<float> mono(length);
@@ -200,7 +201,7 @@ bool MixSound(const Score& score, Sound* sound, std::string* error) {
 
     // trim the silent end, or cut at the score's length, fading what remains
     const double peak = PeakOf({&mono});
-    if (peak <= 0) return *error = "the sound is silent", false;
+    if (peak <= 0) return Refuse(error, "the sound is silent");
     size_t end = mono.size();
     while (end > 0 && std::fabs(mono[end - 1]) < kSoundEndThreshold * peak) --end;
     size_t fade = std::min(end, size_t(kSoundEndFade * rate));

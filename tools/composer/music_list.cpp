@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/zcd_file.h"
+#include "refuse.h"
 
 namespace composer {
 
@@ -17,7 +18,7 @@ bool CheckMusicList(const std::string& listPath, const std::string& stem, long i
                                      std::istreambuf_iterator<char>());
     ZCD_FilePtr list(
         ZCD_LoadFromMemory(listPath.c_str(), bytes.data(), bytes.size(), "HightQuality"));
-    if (!list) return *error = listPath + ": does not load", false;
+    if (!list) return Refuse(error, listPath + ": does not load");
     const std::string intro = stem + "_intro", loop = stem + "_loop";
     bool listed = false;
     while (const ZCD_Key* key = ZCD_NextKey(list.get())) {
@@ -34,7 +35,7 @@ bool CheckMusicList(const std::string& listPath, const std::string& stem, long i
             return false;
         }
     }
-    if (!listed) return *error = listPath + ": no entry plays \"" + loop + "\"", false;
+    if (!listed) return Refuse(error, listPath + ": no entry plays \"" + loop + "\"");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "refuse.h"
 #include "scene/CCImage.h"
 
 namespace composer {
@@ -58,7 +59,7 @@ void Shade(double level, unsigned char* rgba) {
 bool WriteSpectrogram(const std::string& path, const Channels& channels, int rate,
                       std::string* error) {
     const size_t frames = channels.empty() ? 0 : channels[0]->size();
-    if (frames == 0) return *error = "nothing to draw", false;
+    if (frames == 0) return Refuse(error, "nothing to draw");
     const int width = std::clamp(int(frames * kColumnsPerSecond / rate), kMinWidth, kMaxWidth);
     std::vector<unsigned char> pixels(size_t(width) * kHeight * 4);
     std::vector<std::complex<double>> bins(kWindow);
@@ -85,7 +86,7 @@ bool WriteSpectrogram(const std::string& path, const Channels& channels, int rat
     if (!image.initWithImageData(pixels.data(), int(pixels.size()), cocos2d::CCImage::kFmtRawData,
                                  width, kHeight) ||
         !image.saveToPNG(path.c_str()))
-        return *error = "cannot write " + path, false;
+        return Refuse(error, "cannot write " + path);
     return true;
 }
 
@@ -146,7 +147,7 @@ bool WriteWave(const std::string& path, const Channels& channels, int rate, std:
     }
     std::ofstream out(path, std::ios::binary);
     if (!out.write(bytes.data(), std::streamsize(bytes.size())))
-        return *error = "cannot write " + path, false;
+        return Refuse(error, "cannot write " + path);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "refuse.h"
+
 namespace composer {
 
 namespace {
@@ -63,7 +65,7 @@ public:
         : score_(score), patterns_(patterns), part_(part), notes_(notes), position_(position) {}
 
     bool Read(const std::string& tokens, int depth, std::string* error) {
-        if (depth > kMaxPatternDepth) return Fail("patterns nest too deep", error);
+        if (depth > kMaxPatternDepth) return Refuse(error, "patterns nest too deep");
         for (const std::string& token : SplitWords(tokens))
             if (!ReadToken(token, depth, error)) return false;
         return true;
@@ -71,11 +73,6 @@ public:
     double position() const { return position_; }
 
 private:
-    static bool Fail(const std::string& reason, std::string* error) {
-        *error = reason;
-        return false;
-    }
-
     bool ReadToken(const std::string& token, int depth, std::string* error) {
         if (token == "|") return CheckBar(error);
         if (token[0] == '@') return Insert(token.substr(1), depth, error);
@@ -87,7 +84,7 @@ private:
         if (std::fabs(bars - std::round(bars)) > kGridTolerance) {
             std::ostringstream reason;
             reason << "bar line at beat " << position_ << " is not at the end of a bar";
-            return Fail(reason.str(), error);
+            return Refuse(error, reason.str());
         }
         return true;
     }
@@ -101,11 +98,11 @@ private:
             double count = 0;
             if (!ParseNumber(reference.substr(star + 1), &count) || count < 1 || count > 64 ||
                 count != std::floor(count))
-                return Fail("bad repeat count in \"@" + reference + "\"", error);
+                return Refuse(error, "bad repeat count in \"@" + reference + "\"");
             times = int(count);
         }
         const auto found = patterns_.find(name);
-        if (found == patterns_.end()) return Fail("unknown pattern \"" + name + "\"", error);
+        if (found == patterns_.end()) return Refuse(error, "unknown pattern \"" + name + "\"");
         for (int i = 0; i < times; ++i)
             if (!Read(found->second, depth + 1, error)) return false;
         return true;
@@ -119,7 +116,7 @@ private:
         if (bang != std::string::npos) {
             if (!ParseNumber(body.substr(bang + 1), &note.velocity) || note.velocity < 0 ||
                 note.velocity > 1)
-                return Fail("bad velocity in \"" + token + "\"", error);
+                return Refuse(error, "bad velocity in \"" + token + "\"");
             body.resize(bang);
         }
         const size_t colon = body.find(':');
@@ -127,19 +124,19 @@ private:
             double length = 0;
             if (!ParseNumber(body.substr(colon + 1), &length) || length <= 0 ||
                 length > kMaxNoteBeats)
-                return Fail("bad length in \"" + token + "\"", error);
+                return Refuse(error, "bad length in \"" + token + "\"");
             length_ = length;
             body.resize(colon);
         }
         note.beat = position_;
         note.length = length_;
-        if (!ReadPitches(body, &note)) return Fail("bad note \"" + token + "\"", error);
+        if (!ReadPitches(body, &note)) return Refuse(error, "bad note \"" + token + "\"");
         position_ += length_;
         if (position_ > part_.bars * score_.beatsPerBar + kGridTolerance) {
             std::ostringstream reason;
             reason << "\"" << token << "\" runs past the end of part \"" << part_.name << "\" ("
                    << part_.bars << " bars)";
-            return Fail(reason.str(), error);
+            return Refuse(error, reason.str());
         }
         if (body != "r") notes_->push_back(note);
         return true;
@@ -198,15 +195,14 @@ bool ReadSetting(const std::vector<std::string>& words, double low, double high,
 
 bool ReadVoice(const std::vector<std::string>& words, ParseState* state, std::string* error) {
     if (words.size() < 3 || words.size() % 2 == 0) {
-        *error = "voice NAME INSTRUMENT [gain G] [pan P] [send S] [legato L]";
-        return false;
+        return Refuse(error, "voice NAME INSTRUMENT [gain G] [pan P] [send S] [legato L]");
     }
     Voice voice;
     voice.name = words[1];
     for (const Voice& v : state->score.voices)
-        if (v.name == voice.name) return *error = "voice \"" + voice.name + "\" twice", false;
+        if (v.name == voice.name) return Refuse(error, "voice \"" + voice.name + "\" twice");
     if (!InstrumentByName(words[2], &voice.instrument))
-        return *error = "unknown instrument \"" + words[2] + "\"", false;
+        return Refuse(error, "unknown instrument \"" + words[2] + "\"");
     struct Field {
         const char* name;
         double* value;
@@ -228,7 +224,7 @@ bool ReadVoice(const std::vector<std::string>& words, ParseState* state, std::st
                 return false;
             }
         }
-        if (!known) return *error = "unknown voice setting \"" + words[i] + "\"", false;
+        if (!known) return Refuse(error, "unknown voice setting \"" + words[i] + "\"");
     }
     state->score.voices.push_back(voice);
     return true;
@@ -238,8 +234,8 @@ bool ReadPart(const std::vector<std::string>& words, ParseState* state, std::str
     double bars = 0;
     if (words.size() != 3 || !ParseNumber(words[2], &bars) || bars < 1 || bars > kMaxBars ||
         bars != std::floor(bars))
-        return *error = "part NAME BARS (1 to 64 bars)", false;
-    if (state->score.FindPart(words[1])) return *error = "part \"" + words[1] + "\" twice", false;
+        return Refuse(error, "part NAME BARS (1 to 64 bars)");
+    if (state->score.FindPart(words[1])) return Refuse(error, "part \"" + words[1] + "\" twice");
     Part part;
     part.name = words[1];
     part.bars = int(bars);
@@ -252,8 +248,8 @@ bool ReadPattern(const std::string& line, ParseState* state, std::string* error)
     const std::vector<std::string> head =
         SplitWords(line.substr(0, equals == std::string::npos ? line.size() : equals));
     if (equals == std::string::npos || head.size() != 2)
-        return *error = "pattern NAME = NOTES", false;
-    if (state->patterns.count(head[1])) return *error = "pattern \"" + head[1] + "\" twice", false;
+        return Refuse(error, "pattern NAME = NOTES");
+    if (state->patterns.count(head[1])) return Refuse(error, "pattern \"" + head[1] + "\" twice");
     state->patterns[head[1]] = line.substr(equals + 1);
     return true;
 }
@@ -262,15 +258,15 @@ bool ReadPattern(const std::string& line, ParseState* state, std::string* error)
 bool ReadNotes(const std::string& line, ParseState* state, std::string* error) {
     const size_t colon = line.find(':');
     const std::vector<std::string> head = SplitWords(line.substr(0, colon));
-    if (head.size() != 2) return *error = "expected \"PART VOICE: NOTES\"", false;
+    if (head.size() != 2) return Refuse(error, "expected \"PART VOICE: NOTES\"");
     Score& score = state->score;
     Part* part = nullptr;
     for (Part& p : score.parts)
         if (p.name == head[0]) part = &p;
-    if (!part) return *error = "unknown setting or part \"" + head[0] + "\"", false;
+    if (!part) return Refuse(error, "unknown setting or part \"" + head[0] + "\"");
     bool voiceKnown = false;
     for (const Voice& v : score.voices) voiceKnown = voiceKnown || v.name == head[1];
-    if (!voiceKnown) return *error = "unknown voice \"" + head[1] + "\"", false;
+    if (!voiceKnown) return Refuse(error, "unknown voice \"" + head[1] + "\"");
     const std::string key = head[0] + "/" + head[1];
     VoiceReader reader(score, state->patterns, *part, &part->notes[head[1]], state->positions[key]);
     if (!reader.Read(line.substr(colon + 1), 0, error)) return false;
@@ -289,16 +285,25 @@ bool ReadLine(const std::string& line, ParseState* state, std::string* error) {
     if (word == "meter") {
         double beats = 0;
         if (!ReadSetting(words, 1, 12, &beats, error)) return false;
-        if (!score.parts.empty()) return *error = "meter must come before the parts", false;
+        if (!score.parts.empty()) return Refuse(error, "meter must come before the parts");
         score.beatsPerBar = int(beats);
-        return beats == std::floor(beats) || (*error = "meter takes whole beats", false);
+        return beats == std::floor(beats) || Refuse(error, "meter takes whole beats");
     }
     if (word == "voice") return ReadVoice(words, state, error);
     if (word == "part") return ReadPart(words, state, error);
     if (word == "pattern") return ReadPattern(line, state, error);
     if (line.find(':') != std::string::npos) return ReadNotes(line, state, error);
-    *error = "unknown setting \"" + word + "\"";
-    return false;
+    return Refuse(error, "unknown setting \"" + word + "\"");
+}
+
+// A comment starts at a "#" that begins the line or follows a space ("f#5" is a sharp).
+void StripComment(std::string* line) {
+    for (size_t at = line->find('#'); at != std::string::npos; at = line->find('#', at + 1)) {
+        if (at == 0 || (*line)[at - 1] == ' ' || (*line)[at - 1] == '\t') {
+            line->resize(at);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -324,10 +329,10 @@ bool ParsePitch(const std::string& text, double* midi) {
     if (text.size() < 2 || text[0] < 'a' || text[0] > 'g') return false;
     int semitone = kSemitones[text[0] - 'a'];
     size_t at = 1;
-    if (text[at] == '#')
-        ++semitone, ++at;
-    else if (text[at] == 'b' && at + 1 < text.size())
-        --semitone, ++at;
+    // a sharp, or a flat ("bb3"; "b3" alone is the note b)
+    const int accidental = text[at] == '#' ? 1 : text[at] == 'b' && at + 1 < text.size() ? -1 : 0;
+    semitone += accidental;
+    if (accidental != 0) ++at;
     if (at + 1 != text.size() || text[at] < '0' || text[at] > '9') return false;
     *midi = 12 * (text[at] - '0' + 1) + semitone;
     return true;
@@ -344,21 +349,14 @@ bool ParseScore(const std::string& text, const std::string& origin, Score* score
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
-        const size_t hash = line.find('#');
-        // "#" after a note letter is a sharp; a comment starts at "#" after a space or alone
-        for (size_t at = hash; at != std::string::npos; at = line.find('#', at + 1)) {
-            if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') {
-                line.resize(at);
-                break;
-            }
-        }
+        StripComment(&line);
         std::string reason;
         if (!ReadLine(line, &state, &reason)) {
             *error = origin + ":" + std::to_string(lineNumber) + ": " + reason;
             return false;
         }
     }
-    if (state.score.parts.empty()) return *error = origin + ": no parts", false;
+    if (state.score.parts.empty()) return Refuse(error, origin + ": no parts");
     *score = state.score;
     return true;
 }

@@ -2,18 +2,16 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include <cstdio>
-#include <memory>
+#include <fstream>
+#include <ostream>
+
+#include "refuse.h"
 
 namespace composer {
 
 namespace {
 
 constexpr int kBlock = 4096;  // sample frames handed to the encoder at a time
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 uint32_t SerialOf(const std::string& path) {
     uint32_t h = 2166136261u;
@@ -36,7 +34,7 @@ public:
         vorbis_info_clear(&info_);
     }
 
-    bool Start(int channels, int rate, uint32_t serial, FILE* out) {
+    bool Start(int channels, int rate, uint32_t serial, std::ostream& out) {
         if (vorbis_encode_init_vbr(&info_, channels, rate, kVorbisQuality) != 0) return false;
         vorbis_comment_add_tag(&comment_, "ENCODER", "gleamix composer");
         analysing_ = vorbis_analysis_init(&dsp_, &info_) == 0;
@@ -54,7 +52,7 @@ public:
     }
 
     // Hands frames [start, start + count) to the encoder; count 0 ends the stream.
-    void Feed(const Channels& channels, size_t start, int count, FILE* out) {
+    void Feed(const Channels& channels, size_t start, int count, std::ostream& out) {
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp_, count);
             for (size_t c = 0; c < channels.size(); ++c)
@@ -64,10 +62,8 @@ public:
         Drain(out);
     }
 
-    bool failed() const { return failed_; }
-
 private:
-    void Drain(FILE* out) {
+    void Drain(std::ostream& out) {
         while (vorbis_analysis_blockout(&dsp_, &block_) == 1) {
             vorbis_analysis(&block_, nullptr);
             vorbis_bitrate_addblock(&block_);
@@ -79,11 +75,9 @@ private:
             }
         }
     }
-    void Write(const ogg_page& page, FILE* out) {
-        failed_ = failed_ || std::fwrite(page.header, 1, size_t(page.header_len), out) !=
-                                 size_t(page.header_len);
-        failed_ = failed_ ||
-                  std::fwrite(page.body, 1, size_t(page.body_len), out) != size_t(page.body_len);
+    static void Write(const ogg_page& page, std::ostream& out) {
+        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
     }
 
     vorbis_info info_;
@@ -91,25 +85,26 @@ private:
     vorbis_dsp_state dsp_;
     vorbis_block block_;
     ogg_stream_state stream_;
-    bool analysing_ = false, blocking_ = false, streaming_ = false, failed_ = false;
+    bool analysing_ = false, blocking_ = false, streaming_ = false;
 };
 
 }  // namespace
 
 bool WriteVorbis(const std::string& path, const Channels& channels, int rate, std::string* error) {
-    if (channels.empty() || channels.size() > 2) return *error = "one or two channels", false;
+    if (channels.empty() || channels.size() > 2) return Refuse(error, "one or two channels");
     const size_t frames = channels[0]->size();
     for (const auto* c : channels)
-        if (c->size() != frames) return *error = "channels of different lengths", false;
-    std::unique_ptr<FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-    if (!out) return *error = "cannot write " + path, false;
+        if (c->size() != frames) return Refuse(error, "channels of different lengths");
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return Refuse(error, "cannot write " + path);
     Encoder encoder;
-    if (!encoder.Start(int(channels.size()), rate, SerialOf(path), out.get()))
-        return *error = "the Vorbis encoder refused the format", false;
+    if (!encoder.Start(int(channels.size()), rate, SerialOf(path), out))
+        return Refuse(error, "the Vorbis encoder refused the format");
     for (size_t start = 0; start < frames; start += kBlock)
-        encoder.Feed(channels, start, int(std::min<size_t>(kBlock, frames - start)), out.get());
-    encoder.Feed(channels, frames, 0, out.get());
-    if (encoder.failed()) return *error = "cannot write " + path, false;
+        encoder.Feed(channels, start, int(std::min<size_t>(kBlock, frames - start)), out);
+    encoder.Feed(channels, frames, 0, out);
+    out.flush();
+    if (!out) return Refuse(error, "cannot write " + path);
     return true;
 }
 

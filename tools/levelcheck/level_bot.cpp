@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "game/board_objects.h"
+#include "game/game_dispatcher.h"
 
 namespace {
 
@@ -26,29 +27,23 @@ int CollectedStars(const GameLevel* level) {
     return stars;
 }
 
-// How good a board is for the player: happy smiles count most, every mood step counts,
-// moods close to 1 are dangerous, collected stars (fresh ones more) are worth a lot.
+// How good a board is for the player. Every smile must reach 9 at the same time, so the
+// distance of each mood from 9 counts squared: the saddest smiles come first, and moods close
+// to 1 (the end of the level) are feared. Collected stars (fresh ones more) are worth a lot.
 double Score(const GameLevel* level) {
     if (level->end == LevelEnd::Lost) return kLossScore;
     double stars = 0;
     for (uint8_t value : level->starSlots) stars += value;
     if (level->end == LevelEnd::Won) return kWinScore + stars * 1000.0 - level->turnCounter;
     double score = stars * 60.0;
-    int happy = 0, lowest = 9;
     for (int i = 0; i < level->CellCount(); ++i) {
         const CBaseObj* object = level->cells[size_t(i)];
         if (!object || object->GetKind() != kKindSmile) continue;
-        const CSmile* smile = static_cast<const CSmile*>(object);
-        const int mood = smile->Mood();
-        happy += mood == 9;
-        lowest = std::min(lowest, mood);
-        score += mood * mood;
-        if (mood <= 2)
-            score -= mood == 1 ? 400 : 60;
-        else if (mood == 3 && smile->CanTap())
-            score -= 15;
+        const int mood = static_cast<const CSmile*>(object)->Mood();
+        score -= double(9 - mood) * (9 - mood);
+        if (mood == 9) score += 3;
+        if (mood <= 2) score -= mood == 1 ? 400 : 60;
     }
-    score += happy * 40.0 + lowest * 10.0;
     return score;
 }
 
@@ -90,7 +85,7 @@ private:
     // decay that comes anyway weighs the same on every move.
     double Try(const BotAction& action) {
         Apply(action);
-        if (m_session.Level()->end == LevelEnd::None) m_session.Wait(IntervalMs());
+        LookAheadWait(IntervalMs());
         return Score(m_session.Level());
     }
 
@@ -116,6 +111,19 @@ private:
         }
         std::stable_sort(ranked->begin(), ranked->begin() + long(count),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+
+    // The clock for judging moves runs in coarse frames (a quarter of a tick, at most 125 ms):
+    // ticks come at nearly the same times as in 16 ms frames, at a fraction of the cost.
+    void LookAheadWait(uint32_t milliseconds) {
+        GameLevel* level = m_session.Level();
+        const uint32_t frame =
+            std::max<uint32_t>(16, std::min<uint32_t>(125, level->tickPeriod / 4));
+        while (milliseconds > 0 && level->end == LevelEnd::None) {
+            const uint32_t step = std::min(frame, milliseconds);
+            UpdateGameClock(level, step, false);
+            milliseconds -= step;
+        }
     }
 
 public:

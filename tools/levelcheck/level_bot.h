@@ -19,7 +19,7 @@ struct BotOptions {
     double pace = 2.0;                  // actions per second of game time
     int depth = 1;                      // 1: one step ahead; 2: best replies to the best moves
     int replies = 4;                    // moves followed by replies at depth 2
-    uint32_t gameTimeLimitMs = 600000;  // a game longer than this is lost (no progress)
+    uint32_t gameTimeLimitMs = 240000;  // a game longer than this is lost (no progress)
     double wallSecondsLimit = 5.0;      // a game taking longer than this to compute is lost
     bool trace = false;                 // prints every move and the moods after it (stderr)
 };

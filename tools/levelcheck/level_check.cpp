@@ -37,6 +37,14 @@ int CountLevels(ZCD_File* file) {
     return count;
 }
 
+// Bonus stars that have at least one holder on a level just built (null: none).
+int OfferedStars(const GameLevel* built) {
+    int offered = 0;
+    if (built)
+        for (uint8_t holders : built->starSlots) offered += holders != 0;
+    return offered;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -62,10 +70,7 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
             batch.loaded = false;
             return batch;
         }
-        if (starsOffered) {
-            *starsOffered = 0;
-            for (uint8_t holders : built->starSlots) *starsOffered += holders != 0;
-        }
+        if (starsOffered) *starsOffered = OfferedStars(built);
         GameSession session(built, 1, uint16_t(level), uint8_t(variant));
         session.SetRecordsResults(false);
         const GameRecord record = PlayLevel(session, bot, seed * 7919u + uint32_t(g));
@@ -159,7 +164,19 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
                           VariantLetter(variant), check.levelCount);
             check.failures.push_back(line);
         }
+        int starsBefore = 0;  // stars the levels so far offer in this variant
         for (int level = 1; level <= check.levelCount; ++level) {
+            // The cost of a level can only be paid with the stars of the levels before it
+            // (judged when the whole variant is played).
+            if (level - 1 < int(desc.starCosts.size()) &&
+                desc.starCosts[size_t(level - 1)] > starsBefore && !options.onlyLevel) {
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "%s: %s costs %d stars, but the levels before it offer only %d",
+                              fileName.c_str(), LevelName(level, variant).c_str(),
+                              int(desc.starCosts[size_t(level - 1)]), starsBefore);
+                check.failures.push_back(line);
+            }
             if (options.onlyLevel && level != options.onlyLevel) continue;
             LevelResult result;
             result.level = level;
@@ -183,6 +200,7 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
             if (options.findPace)
                 result.slowestPace =
                     SlowestWinningPace(file.get(), level, variant, options, Wins(batch));
+            starsBefore += result.starsOffered;
             check.results.push_back(result);
             if (progress) progress(result);
         }
@@ -207,11 +225,8 @@ std::vector<std::string> JudgeResults(const std::vector<LevelResult>& results,
                           r.outOfBudget ? ", some stopped by the time budget" : "");
             failures.push_back(line);
         }
-        if (r.starsOffered < 3) {
-            std::snprintf(line, sizeof line, "%s: only %d of the 3 stars have a holder",
-                          name.c_str(), r.starsOffered);
-            failures.push_back(line);
-        } else if (r.wins > 0 && r.maxStars < r.starsOffered) {
+        // A level without holders offers no stars (the first levels teach other things).
+        if (r.starsOffered > 0 && r.wins > 0 && r.maxStars < r.starsOffered) {
             std::snprintf(line, sizeof line,
                           "%s: stars cannot be reached (at best %d of %d in a won game)",
                           name.c_str(), r.maxStars, r.starsOffered);

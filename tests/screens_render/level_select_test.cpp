@@ -1,0 +1,355 @@
+// The level select in a real window over a fixture mission of 31 levels: paging, locks by
+// star cost, badges, number and cost texts, the arrow hint, choosing a level (through the
+// real game scene and through the starter seam), the variant switch, closing once.
+#include "screens/level_select.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/language.h"
+#include "data/profile.h"
+#include "scene/CCDirector.h"
+#include "scene/CCLabelBMFont.h"
+#include "scene/CCMenuItem.h"
+#include "scene/CCScene.h"
+#include "scene/CCSprite.h"
+#include "scene/CCSpriteFrame.h"
+#include "screens/screen_layout.h"
+#include "screens_render/screen_support.h"
+
+using namespace cocos2d;
+using screen_test::ScreenTest;
+
+namespace {
+
+// Costs of levels 1-30 (level 31 is beyond the list): page 1 is open but for level 9; on
+// page 2 level 16 costs exactly the 5 stars won, level 20 nothing.
+const char* const kCosts =
+    "0 0 0 0 0 0 0 0 6 0 0 0 0 0 0 "
+    "5 6 120 42 0 50 50 50 50 50 50 50 50 50 50";
+
+struct Started {
+    uint16_t level;
+    uint8_t mission, variant;
+};
+std::vector<Started> g_started;
+void RecordStart(uint16_t level, uint8_t mission, uint8_t variant) {
+    g_started.push_back({level, mission, variant});
+}
+
+bool Shows(CCSprite* sprite, const char* entry) {
+    CCSpriteFrame* frame = ListSpriteFrame(entry);
+    return frame && sprite && sprite->getTexture() == frame->getTexture() &&
+           sprite->getTextureRect().equals(frame->getRect());
+}
+
+std::string Text(CCLabelBMFont* label) {
+    return label ? label->getString() : "(none)";
+}
+
+bool ColourIs(CCMenuItemSprite* item, int r, int g, int b) {
+    const ccColor3B c = item->getColor();
+    return c.r == r && c.g == g && c.b == b;
+}
+
+class LevelSelectTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        screen_test::FixtureMission mission;
+        mission.costs = kCosts;
+        WriteAsset("xdesc/mission1.zcd", screen_test::MissionText(mission));
+        // Variant a: level 1 won with 3 stars, level 2 with 2, level 3 without a star.
+        ZSP_Profile* profile = ZSP_Get();
+        ASSERT_EQ(ZSP_LevelCount(1), 31);
+        *ZSP_LevelWord(1, 1) = screen_test::WonWord(*ZSP_LevelWord(1, 1), 0, 3);
+        *ZSP_LevelWord(1, 2) = screen_test::WonWord(*ZSP_LevelWord(1, 2), 0, 2);
+        *ZSP_LevelWord(1, 3) = screen_test::WonWord(*ZSP_LevelWord(1, 3), 0, 0);
+        profile->lastVariant = 0;
+        profile->lastLevel = 1;
+        ASSERT_EQ(ZSP_Save(), 1);
+        g_started.clear();
+        SetLevelStarterForTests(RecordStart);
+    }
+    void TearDown() override {
+        SetLevelStarterForTests(nullptr);
+        ScreenTest::TearDown();
+    }
+    // Under a root scene, as the main menu shows it; waits out the cross-fade.
+    CLevelSelectScene* Open() {
+        runScene(CCScene::create());
+        if (!ShowLevelSelect()) return nullptr;
+        Frames(20);
+        return CLevelSelectScene::Open();
+    }
+};
+
+TEST_F(LevelSelectTest, PagesThroughThirtyOneLevels) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(Running(), select);
+    EXPECT_EQ(select->Page(), 1);
+    EXPECT_EQ(select->LevelCount(), 31);
+    EXPECT_FALSE(select->previousArrow()->isEnabled());
+    EXPECT_EQ(select->previousArrow()->getOpacity(), 86);
+    EXPECT_TRUE(select->nextArrow()->isEnabled());
+    EXPECT_EQ(select->nextArrow()->getOpacity(), 255);
+    for (int s = 0; s < kLevelsPerPage; ++s) EXPECT_TRUE(select->levelFrame(s)->isVisible()) << s;
+    Screenshot("screens_select_en");
+
+    ClickNode(select->nextArrow());
+    EXPECT_EQ(select->Page(), 2);
+    EXPECT_TRUE(select->previousArrow()->isEnabled());
+    ClickNode(select->nextArrow());
+    ASSERT_EQ(select->Page(), 3);
+    // Level 31 alone: beyond the cost list it is locked, and shows no cost.
+    EXPECT_TRUE(select->levelFrame(0)->isVisible());
+    EXPECT_FALSE(select->levelItem(0)->isVisible());
+    EXPECT_EQ(Text(select->costLabel(0)), "");
+    for (int s = 1; s < kLevelsPerPage; ++s) {
+        EXPECT_FALSE(select->levelFrame(s)->isVisible()) << s;
+        EXPECT_FALSE(select->levelItem(s)->isVisible()) << s;
+    }
+    EXPECT_FALSE(select->nextArrow()->isEnabled());
+    EXPECT_EQ(select->nextArrow()->getOpacity(), 86);
+    ClickNode(select->nextArrow());  // disabled: nothing
+    EXPECT_EQ(select->Page(), 3);
+    ClickNode(select->previousArrow());
+    EXPECT_EQ(select->Page(), 2);
+}
+
+TEST_F(LevelSelectTest, LocksBadgesAndTexts) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->StarTotal(), 5);
+    EXPECT_EQ(Text(select->starLabel()), "  5");
+    // Page 1: level 9 costs 6 of the 5 stars.
+    EXPECT_FALSE(select->levelItem(8)->isVisible());
+    EXPECT_TRUE(select->levelFrame(8)->isVisible());
+    EXPECT_EQ(Text(select->costLabel(8)), "  6");
+    const struct {
+        int slot;
+        const char* badge;  // null: no badge (never won)
+        const char* number;
+    } rows[] = {
+        {0, "gui_s-btn23", "1"}, {1, "gui_s-btn22", "2"}, {2, "gui_s-btn24", "3"},
+        {3, nullptr, "4"},       {6, nullptr, "7"},       {9, nullptr, "1 0"},
+        {11, nullptr, "1 2"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(select->levelItem(row.slot)->isVisible()) << row.slot;
+        EXPECT_EQ(select->starBadge(row.slot)->isVisible(), row.badge != nullptr) << row.slot;
+        if (row.badge) EXPECT_TRUE(Shows(select->starBadge(row.slot), row.badge)) << row.slot;
+        EXPECT_EQ(Text(select->numberLabel(row.slot)), row.number);
+    }
+    // Page 2: a cost equal to the stars won unlocks; costs keep three places.
+    ClickNode(select->nextArrow());
+    EXPECT_TRUE(select->levelItem(0)->isVisible());  // level 16, cost 5
+    EXPECT_EQ(Text(select->numberLabel(0)), "1 6");
+    const struct {
+        int slot;
+        const char* cost;
+    } locked[] = {{1, "  6"}, {2, "120"}, {3, " 42"}, {5, " 50"}};
+    for (const auto& row : locked) {
+        EXPECT_FALSE(select->levelItem(row.slot)->isVisible()) << row.slot;
+        EXPECT_EQ(Text(select->costLabel(row.slot)), row.cost) << row.slot;
+    }
+}
+
+TEST_F(LevelSelectTest, ArrowsPulseTowardsUnlockedLevelsNotYetWon) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    // Page 1: level 16 ahead is open and not won; nothing lies behind.
+    EXPECT_EQ(select->nextArrow()->numberOfRunningActions(), 1u);
+    EXPECT_EQ(select->previousArrow()->numberOfRunningActions(), 0u);
+
+    ClickNode(select->nextArrow());  // page 2: level 4 behind; ahead only locked levels
+    CCMenuItemSprite* previous = select->previousArrow();
+    EXPECT_EQ(previous->numberOfRunningActions(), 1u);
+    EXPECT_EQ(select->nextArrow()->numberOfRunningActions(), 0u);
+    EXPECT_TRUE(ColourIs(previous, 223, 223, 223));
+    // Grey for 2 s, orange by 2.5 s and until 3 s, grey again by 3.5 s.
+    Frames(15, 0.1f);
+    EXPECT_TRUE(ColourIs(previous, 223, 223, 223));
+    Frames(11, 0.1f);
+    EXPECT_TRUE(ColourIs(previous, 248, 106, 34));
+    Frames(10, 0.1f);
+    EXPECT_TRUE(ColourIs(previous, 223, 223, 223));
+}
+
+TEST_F(LevelSelectTest, ChoosingLevelFiveOnPageTwoStartsLevelTwenty) {
+    ZSP_Get()->lastLevel = 16;
+    ZSP_Save();
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->Page(), 2);
+    ClickNode(select->levelItem(4));
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0].level, 20);
+    EXPECT_EQ(g_started[0].mission, 1);
+    EXPECT_EQ(g_started[0].variant, 0);
+    ReloadProfile();
+    EXPECT_EQ(ZSP_Get()->lastLevel, 20);
+    EXPECT_EQ(ZSP_Get()->lastMission, 1);
+    EXPECT_EQ(ZSP_Get()->lastVariant, 0);
+
+    // A locked level cannot be chosen: its item is hidden.
+    ClickNode(select->levelFrame(1));
+    EXPECT_EQ(g_started.size(), 1u);
+
+    // The next opening starts on the page of the level chosen.
+    select->close();
+    Frames(20);
+    CLevelSelectScene* again = Open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Page(), 2);
+}
+
+TEST_F(LevelSelectTest, ChoosingALevelStartsTheGameScene) {
+    SetLevelStarterForTests(nullptr);
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    StartLog();
+    ClickNode(select->levelItem(4));
+    Frames(5);
+    const auto log = StopLog();
+    EXPECT_EQ(Count(log, ":: Creating game scene [START]"), 1);
+    EXPECT_EQ(Count(log, "Showing CGameScene... [START]"), 1);
+    ReloadProfile();
+    EXPECT_EQ(ZSP_Get()->lastLevel, 5);
+}
+
+TEST_F(LevelSelectTest, TheVariantSwitchStoresTheVariantAndShowsItsStars) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(Shows(select->background(), "gui_s-back1"));
+    ClickNode(select->variantButton(1));
+    EXPECT_EQ(select->Variant(), 1);
+    EXPECT_TRUE(Shows(select->background(), "gui_s-back2"));
+    EXPECT_EQ(select->StarTotal(), 0);  // nothing won in variant b
+    EXPECT_FALSE(select->levelItem(8)->isVisible());
+    EXPECT_FALSE(select->starBadge(0)->isVisible());  // level 1 not won in this variant
+    ReloadProfile();
+    EXPECT_EQ(ZSP_Get()->lastVariant, 1);
+    ClickNode(select->variantButton(2));
+    EXPECT_TRUE(Shows(select->background(), "gui_s-back3"));
+    Screenshot("screens_select_variant_c");
+}
+
+TEST_F(LevelSelectTest, AStoredVariantAboveTwoCountsAsTheFirst) {
+    ZSP_Get()->lastVariant = 7;
+    ZSP_Save();
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->Variant(), 0);
+    EXPECT_EQ(select->StarTotal(), 5);
+}
+
+TEST_F(LevelSelectTest, AWinRefreshesTheOpenLevelSelect) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    ASSERT_FALSE(select->levelItem(8)->isVisible());
+    ASSERT_EQ(ZSP_RecordResult(1, 4, 0, 1), 1);  // one more star: level 9 opens
+    LevelSelectResultRecorded();
+    EXPECT_EQ(select->StarTotal(), 6);
+    EXPECT_EQ(Text(select->starLabel()), "  6");
+    EXPECT_TRUE(select->levelItem(8)->isVisible());
+    EXPECT_TRUE(Shows(select->starBadge(3), "gui_s-btn21"));
+}
+
+TEST_F(LevelSelectTest, BackClosesOnceWhateverIsPressedDuringTheCrossFade) {
+    runScene(CCScene::create());
+    CCScene* below = Running();
+    ASSERT_TRUE(ShowLevelSelect());
+    Frames(20);
+    CLevelSelectScene* select = CLevelSelectScene::Open();
+    ASSERT_NE(select, nullptr);
+    StartLog();
+    BackKey();
+    BackKey();
+    select->close();
+    Frames(3);
+    BackKey();  // during the cross-fade back
+    Frames(20);
+    const auto log = StopLog();
+    EXPECT_EQ(Count(log, "Closing CLevelSelectScene... [START]"), 1);
+    EXPECT_EQ(Count(log, "Destroying CLevelSelectScene... [START]"), 1);
+    EXPECT_EQ(Running(), below);
+    EXPECT_EQ(CLevelSelectScene::Open(), nullptr);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackCount(), 1u);
+}
+
+TEST_F(LevelSelectTest, ALevelSelectThatCannotBeBuiltIsNotPushed) {
+    WriteAsset("xdesc/interface.zcd", "[LevelSelect]\n$x: 1 \xC3\xA9\n");  // cannot load
+    runScene(CCScene::create());
+    EXPECT_FALSE(ShowLevelSelect());
+    EXPECT_EQ(CLevelSelectScene::Open(), nullptr);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackCount(), 1u);
+}
+
+TEST_F(LevelSelectTest, RussianScreenshot) {
+    LNG_SetLanguage(LNG_RUSSIAN);
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    ClickNode(select->nextArrow());
+    Frames(2);
+    Screenshot("screens_select_ru");
+    LNG_SetLanguage(LNG_ENGLISH);
+}
+
+// Whether two boxes share more than their edges.
+bool Intersect(const CCRect& a, const CCRect& b) {
+    return a.getMinX() < b.getMaxX() - 0.5f && b.getMinX() < a.getMaxX() - 0.5f &&
+           a.getMinY() < b.getMaxY() - 0.5f && b.getMinY() < a.getMaxY() - 0.5f;
+}
+
+CCRect WorldBox(CCNode* node) {
+    const CCSize size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPoint(0, 0));
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+TEST_F(LevelSelectTest, TheLayoutFitsWideAndSquareScreensWithoutOverlaps) {
+    const struct {
+        float width, height;
+        const char* shot;
+    } frames[] = {
+        {800, 480, nullptr}, {1280, 720, "screens_select_16x9"}, {1024, 768, "screens_select_4x3"}};
+    for (const auto& f : frames) {
+        setFrame(f.width, f.height, kResolutionNoBorder);
+        CLevelSelectScene* select = Open();
+        ASSERT_NE(select, nullptr);
+        const VisibleArea area = VisibleArea::Current();
+        const CCRect visible(area.x, area.y, area.width, area.height);
+        std::vector<CCRect> boxes;
+        for (int s = 0; s < kLevelsPerPage; ++s) boxes.push_back(WorldBox(select->levelFrame(s)));
+        std::vector<CCRect> top = {WorldBox(select->backButton()),
+                                   WorldBox(select->previousArrow()), WorldBox(select->nextArrow()),
+                                   WorldBox(select->starLabel()->getParent())};
+        for (int v = 0; v < kVariantCount; ++v) top.push_back(WorldBox(select->variantButton(v)));
+        boxes.insert(boxes.end(), top.begin(), top.end());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(visible.containsPoint(boxes[i].origin) &&
+                        visible.containsPoint(CCPoint(boxes[i].getMaxX(), boxes[i].getMaxY())))
+                << "box " << i << " at " << f.width << "x" << f.height;
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(Intersect(boxes[i], boxes[j]))
+                    << "boxes " << i << " and " << j << " at " << f.width << "x" << f.height;
+        }
+        if (f.shot) {
+            Frames(1);
+            Screenshot(f.shot);
+        }
+        CCDirector::sharedDirector()->end();
+        Frames(1);
+    }
+}
+
+}  // namespace
