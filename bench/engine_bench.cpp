@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine_frame.h"
 #include "platform/os.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
@@ -67,28 +68,10 @@ CCScene* BuildScene(CCTexture2D* texture, int count, bool batched) {
     return scene;
 }
 
-double Milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 struct Result {
     double frameMs = 0, engineMs = 0;
     unsigned int drawCalls = 0;
 };
-
-// The engine's part of a frame: scheduler (actions) and the visit, drawing dry.
-double EngineFrame(CCScene* scene, float dt) {
-    Clock::time_point start = Clock::now();
-    CCDirector::sharedDirector()->getScheduler()->update(dt);
-    ccGLSetDryRun(true);
-    ccGLResetMatrixStacks();
-    ccGLMatrixMode(kCCMatrixModeProjection);
-    ccGLLoadMatrix(ccMat4Ortho(0.f, 800.f, 0.f, 480.f, -1024.f, 1024.f));
-    ccGLMatrixMode(kCCMatrixModeModelView);
-    scene->visit();
-    ccGLSetDryRun(false);
-    return Milliseconds(Clock::now() - start);
-}
 
 Result Measure(CCTexture2D* texture, int count, bool batched, int frames) {
     CCDirector* director = CCDirector::sharedDirector();
@@ -104,11 +87,11 @@ Result Measure(CCTexture2D* texture, int count, bool batched, int frames) {
         director->runFrame(dt);
         glFinish();
     }
-    r.frameMs = Milliseconds(Clock::now() - start) / frames;
+    r.frameMs = bench::Milliseconds(Clock::now() - start) / frames;
     r.drawCalls = director->getDrawCallsOfLastFrame();
 
     std::vector<double> engine;
-    for (int i = 0; i < frames; ++i) engine.push_back(EngineFrame(scene, dt));
+    for (int i = 0; i < frames; ++i) engine.push_back(bench::EngineFrame(scene, dt));
     std::sort(engine.begin(), engine.end());
     r.engineMs = engine[engine.size() / 2];  // median: robust against a busy machine
 

@@ -7,7 +7,6 @@
 #include "game/game_dispatcher.h"
 #include "game/game_log.h"
 #include "platform/os.h"
-#include "scene/CCActionInterval.h"
 #include "scene/CCTexture2D.h"
 
 using cocos2d::CCPoint;
@@ -76,26 +75,16 @@ CBaseObj::~CBaseObj() {
 void CBaseObj::SetSpriteName(const char* name) {
     const SpriteDescriptor* d = SPR_GetSprite(name, 0);
     if (!d) return;
+    cocos2d::CCTexture2D* texture = LoadAssetTexture(d->path);
     m_frame = *d;
     m_frame.path[0] = 0;
-    cocos2d::CCTexture2D* texture = LoadAssetTexture(d->path);
-    float x = d->x, y = d->y, w = d->width, h = d->height;
-    if (!d->pixelUnits && texture) {
-        const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-        x *= tw;
-        w *= tw;
-        y *= th;
-        h *= th;
-    }
+    if (!m_frame.pixelUnits && texture)
+        m_frame = DescriptorInPixels(m_frame, float(texture->getPixelsWide()),
+                                     float(texture->getPixelsHigh()));
     setTexture(texture);
-    const cocos2d::CCRect rect(x, y, w, h);
-    setTextureRect(rect, d->rotated != 0, rect.size);
-    CCPoint anchor(0.5f, 0.5f);
-    if (d->pixelUnits && d->sourceWidth > 0 && d->sourceHeight > 0 && w > 0 && h > 0) {
-        anchor.x = (d->sourceWidth / 2 - d->offsetX) / w;
-        anchor.y = (d->sourceHeight / 2 - (d->sourceHeight - d->offsetY - h)) / h;
-    }
-    setAnchorPoint(anchor);
+    const cocos2d::CCRect rect(m_frame.x, m_frame.y, m_frame.width, m_frame.height);
+    setTextureRect(rect, m_frame.rotated != 0, rect.size);
+    setAnchorPoint(CentredAnchor(m_frame));
 }
 
 void CBaseObj::SetCellSize(float width, float height) {
@@ -125,6 +114,23 @@ void CBaseObj::OnTouch(uint8_t) {
 
 CSTime::CSTime(int16_t column, int16_t row, CSmile* owner) : CBaseObj(column, row), m_owner(owner) {
     m_logName = "OBJ_STime";
+}
+
+void CSTime::SetSpriteName(const char* name) {
+    CBaseObj::SetSpriteName(name);
+    if (!Shows()) return;
+    if (m_level->shaderEffects)
+        UpdateShader();
+    else
+        UpdateTimer();
+}
+
+void CSTime::UpdateTimer() {
+    if (Shows() && !m_level->shaderEffects) UpdateTimerWipe(*this);
+}
+
+void CSTime::UpdateShader() {
+    if (Shows() && m_level->shaderEffects) UpdateTimerClock(*this);
 }
 
 // ---------------------------------------------------------------- CSmile
@@ -288,16 +294,7 @@ void CSmile::SetupSmile() {
                             static_cast<CBaseObj*>(m_mask), static_cast<CBaseObj*>(m_timer)})
         child->SetLevel(m_level);
     m_chainMarker->SetSpriteName("spr_chain_m");
-    m_chainMarker->setVisible(false);
-    if (!m_level->shaderEffects) {
-        // Without shaders the marker glows in the level's light and pulses for ever.
-        const float* light = m_level->light;
-        m_chainMarker->setColor(cocos2d::ccColor3B{uint8_t(light[0] * 255), uint8_t(light[1] * 255),
-                                                   uint8_t(light[2] * 255)});
-        m_chainMarker->runAction(
-            cocos2d::CCRepeatForever::create(cocos2d::CCSequence::createWithTwoActions(
-                cocos2d::CCFadeTo::create(1.0f, 128), cocos2d::CCFadeTo::create(1.0f, 255))));
-    }
+    PrepareChainMarker(*m_chainMarker, *m_level);
     if (entry == kNoEyesEntry) return;
     ShowEntry(entry);
     const int state = m_canTurn ? (m_canTap ? 0 : 2) : (m_canTap ? 1 : 3);
@@ -365,6 +362,8 @@ void CSmile::OnTick() {
     GameLevel* level = m_level;
     if (uint16_t(level->turnCounter - m_decayStamp) < level->decayPeriod) return;
     m_decayStamp = level->turnCounter;
+    // The clock was set from the old stamp above: start it again from this step.
+    if (m_timer) m_timer->OnTick();
     if (level->block && RawMood() == 9) return;
     GameLog("-------- ");
     SetMood(m_baseMood - 1, true);
@@ -435,15 +434,14 @@ void COStar::SetupStar() {
     if (!(m_starMask & 7)) m_nextStar = kNoStar;
 }
 
+void COStar::SetCellSize(float width, float height) {
+    CBaseObj::SetCellSize(width, height);
+    m_cellScale = getScale();
+}
+
 void COStar::ShowStage() {
-    if (m_stage < 0) {
-        PlayGameSound("sfx_bonusdr");
-        if (Shows()) setVisible(false);
-        return;
-    }
-    if (Shows())
-        SetSpriteName(m_stage == 2 ? "spr_star_1x"
-                                   : (m_stage == 1 ? "spr_star_2x" : "spr_star_3x"));
+    if (Shows()) ShowStarStage(*this);
+    if (m_stage < 0) PlayGameSound("sfx_bonusdr");
 }
 
 void COStar::OnTick() {
@@ -468,10 +466,7 @@ void COStar::OnTick() {
     m_nextStar = next;
     m_stage = 2;
     m_stageStamp = now;
-    if (Shows()) {
-        SetSpriteName("spr_star_1x");
-        setVisible(true);
-    }
+    if (Shows()) ShowStarAppearance(*this);
     PlayGameSound("sfx_bonusap");
 }
 
@@ -486,7 +481,7 @@ void COStar::OnTouch(uint8_t direction) {
     }
     m_shownStar = kNoStar;
     m_stage = -1;
-    if (Shows()) setVisible(false);
+    if (Shows()) ShowStarFlight(*this);
     level->tickAccumulator = 0;
     level->tickPending = true;
     ++level->tapsUsed;

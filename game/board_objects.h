@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/sprite_list.h"
+#include "game/board_display.h"
 #include "game/chains.h"
 #include "game/game_level.h"
 #include "scene/CCSprite.h"
@@ -47,11 +48,10 @@ public:
     GameLevel* Level() const { return m_level; }
     void SetLevel(GameLevel* level) { m_level = level; }
     const SpriteDescriptor& FrameInfo() const { return m_frame; }
-
-protected:
     // True when this object draws (its level has board layers).
     bool Shows() const { return m_level && m_level->layers; }
 
+protected:
     const char* m_logName = nullptr;  // "Destroying ..." line on release
     SpriteDescriptor m_frame;         // path left empty
     int16_t m_column = 0, m_row = 0;
@@ -84,16 +84,28 @@ public:
 
 class CSmile;
 
+// The decay clock over a smile's mask: its own picture is transparent, the clock is drawn
+// by its shader or its darkening polygon (board_display.h).
 class CSTime : public CBaseObj {
 public:
     CSTime(int16_t column, int16_t row, CSmile* owner);
     int GetKind() const override { return kKindTimer; }
+    // Shows the picture, then brings the clock up to date.
+    void SetSpriteName(const char* name) override;
     void OnTick() override { UpdateShader(); }
+    void UpdateTimer() override;
+    void UpdateShader() override;
+
+    CSmile* Owner() const { return m_owner; }
+    float SecondsPerTick() const { return m_secondsPerTick; }
+    void SetSecondsPerTick(float seconds) { m_secondsPerTick = seconds; }
+    TimerDisplay& Display() { return m_display; }
 
 private:
     CSmile* m_owner;
     float m_secondsPerTick = 0;
     uint32_t m_word = 0;
+    TimerDisplay m_display;
 };
 
 struct GameSnapshotAccess;
@@ -136,6 +148,11 @@ public:
     uint16_t MoodChangeStamp() const { return m_moodStamp; }
     ChainMembership* Memberships() const { return m_memberships; }
     bool Paused() const { return m_paused; }
+    // The sprites that draw the smile with its face (null before scene start or headless).
+    CSTime* Timer() const { return m_timer; }
+    CChain* ChainMarker() const { return m_chainMarker; }
+    CSMask* Mask() const { return m_mask; }
+    CSEyes* Eyes() const { return m_eyes; }
 
 private:
     CSmile* LookedAt(uint8_t gaze) const;
@@ -165,6 +182,8 @@ class COStar : public CBaseObj {
 public:
     COStar(int16_t column, int16_t row, uint8_t starMask, uint8_t* starSlots);
     int GetKind() const override { return kKindStar; }
+    // Sizes the holder and remembers that scale as the base of every star it shows.
+    void SetCellSize(float width, float height) override;
     void OnTouch(uint8_t direction) override;
     void OnTick() override;
     void SetupStar();
@@ -174,6 +193,7 @@ public:
     uint8_t NextStar() const { return m_nextStar; }
     uint8_t StarMask() const { return m_starMask; }
     uint16_t Threshold(int star) const { return m_thresholds[star]; }
+    float CellScale() const { return m_cellScale; }
 
 private:
     void ShowStage();
@@ -186,6 +206,7 @@ private:
     uint16_t m_thresholds[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     uint16_t m_stageStamp = 0;
     uint8_t m_starMask;
+    float m_cellScale = 1;  // the scale the cell gave the holder
 };
 
 // The eyes entry for a mood and gaze (index into the 81 entries), kNoEyesEntry when the

@@ -18,6 +18,7 @@
 #include "view/fonts.h"
 #include "view/game_scene_internal.h"
 #include "view/presentation.h"
+#include "view/timer_wipe.h"
 
 using namespace cocos2d;
 
@@ -179,7 +180,9 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     m_level->layers = &state.boardLayers;
     m_level->shaderEffects = shaderEffects;
     m_level->endListener = this;
+    UseFilledPolygonForTimerWipes();
     SetupBoard(m_level);
+    if (m_level->shaderEffects) state.uniforms = BuildObjectUniforms(m_level);
 
     if (m_level->hasBackground) {
         CBaseObj* background = new CBaseObj(m_level->backgroundName.c_str());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/zcd_file.h"
+#include "game/board_display.h"
 #include "game/game_level.h"
 #include "platform/input.h"
 #include "scene/CCLayer.h"
@@ -54,6 +55,7 @@ struct GameSceneState {
     cocos2d::CCRefPtr<cocos2d::CCLayer> timers;
     cocos2d::CCRefPtr<cocos2d::CCLayerColor> overlay;
     BoardLayers boardLayers;  // the batches above, as the board objects see them
+    std::unique_ptr<ObjectUniforms> uniforms;  // the board's shaders; null with effects off
 
     // The intro is held until a tap or its own end dismisses it; introShown stays set from
     // then until play starts (also when no intro layer could be made).

@@ -1,0 +1,105 @@
+// A board of the built container laid out as the game scene lays it out, for drawing tests
+// and the frame benchmark: the level background, the five batches of board objects with the
+// atlases the sprite list names, the timer layer, and the dark overlay, in the scene's
+// z-orders; the board's shaders with shader effects on, the polygon wipe with them off.
+// Run from the build folder (assets.zpk and the "interface" layouts).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/sprite_list.h"
+#include "data/zcd_file.h"
+#include "game/asset_texture.h"
+#include "game/board_display.h"
+#include "game/board_objects.h"
+#include "game/chains.h"
+#include "game/game_level.h"
+#include "scene/CCLayer.h"
+#include "scene/CCLayerColor.h"
+#include "scene/CCScene.h"
+#include "scene/CCSpriteBatchNode.h"
+#include "view/timer_wipe.h"
+
+namespace board_stage {
+
+class BoardStage {
+public:
+    // The level of a mission text (keys and "field"), its quality stepped by qualityObjs
+    // from what an 800 x 480 frame chooses; null scene when it cannot be built.
+    BoardStage(const std::string& missionText, int qualityObjs, bool shaders) {
+        ZCD_FilePtr interfaceFile(ZCD_Load("interface", nullptr, 1));
+        ZCD_FilePtr mission(ZCD_LoadFromMemory("xdesc/mission1.zcd",
+                                               reinterpret_cast<const uint8_t*>(missionText.data()),
+                                               missionText.size(), nullptr));
+        if (!mission) return;
+        level_ = BuildGameLevel(interfaceFile.get(), mission.get(), 1, 1, 0, 800, 480, qualityObjs);
+        if (!level_) return;
+        scene_ = cocos2d::CCScene::create();
+        scene_->retain();
+        int smiles = 0;
+        for (int i = 0; i < level_->CellCount(); ++i)
+            smiles += level_->cells[size_t(i)]->GetKind() == kKindSmile;
+        layers_.chains = Batch("obj_layer01", smiles, 20);
+        layers_.stars = Batch("obj_layer02", 9, 30);
+        layers_.masks = Batch("obj_layer0F", smiles, 21);
+        layers_.faces = Batch("obj_layer03", smiles, 40);
+        layers_.eyes = Batch("obj_layer04", smiles, 50);
+        layers_.timers = cocos2d::CCLayer::create();
+        scene_->addChild(layers_.timers, 51);
+        level_->layers = &layers_;
+        level_->shaderEffects = shaders;
+        if (level_->hasBackground) {
+            CBaseObj* background = new CBaseObj(level_->backgroundName.c_str());
+            level_->background = background;
+            background->setPosition(cocos2d::CCPoint(400, 240));
+            cocos2d::CCLayer* back = cocos2d::CCLayer::create();
+            back->addChild(background);
+            scene_->addChild(back, 10);
+        }
+        scene_->addChild(cocos2d::CCLayerColor::create(cocos2d::ccColor4B{0, 0, 0, 16}), 8000);
+        UseFilledPolygonForTimerWipes();
+        SetupBoard(level_);
+        if (shaders) uniforms_ = BuildObjectUniforms(level_);
+        StartBoardClock(level_);
+    }
+    ~BoardStage() {
+        if (level_) {
+            CleanupChains(level_, false, true);
+            if (level_->background) level_->background->removeFromParentAndCleanup(true);
+            for (int i = 0; i < int(level_->cells.size()); ++i)
+                level_->cells[size_t(i)]->removeFromParentAndCleanup(true);
+            ReleaseGameLevel(level_);
+        }
+        uniforms_.reset();
+        if (scene_) scene_->release();
+    }
+    BoardStage(const BoardStage&) = delete;
+    BoardStage& operator=(const BoardStage&) = delete;
+
+    cocos2d::CCScene* scene() const { return scene_; }
+    GameLevel* level() const { return level_; }
+    const BoardLayers& layers() const { return layers_; }
+    CSmile* smileAt(int column, int row) const {
+        CBaseObj* o = level_ ? level_->At(column, row) : nullptr;
+        return o && o->GetKind() == kKindSmile ? static_cast<CSmile*>(o) : nullptr;
+    }
+
+private:
+    cocos2d::CCSpriteBatchNode* Batch(const char* spriteName, int capacity, int zOrder) {
+        const SpriteDescriptor* d = SPR_GetSprite(spriteName, 0);
+        cocos2d::CCTexture2D* texture = d ? LoadAssetTexture(d->path) : nullptr;
+        if (!texture) return nullptr;
+        cocos2d::CCSpriteBatchNode* batch = cocos2d::CCSpriteBatchNode::createWithTexture(
+            texture, unsigned(capacity > 0 ? capacity : 1));
+        scene_->addChild(batch, zOrder);
+        return batch;
+    }
+
+    GameLevel* level_ = nullptr;
+    cocos2d::CCScene* scene_ = nullptr;
+    BoardLayers layers_;
+    std::unique_ptr<ObjectUniforms> uniforms_;
+};
+
+}  // namespace board_stage
