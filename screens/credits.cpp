@@ -83,16 +83,6 @@ void CIncreditsScene::SetClockForTests(Clock clock) {
 
 // ---------------------------------------------------------------- the back key
 
-CIncreditsScene::CIncreditsInputDelegate* CIncreditsScene::CIncreditsInputDelegate::create() {
-    auto* delegate = new CIncreditsInputDelegate();
-    if (!delegate->init()) {
-        delete delegate;
-        return nullptr;
-    }
-    delegate->autorelease();
-    return delegate;
-}
-
 bool CIncreditsScene::CIncreditsInputDelegate::init() {
     if (!CCLayer::init()) return false;
     setKeypadEnabled(true);

@@ -46,7 +46,7 @@ public:
     // Answers the back key.
     class CIncreditsInputDelegate : public cocos2d::CCLayer {
     public:
-        static CIncreditsInputDelegate* create();
+        CREATE_FUNC(CIncreditsInputDelegate)
         bool init() override;
         void keyBackClicked() override;
     };

@@ -160,17 +160,6 @@ const char* StarBadgeSprite(int stars) {
 
 // ---------------------------------------------------------------- the back key
 
-CLevelSelectScene::CLevelSelectInputDelegate*
-CLevelSelectScene::CLevelSelectInputDelegate::create() {
-    auto* delegate = new CLevelSelectInputDelegate();
-    if (!delegate->init()) {
-        delete delegate;
-        return nullptr;
-    }
-    delegate->autorelease();
-    return delegate;
-}
-
 bool CLevelSelectScene::CLevelSelectInputDelegate::init() {
     if (!CCLayer::init()) return false;
     setKeypadEnabled(true);
@@ -186,16 +175,6 @@ void CLevelSelectScene::CLevelSelectInputDelegate::keyBackClicked() {
 
 CLevelSelectScene* CLevelSelectScene::Open() {
     return g_openLevelSelect;
-}
-
-CLevelSelectScene* CLevelSelectScene::create() {
-    auto* scene = new CLevelSelectScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
 }
 
 CLevelSelectScene::~CLevelSelectScene() {

@@ -70,12 +70,12 @@ public:
     // Answers the back key for the open level select.
     class CLevelSelectInputDelegate : public cocos2d::CCLayer {
     public:
-        static CLevelSelectInputDelegate* create();
+        CREATE_FUNC(CLevelSelectInputDelegate)
         bool init() override;
         void keyBackClicked() override;
     };
 
-    static CLevelSelectScene* create();
+    CREATE_FUNC(CLevelSelectScene)
     // The open level select, or null.
     static CLevelSelectScene* Open();
 

@@ -89,16 +89,6 @@ CCAction* BackAndForth(CCFiniteTimeAction* there, CCFiniteTimeAction* back) {
 
 // ---------------------------------------------------------------- tap-to-play area
 
-CGameMenuInputDelegate* CGameMenuInputDelegate::create() {
-    auto* delegate = new CGameMenuInputDelegate();
-    if (!delegate->init()) {
-        delete delegate;
-        return nullptr;
-    }
-    delegate->autorelease();
-    return delegate;
-}
-
 CGameMenuInputDelegate::~CGameMenuInputDelegate() {
     LogPrint("%s", kMenuDelegateDestroyedLog);
     if (g_currentMenu) g_currentMenu->forgetInputDelegate(this);

@@ -31,7 +31,7 @@ extern const char* const kMenuDelegateFailedLog;
 // claimed touch also ends inside it.
 class CGameMenuInputDelegate : public cocos2d::CCNode, public cocos2d::CCTargetedTouchDelegate {
 public:
-    static CGameMenuInputDelegate* create();
+    CREATE_FUNC(CGameMenuInputDelegate)
     ~CGameMenuInputDelegate() override;
 
     // Both bounds exclusive: 0 < x < 662 and 0 < y < 480, design points.

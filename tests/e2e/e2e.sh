@@ -26,17 +26,17 @@ fail() {
   exit 1
 }
 
+# Xvfb picks a free display number itself and tells it through a file descriptor, so cases
+# running side by side never share one.
 start_display() {
-  for n in $(seq 140 220); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n 1 "$work/display")"
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     fi
+    sleep 0.1
   done
   fail "no virtual display"
 }
@@ -60,6 +60,31 @@ prepare_game_folder() {
 launch() {
   (cd "$work/game" && exec "$game" "$@") >"$work/log" 2>&1 &
   game_pid=$!
+}
+
+# launch_file_limited: the game may write no file bytes at all (a full disk that even root
+# cannot bypass); its log goes through a pipe, which the limit does not cover.
+launch_file_limited() {
+  (cd "$work/game" && ulimit -f 0 && trap '' XFSZ && exec "$game" "$@") > >(cat >"$work/log") 2>&1 &
+  game_pid=$!
+}
+
+# Wins level 1 of the fixture mission (one tap on its only smile, in the middle of the board),
+# then ends the game; the profile then holds the win.
+win_level_one() {
+  launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log ":: Creating game scene [DONE]"
+  sleep 2.5
+  for _ in 1 2 3 4; do
+    grep -qF ":: Creating winer game layer [DONE]" "$work/log" && break
+    click 400 240
+    sleep 1
+  done
+  wait_for_log ":: Creating winer game layer [DONE]"
+  kill -TERM "$game_pid"
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the win"
 }
 
 # wait_for_log TEXT [SECONDS]: until the game's log holds the text.
@@ -120,7 +145,11 @@ click() {
 }
 
 press() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  if [ -n "$wm_pid" ]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null
+  else
+    xdotool windowfocus --sync "$window" 2>/dev/null
+  fi
   xdotool key "$@"
   sleep 0.3
 }
@@ -134,8 +163,15 @@ pixel() {
 }
 
 # The main menu's close button (the lowest of the side buttons).
+# (A loaded machine may drop a click on a window that was just restored: try again.)
 quit_from_menu() {
-  click 753 400
+  for _ in 1 2 3; do
+    click 753 400
+    for _ in $(seq 50); do
+      kill -0 "$game_pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
   wait_for_exit
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing"
 }
@@ -266,6 +302,148 @@ full_game() {
   find_window Gleamix
   wait_for_log "Showing CGameMenuScene..."
   grep -qF "Can't" "$work/log" && fail "the profile was not read back"
+  quit_from_menu
+}
+
+# ---------------------------------------------------------------- faults
+
+# A full disk while the menu saves the profile: the save fails with its log line, the game
+# goes on, and the profile of the earlier win stays whole and loadable.
+full_disk_keeps_profile() {
+  win_level_one
+  local profile="$XDG_DATA_HOME/Gleamix/profile.zsp"
+  [ -s "$profile" ] || fail "no profile after the win"
+  cp "$profile" "$work/profile.before"
+  launch_file_limited
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  wait_for_log "Can't create file"
+  quit_from_menu
+  cmp -s "$profile" "$work/profile.before" || fail "the profile changed on a full disk"
+  "$build/zsp" check "$profile" >/dev/null || fail "the profile no longer loads"
+}
+
+missing_profile_folder() {
+  export XDG_DATA_HOME="$work/data/not/made/yet"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  quit_from_menu
+  "$build/zsp" check "$XDG_DATA_HOME/Gleamix/profile.zsp" >/dev/null ||
+    fail "no profile in a folder made for it"
+}
+
+profile_folder_is_a_file() {
+  echo "not a folder" >"$XDG_DATA_HOME/Gleamix"
+  launch
+  find_window Gleamix
+  wait_for_log "possibly file with same name exists"
+  quit_from_menu
+  [ "$(cat "$XDG_DATA_HOME/Gleamix")" = "not a folder" ] || fail "the file in the way was changed"
+}
+
+# No OpenAL library at all: the game says so and starts with its fallback audio.
+no_openal_library() {
+  local library
+  library=$(readlink -f "$(ldconfig -p | awk '/libopenal.so.1 / {print $NF; exit}')")
+  [ -f "$library" ] || { echo "SKIP: OpenAL Soft is not installed"; exit 77; }
+  unshare --mount true 2>/dev/null || { echo "SKIP: no mount namespaces here"; exit 77; }
+  (cd "$work/game" && exec unshare --mount bash -c \
+     "mount --bind /dev/null '$library' && exec '$game'") >"$work/log" 2>&1 &
+  game_pid=$!
+  find_window Gleamix
+  wait_for_log "Can't load \"libopenal.so.1\""
+  wait_for_log "Showing CGameMenuScene..."
+  quit_from_menu
+}
+
+# No audio device: OpenAL Soft with no output driver it can open, and a device number beyond
+# the list. The game says so and plays on without sound.
+no_audio_device() {
+  export ALSOFT_DRIVERS=no-such-driver
+  sed -i 's/^\$OAL_Device:.*/$OAL_Device: 9/' "$work/game/config.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "OAL Cant find specified device #9"
+  wait_for_log "zorvane: OpenAL Error - Can't open Device"
+  wait_for_log "Showing CGameMenuScene..."
+  quit_from_menu
+}
+
+# A container cut short, or with a damaged entry table: the start-up box (answered Cancel
+# when unattended) and exit code 1.
+damaged_container() {
+  export GLEAMIX_UNATTENDED=1
+  local size
+  size=$(stat -c %s "$work/game/assets.zpk")
+  cp "$work/game/assets.zpk" "$work/assets.zpk.whole"
+  head -c $((size / 2)) "$work/assets.zpk.whole" >"$work/game/assets.zpk"
+  launch
+  wait_for_exit
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code for a truncated container"
+  grep -qF "assets.zpk" "$work/log" || fail "the truncated container was not named"
+  # One byte of the entry table, which follows the 14-byte header.
+  cp "$work/assets.zpk.whole" "$work/game/assets.zpk"
+  local byte
+  byte=$(od -An -tu1 -j20 -N1 "$work/game/assets.zpk" | tr -d ' ')
+  printf "\\x$(printf %02x $((byte ^ 0xFF)))" |
+    dd of="$work/game/assets.zpk" bs=1 seek=20 conv=notrunc 2>/dev/null
+  launch
+  wait_for_exit
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code for a damaged entry table"
+}
+
+# Broken loose override files (a layout file and a picture) change nothing but their own
+# part: the menu still comes up and closes.
+broken_overrides() {
+  mkdir -p "$work/game/assets/xdesc" "$work/game/assets/board"
+  printf '[AppMainMenu\n$$$ {{{ "unterminated' >"$work/game/assets/xdesc/interface.zcd"
+  head -c 300 /dev/urandom >"$work/game/assets/board/faces_normal.png"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  quit_from_menu
+}
+
+# Every key of the configuration in the wrong kind: every setting takes its default.
+wrong_kind_config() {
+  cat >"$work/game/config.zcd" <<'CONFIG'
+$ScreenSize: "wide"
+$Fullscreen: 1
+$WindowPosition: {1.5, 2.5}
+$scalefactor: {4, 1, 0, 1}
+$MaxFrameRate: 30
+$UseShaderEf: "yes"
+$ShowDebugOSD: 1
+$QualityObjs: 1.0
+$OAL_Device: "default"
+$MusicVolume: 75
+$SoundVolume: yes
+$MusicEnable: 1
+$SoundEnable: 0
+$SetLanguage: 2
+$Local_Saves: "no"
+$ConsoleOutput: 1
+$ConsolePalette: {1, 2}
+CONFIG
+  launch
+  find_window Gleamix
+  wait_for_log "Creating common 800x480 screen."
+  wait_for_log "zorvane: set max frame rate limit to 60.00 FPS"
+  wait_for_log "Showing CGameMenuScene..."
+  read_geometry
+  [ "$win_w" -eq 800 ] && [ "$win_h" -eq 480 ] || fail "window ${win_w}x${win_h}"
+  quit_from_menu
+}
+
+# A level whose board cannot be built: the game says so and stays at the menu.
+broken_board() {
+  sed -i 's/^\$field:"\^\^8O"/$field:"?!"/' "$work/game/assets/xdesc/mission1.zcd"
+  launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log "WARNING: CGameScene create... Possible piece of shit!"
+  sleep 1
   quit_from_menu
 }
 
