@@ -5,6 +5,7 @@
 #include "data/sprite_list.h"
 #include "data/zcd_file.h"
 #include "game/asset_texture.h"
+#include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCScene.h"
 #include "scene/CCSprite.h"
@@ -80,22 +81,26 @@ const ZCD_Key* LayoutSection::Find(const char* key) const {
 
 namespace {
 
-bool IsPairOf(const ZCD_Key* key, int (*test)(const ZCD_Key*, unsigned)) {
-    return key && key->count == 2 && test(key, 1) && test(key, 2);
+// A key of exactly count values, all of the kind the test accepts.
+bool IsArrayOf(const ZCD_Key* key, unsigned count, int (*test)(const ZCD_Key*, unsigned)) {
+    if (!key || key->count != count) return false;
+    for (unsigned i = 1; i <= count; ++i)
+        if (!test(key, i)) return false;
+    return true;
 }
 
 }  // namespace
 
 void LayoutSection::FloatPair(const char* name, float* first, float* second) const {
     const ZCD_Key* key = Find(name);
-    if (!IsPairOf(key, ZCD_IsFloat)) return;
+    if (!IsArrayOf(key, 2, ZCD_IsFloat)) return;
     *first = ZCD_GetFloat(key, 1);
     *second = ZCD_GetFloat(key, 2);
 }
 
 void LayoutSection::ShortPair(const char* name, int16_t* first, int16_t* second) const {
     const ZCD_Key* key = Find(name);
-    if (!IsPairOf(key, ZCD_IsInt)) return;
+    if (!IsArrayOf(key, 2, ZCD_IsInt)) return;
     *first = int16_t(ZCD_GetInt16(key, 1));
     *second = int16_t(ZCD_GetInt16(key, 2));
 }
@@ -105,8 +110,39 @@ void LayoutSection::Colour(const char* name, ccColor3B* colour) const {
     if (key && key->count == 0 && ZCD_IsInt(key, 0)) *colour = ColourFromRgb(ZCD_GetInt32(key, 0));
 }
 
+void LayoutSection::Float(const char* name, float* value) const {
+    const ZCD_Key* key = Find(name);
+    if (key && key->count == 0 && ZCD_IsFloat(key, 0)) *value = ZCD_GetFloat(key, 0);
+}
+
+void LayoutSection::Int(const char* name, int32_t* value) const {
+    const ZCD_Key* key = Find(name);
+    if (key && key->count == 0 && ZCD_IsInt(key, 0)) *value = ZCD_GetInt32(key, 0);
+}
+
+const char* LayoutSection::String(const char* name) const {
+    const ZCD_Key* key = Find(name);
+    return key && key->count == 0 && ZCD_IsString(key, 0) ? ZCD_GetString(key, 0) : nullptr;
+}
+
+void LayoutSection::Floats(const char* name, float* values, unsigned count) const {
+    const ZCD_Key* key = Find(name);
+    if (!IsArrayOf(key, count, ZCD_IsFloat)) return;
+    for (unsigned i = 0; i < count; ++i) values[i] = ZCD_GetFloat(key, i + 1);
+}
+
+void LayoutSection::Bools(const char* name, bool* values, unsigned count) const {
+    const ZCD_Key* key = Find(name);
+    if (!IsArrayOf(key, count, ZCD_IsBool)) return;
+    for (unsigned i = 0; i < count; ++i) values[i] = ZCD_GetBool(key, i + 1) != 0;
+}
+
 void LayoutSection::BannerKey(const char* name) const {
     if (const ZCD_Key* key = Find(name)) (void)ZCD_GetInt32(key, 0);
+}
+
+float RandomFraction() {
+    return float(platform::Random()) / float(platform::kRandomMax + 1);
 }
 
 ccColor3B ColourFromRgb(int32_t rgb) {

@@ -63,18 +63,31 @@ public:
     void ShortPair(const char* key, int16_t* first, int16_t* second) const;
     // One integer 0xRRGGBB.
     void Colour(const char* key, cocos2d::ccColor3B* colour) const;
+    // One float; one integer (32-bit); one string (null when absent or not a string; it lives
+    // as long as the file).
+    void Float(const char* key, float* value) const;
+    void Int(const char* key, int32_t* value) const;
+    const char* String(const char* key) const;
+    // Exactly count values of the kind (an array of count values).
+    void Floats(const char* key, float* values, unsigned count) const;
+    void Bools(const char* key, bool* values, unsigned count) const;
     // An advertisement-banner key: read as an integer and otherwise ignored (this game shows
     // no banners). A value of another kind logs the reading error.
     void BannerKey(const char* key) const;
 
-private:
+    // The key itself, or null; valid until the next lookup in the file.
     const struct ZCD_Key* Find(const char* key) const;
+
+private:
     ZCD_File* m_file;
     const char* m_section;
 };
 
 // 0xRRGGBB to a colour.
 cocos2d::ccColor3B ColourFromRgb(int32_t rgb);
+
+// A uniform number in [0, 1): the game's generator (0 to 32767) divided by 32768.
+float RandomFraction();
 
 namespace cocos2d {
 class CCScene;

@@ -1,0 +1,59 @@
+// The loss layer: the board darkens under a fading colour layer, a crying face sheds tears
+// from both eyes at intervals, and a panel tells that the level is lost with three buttons
+// (help, replay, leave). Section "GameLvlLose" of "interface".
+#pragma once
+
+#include "game/game_dispatcher.h"
+#include "screens/result_panel.h"
+#include "screens/screen_layout.h"
+
+namespace cocos2d {
+class CCLayerColor;
+class CCSpriteFrame;
+}  // namespace cocos2d
+
+// One point of a tear's way down the face: where it is (top-left fractions of the face's
+// box), how it is turned, sized and faded, and the time: for waypoint 0 the period between
+// two tears of that eye, for the others how long the move to it takes.
+struct TearWaypoint {
+    float x = 0.5f, y = 0.24f;
+    float rotation = 170.f;
+    float scale = 0.5f;
+    float opacity = 0.2f;  // fraction of 255
+    float time = 10.f;
+};
+
+enum TearEye { kLeftEye = 0, kRightEye = 1 };
+
+class CLosGameLayer : public CResultPanelLayer {
+public:
+    // Null when "interface" cannot be loaded. A null action disables its button; the back key
+    // calls the leave action.
+    static CLosGameLayer* create(GameAction help, GameAction retry, GameAction leave);
+    ~CLosGameLayer() override;
+
+    cocos2d::CCSprite* Face() const { return m_face; }
+    cocos2d::CCLayerColor* Darkening() const { return m_darkening; }
+    // Frames of one cycle of the face's animation and its seconds per frame.
+    unsigned FaceFrames() const { return m_faceFrames; }
+
+    // Tear callbacks, run by the face's actions.
+    void StartLeftTears();
+    void StartRightTears();
+    void SpawnLeftTear();
+    void SpawnRightTear();
+    void RemoveTear(cocos2d::CCNode* tear);
+
+private:
+    bool init(GameAction help, GameAction retry, GameAction leave);
+    void AddFace(const LayoutSection& keys);
+    void StartTears(TearEye eye);
+    void SpawnTear(TearEye eye);
+
+    cocos2d::CCSprite* m_face = nullptr;
+    cocos2d::CCLayerColor* m_darkening = nullptr;
+    unsigned m_faceFrames = 0;
+    cocos2d::CCSpriteFrame* m_tear = nullptr;  // retained: the tear's picture, kept as it was
+    TearWaypoint m_waypoints[2][4];
+    bool m_flips[2][2] = {};  // per eye: flip x, flip y
+};

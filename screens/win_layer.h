@@ -1,0 +1,55 @@
+// The win layer: a panel telling that the level is done, with up to three earned stars over
+// an empty star frame and three buttons (next level, replay, leave), while flowers grow out
+// of random points of the screen and then drift from edge to edge for as long as the layer
+// lives. Section "GameLvlDone" of "interface".
+#pragma once
+
+#include <cstdint>
+
+#include "game/game_dispatcher.h"
+#include "screens/result_panel.h"
+
+namespace cocos2d {
+class CCSpriteBatchNode;
+}
+
+// How flowers drift once grown: ranges [min, max] drawn from for every leg.
+struct FlowerDrift {
+    float sizes[2] = {0.8f, 1.2f};   // scales
+    int fades[2] = {128, 256};       // opacities (low 8 bits used)
+    float speeds[2] = {10.f, 20.f};  // points per second
+    float turns[2] = {10.f, 20.f};   // spin per leg, full turns
+};
+
+class CWinGameLayer : public CResultPanelLayer {
+public:
+    // Null when "interface" cannot be loaded. A null next action disables the next button.
+    static CWinGameLayer* create(const WinResult& result);
+    ~CWinGameLayer() override;
+
+    cocos2d::CCSpriteBatchNode* Flowers() const { return m_flowers; }
+    // The star pictures over the frame (frame first), children of the panel.
+    unsigned StarCount() const { return m_starCount; }
+    cocos2d::CCSprite* Star(unsigned index) const { return index < 4 ? m_stars[index] : nullptr; }
+
+    // Starts the next drift leg of one flower toward an edge of the visible area.
+    void DriftFlower(cocos2d::CCNode* flower);
+
+private:
+    bool init(const WinResult& result);
+    void AddFlowers(int count, int firstKind, const float growTime[2], const int growFades[2],
+                    const float growAngles[2]);
+    void AddStars(const uint8_t values[3], const cocos2d::CCPoint& at);
+
+    FlowerDrift m_drift;
+    cocos2d::CCSpriteBatchNode* m_flowers = nullptr;
+    cocos2d::CCSprite* m_stars[4] = {};
+    unsigned m_starCount = 0;
+};
+
+// Where the next leg of a flower at (x, y) heads: an edge of the visible area, preferring the
+// far side. Draws from RandomFraction.
+cocos2d::CCPoint FlowerTarget(const cocos2d::CCRect& visible, const cocos2d::CCPoint& at);
+// A flower's rotation before its next leg: at 360 or more its whole degrees modulo 360, at 0
+// or less 0.
+float NormalisedFlowerRotation(float rotation);
