@@ -7,28 +7,28 @@ namespace {
 
 uint8_t g_language = LNG_ENGLISH;
 
-const char* PrefixOf(uint8_t id) {
-    switch (id) {
-        case LNG_ENGLISH:
-            return "en.";
-        case LNG_RUSSIAN:
-            return "ru.";
-        default:
-            return "";
-    }
+// The languages with texts of their own; any other id has neither prefix nor name.
+struct LanguageRow {
+    uint8_t id;
+    const char* prefix;  // of its tagged configuration strings
+    const char* name;    // in log lines
+};
+const LanguageRow kLanguages[] = {
+    {LNG_ENGLISH, "en.", "ENG"},
+    {LNG_RUSSIAN, "ru.", "RUS"},
+};
+const LanguageRow kNoLanguage = {LNG_NONE, "", ""};
+
+const LanguageRow& RowOf(uint8_t id) {
+    for (const LanguageRow& row : kLanguages)
+        if (row.id == id) return row;
+    return kNoLanguage;
 }
 
 }  // namespace
 
 const char* LNG_DisplayName(uint8_t id) {
-    switch (id) {
-        case LNG_ENGLISH:
-            return "ENG";
-        case LNG_RUSSIAN:
-            return "RUS";
-        default:
-            return "";
-    }
+    return RowOf(id).name;
 }
 
 void LNG_SetLanguage(uint8_t id) {
@@ -37,7 +37,7 @@ void LNG_SetLanguage(uint8_t id) {
              LNG_DisplayName(id));
     g_language = id;
     // The configuration reader holds the prefix, so tagged strings follow the language.
-    ZCD_SetLanguagePrefix(PrefixOf(id));
+    ZCD_SetLanguagePrefix(RowOf(id).prefix);
 }
 
 uint8_t LNG_GetLanguage() {

@@ -97,16 +97,8 @@ void CCLayerColor::updateColor() {
 
 void CCLayerColor::draw() {
     if (!platform::IsOpenGLReady()) return;
-    CCGLProgram* program = getShaderProgram();
-    if (!program) {
-        program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor);
-        setShaderProgram(program);
-    }
-    if (!program || !program->isLinked()) return;
-    program->use();
-    program->setUniformsForBuiltins();
+    if (!beginDraw(kCCShader_PositionColor, m_tBlendFunc)) return;
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color);
-    ccGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     CC_INCREMENT_GL_DRAWS(1);
     if (ccGLIsDryRun()) return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -5,9 +5,12 @@
 
 #include "scene/CCActionManager.h"
 #include "scene/CCDirector.h"
+#include "scene/CCGLProgram.h"
 #include "scene/CCGridBase.h"
 #include "scene/CCMatrixStack.h"
 #include "scene/CCScheduler.h"
+#include "scene/CCShaderCache.h"
+#include "scene/ccGLStateCache.h"
 
 namespace cocos2d {
 
@@ -501,6 +504,20 @@ CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint) {
 
 CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+
+CCGLProgram* CCNode::beginDraw(const char* defaultKey, const ccBlendFunc& blend) {
+    CCGLProgram* program = getShaderProgram();
+    if (!program) {
+        program = CCShaderCache::sharedShaderCache()->programForKey(defaultKey);
+        setShaderProgram(program);
+    }
+    // A program that failed to build draws nothing.
+    if (!program || !program->isLinked()) return nullptr;
+    program->use();
+    program->setUniformsForBuiltins();
+    ccGLBlendFunc(blend.src, blend.dst);
+    return program;
 }
 
 }  // namespace cocos2d

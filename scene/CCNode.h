@@ -209,6 +209,12 @@ public:
     CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
 
 protected:
+    // Readies the node's program for a draw: uses it, sets the standard uniforms and applies
+    // the blend function. A node made before the GL context existed has no program yet and
+    // takes (and keeps) the cache's program under defaultKey. Null when there is no usable
+    // program: the node then draws nothing.
+    CCGLProgram* beginDraw(const char* defaultKey, const ccBlendFunc& blend);
+
     // Marks the cached transforms stale (every setter of the transform calls it).
     void setTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
     // Inserts the child at its place by z-order (after the children of equal z-order).

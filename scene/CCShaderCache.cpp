@@ -1,5 +1,7 @@
 #include "scene/CCShaderCache.h"
 
+#include <string>
+
 #include "platform/window.h"
 #include "scene/CCGLProgram.h"
 #include "scene/ccMacros.h"
@@ -10,123 +12,73 @@ namespace {
 
 CCShaderCache* g_sharedShaderCache = nullptr;
 
-// Every text follows the engine header (matrices, time, no-op precision words).
-const char kPositionTextureColorVert[] = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+// What a built-in program's vertex stage passes on to its fragment stage.
+enum VertexInputs : unsigned {
+    kTexCoord = 1,       // a_texCoord as v_texCoord
+    kVertexColour = 2,   // a_color as v_fragmentColor
+    kUniformColour = 4,  // u_color as v_fragmentColor, with u_pointSize for points
+};
 
-const char kPositionTextureColorFrag[] = R"(
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D CC_Texture0;
-void main() {
-    gl_FragColor = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
-}
-)";
-
-const char kPositionTextureColorAlphaTestFrag[] = R"(
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D CC_Texture0;
-uniform float CC_alpha_value;
-void main() {
-    vec4 texColor = texture2D(CC_Texture0, v_texCoord);
-    if (texColor.a <= CC_alpha_value) discard;
-    gl_FragColor = texColor * v_fragmentColor;
-}
-)";
-
-const char kPositionColorVert[] = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-varying vec4 v_fragmentColor;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-}
-)";
-
-const char kPositionColorFrag[] = R"(
-varying vec4 v_fragmentColor;
-void main() {
-    gl_FragColor = v_fragmentColor;
-}
-)";
-
-const char kPositionTextureVert[] = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_texCoord = a_texCoord;
-}
-)";
-
-const char kPositionTextureFrag[] = R"(
-varying vec2 v_texCoord;
-uniform sampler2D CC_Texture0;
-void main() {
-    gl_FragColor = texture2D(CC_Texture0, v_texCoord);
-}
-)";
-
-const char kPositionTextureUColorFrag[] = R"(
-uniform vec4 u_color;
-varying vec2 v_texCoord;
-uniform sampler2D CC_Texture0;
-void main() {
-    gl_FragColor = texture2D(CC_Texture0, v_texCoord) * u_color;
-}
-)";
-
-const char kPositionTextureA8ColorFrag[] = R"(
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D CC_Texture0;
-void main() {
-    gl_FragColor = vec4(v_fragmentColor.rgb,
-                        v_fragmentColor.a * texture2D(CC_Texture0, v_texCoord).a);
-}
-)";
-
-const char kPositionUColorVert[] = R"(
-attribute vec4 a_position;
-uniform vec4 u_color;
-uniform float u_pointSize;
-varying vec4 v_fragmentColor;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    gl_PointSize = u_pointSize;
-    v_fragmentColor = u_color;
-}
-)";
-
+// Every built-in program differs from the others only in its inputs and in how its
+// fragment colour is made from them.
 struct BuiltIn {
     const char* key;
-    const char* vertex;
-    const char* fragment;
+    unsigned inputs;
+    const char* fragmentUniforms;  // declarations beyond the passed inputs
+    const char* fragmentBody;      // the statements of the fragment stage's main
 };
 
 const BuiltIn kBuiltIns[] = {
-    {kCCShader_PositionTextureColor, kPositionTextureColorVert, kPositionTextureColorFrag},
-    {kCCShader_PositionTextureColorAlphaTest, kPositionTextureColorVert,
-     kPositionTextureColorAlphaTestFrag},
-    {kCCShader_PositionColor, kPositionColorVert, kPositionColorFrag},
-    {kCCShader_PositionTexture, kPositionTextureVert, kPositionTextureFrag},
-    {kCCShader_PositionTexture_uColor, kPositionTextureVert, kPositionTextureUColorFrag},
-    {kCCShader_PositionTextureA8Color, kPositionTextureColorVert, kPositionTextureA8ColorFrag},
-    {kCCShader_Position_uColor, kPositionUColorVert, kPositionColorFrag},
+    {kCCShader_PositionTextureColor, kTexCoord | kVertexColour, "",
+     "gl_FragColor = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);"},
+    {kCCShader_PositionTextureColorAlphaTest, kTexCoord | kVertexColour,
+     "uniform float " kCCUniformAlphaTestValue ";",
+     "vec4 texColor = texture2D(CC_Texture0, v_texCoord);\n"
+     "if (texColor.a <= " kCCUniformAlphaTestValue ") discard;\n"
+     "gl_FragColor = texColor * v_fragmentColor;"},
+    {kCCShader_PositionColor, kVertexColour, "", "gl_FragColor = v_fragmentColor;"},
+    {kCCShader_PositionTexture, kTexCoord, "",
+     "gl_FragColor = texture2D(CC_Texture0, v_texCoord);"},
+    {kCCShader_PositionTexture_uColor, kTexCoord, "uniform vec4 " kCCUniformColor_s ";",
+     "gl_FragColor = texture2D(CC_Texture0, v_texCoord) * " kCCUniformColor_s ";"},
+    {kCCShader_PositionTextureA8Color, kTexCoord | kVertexColour, "",
+     "gl_FragColor = vec4(v_fragmentColor.rgb,\n"
+     "                    v_fragmentColor.a * texture2D(CC_Texture0, v_texCoord).a);"},
+    {kCCShader_Position_uColor, kUniformColour, "", "gl_FragColor = v_fragmentColor;"},
 };
+
+// The varyings (and the texture) both stages declare for the inputs.
+std::string SharedDeclarations(unsigned inputs) {
+    std::string text;
+    if (inputs & (kVertexColour | kUniformColour)) text += "varying vec4 v_fragmentColor;\n";
+    if (inputs & kTexCoord) text += "varying vec2 v_texCoord;\n";
+    return text;
+}
+
+// Each text follows the engine header (matrices, time, no-op precision words).
+std::string VertexSource(unsigned inputs) {
+    std::string text = "attribute vec4 a_position;\n";
+    if (inputs & kTexCoord) text += "attribute vec2 a_texCoord;\n";
+    if (inputs & kVertexColour) text += "attribute vec4 a_color;\n";
+    if (inputs & kUniformColour)
+        text += "uniform vec4 " kCCUniformColor_s ";\nuniform float " kCCUniformPointSize_s ";\n";
+    text += SharedDeclarations(inputs);
+    text += "void main() {\n    gl_Position = CC_MVPMatrix * a_position;\n";
+    if (inputs & kTexCoord) text += "    v_texCoord = a_texCoord;\n";
+    if (inputs & kVertexColour) text += "    v_fragmentColor = a_color;\n";
+    if (inputs & kUniformColour) {
+        text += "    gl_PointSize = " kCCUniformPointSize_s ";\n";
+        text += "    v_fragmentColor = " kCCUniformColor_s ";\n";
+    }
+    return text + "}\n";
+}
+
+std::string FragmentSource(const BuiltIn& b) {
+    std::string text = SharedDeclarations(b.inputs);
+    if (b.inputs & kTexCoord) text += "uniform sampler2D CC_Texture0;\n";
+    text += std::string(b.fragmentUniforms) + "\nvoid main() {\n" + b.fragmentBody + "\n}\n";
+    return text;
+}
 
 }  // namespace
 
@@ -155,7 +107,9 @@ bool CCShaderCache::loadDefaultShaders() {
     m_defaultsLoaded = true;
     for (const BuiltIn& b : kBuiltIns) {
         CCGLProgram* program = new CCGLProgram();
-        if (program->initWithVertexShaderByteArray(b.vertex, b.fragment) && program->link()) {
+        if (program->initWithVertexShaderByteArray(VertexSource(b.inputs).c_str(),
+                                                   FragmentSource(b).c_str()) &&
+            program->link()) {
             program->updateUniforms();
             addProgram(program, b.key);
         } else {

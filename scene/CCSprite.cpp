@@ -146,30 +146,23 @@ void CCSprite::updateTexCoords() {
     if (!tex || tex->isEmpty()) return;
     CCRect rect = CC_RECT_POINTS_TO_PIXELS(m_obRect);
     float w = float(tex->getPixelsWide()), h = float(tex->getPixelsHigh());
-    float left, right, top, bottom;
-    if (m_bRectRotated) {
-        left = rect.origin.x / w;
-        right = (rect.origin.x + rect.size.height) / w;
-        top = rect.origin.y / h;
-        bottom = (rect.origin.y + rect.size.width) / h;
-        if (m_bFlipX) std::swap(top, bottom);
-        if (m_bFlipY) std::swap(left, right);
-        m_sQuad.bl.texCoords = tex2(left, top);
-        m_sQuad.br.texCoords = tex2(left, bottom);
-        m_sQuad.tl.texCoords = tex2(right, top);
-        m_sQuad.tr.texCoords = tex2(right, bottom);
-    } else {
-        left = rect.origin.x / w;
-        right = (rect.origin.x + rect.size.width) / w;
-        top = rect.origin.y / h;
-        bottom = (rect.origin.y + rect.size.height) / h;
-        if (m_bFlipX) std::swap(left, right);
-        if (m_bFlipY) std::swap(top, bottom);
-        m_sQuad.bl.texCoords = tex2(left, bottom);
-        m_sQuad.br.texCoords = tex2(right, bottom);
-        m_sQuad.tl.texCoords = tex2(left, top);
-        m_sQuad.tr.texCoords = tex2(right, top);
-    }
+    // A rectangle stored turned covers its height across the texture and its width down.
+    const bool turned = m_bRectRotated;
+    const float across = turned ? rect.size.height : rect.size.width;
+    const float down = turned ? rect.size.width : rect.size.height;
+    const float left = rect.origin.x / w, right = (rect.origin.x + across) / w;
+    const float top = rect.origin.y / h, bottom = (rect.origin.y + down) / h;
+    // The picture's x runs left to right across the texture, or top to bottom down it when
+    // turned; its y runs bottom to top, or left to right. A flip reverses its own axis.
+    float xFrom = turned ? top : left, xTo = turned ? bottom : right;
+    float yFrom = turned ? left : bottom, yTo = turned ? right : top;
+    if (m_bFlipX) std::swap(xFrom, xTo);
+    if (m_bFlipY) std::swap(yFrom, yTo);
+    auto at = [turned](float x, float y) { return turned ? tex2(y, x) : tex2(x, y); };
+    m_sQuad.bl.texCoords = at(xFrom, yFrom);
+    m_sQuad.br.texCoords = at(xTo, yFrom);
+    m_sQuad.tl.texCoords = at(xFrom, yTo);
+    m_sQuad.tr.texCoords = at(xTo, yTo);
 }
 
 void CCSprite::updateColor() {
@@ -309,18 +302,7 @@ void CCSprite::visit() {
 
 void CCSprite::draw() {
     if (m_pobBatchNode || !platform::IsOpenGLReady()) return;
-    CCGLProgram* program = getShaderProgram();
-    if (!program) {
-        // Made before the GL context existed: take the default now.
-        program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
-        setShaderProgram(program);
-    }
-    // A program that failed to build draws nothing.
-    if (!program || !program->isLinked()) return;
-
-    program->use();
-    program->setUniformsForBuiltins();
-    ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    if (!beginDraw(kCCShader_PositionTextureColor, m_sBlendFunc)) return;
     ccGLBindTexture2D(m_pobTexture && !ccGLIsDryRun() ? m_pobTexture->getName() : 0);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
     CC_INCREMENT_GL_DRAWS(1);

@@ -145,15 +145,7 @@ void CCSpriteBatchNode::visit() {
 
 void CCSpriteBatchNode::draw() {
     if (!m_pobTextureAtlas || updateQuads() == 0 || !platform::IsOpenGLReady()) return;
-    CCGLProgram* program = getShaderProgram();
-    if (!program) {
-        program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
-        setShaderProgram(program);
-    }
-    if (!program || !program->isLinked()) return;
-    program->use();
-    program->setUniformsForBuiltins();
-    ccGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    if (!beginDraw(kCCShader_PositionTextureColor, m_blendFunc)) return;
     m_pobTextureAtlas->drawQuads();
 }
 

@@ -36,10 +36,6 @@ ResultPanelLook LossLook() {
     return look;
 }
 
-float Between(const float range[2]) {
-    return range[0] + RandomFraction() * (range[1] - range[0]);
-}
-
 uint8_t OpacityOf(float fraction) {
     return uint8_t(int(fraction * 255) & 0xFF);
 }
@@ -96,7 +92,7 @@ void CLosGameLayer::AddFace(const LayoutSection& keys) {
     if (first) m_face->setDisplayFrame(first);
     m_faceFrames = unsigned(animation->getFrames()->count());
     if (m_faceFrames == 0) return;  // nothing to animate (and no division by 0 frames)
-    animation->setDelayPerUnit(Between(cycle) / float(m_faceFrames));
+    animation->setDelayPerUnit(RandomBetween(cycle) / float(m_faceFrames));
     m_face->runAction(CCRepeatForever::create(CCAnimate::create(animation)));
 }
 
@@ -138,7 +134,7 @@ bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
         ccc4(darkColour.r, darkColour.g, darkColour.b, uint8_t(darkFade[0] & 0xFF)));
     m_darkening->setPosition(CCPoint(VisibleArea::Current().x, VisibleArea::Current().y));
     addChild(m_darkening, kDarkeningZ);
-    m_darkening->runAction(CCFadeTo::create(Between(darkTime), uint8_t(darkFade[1] & 0xFF)));
+    m_darkening->runAction(CCFadeTo::create(RandomBetween(darkTime), uint8_t(darkFade[1] & 0xFF)));
 
     const GameAction actions[kResultButtonsMax] = {help, retry, leave, nullptr};
     BuildResultPanel(file.get(), LossLook(), actions);

@@ -145,6 +145,10 @@ float RandomFraction() {
     return float(platform::Random()) / float(platform::kRandomMax + 1);
 }
 
+float RandomBetween(const float range[2]) {
+    return range[0] + RandomFraction() * (range[1] - range[0]);
+}
+
 ccColor3B ColourFromRgb(int32_t rgb) {
     const uint32_t v = uint32_t(rgb);
     return ccc3((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);

@@ -88,6 +88,8 @@ cocos2d::ccColor3B ColourFromRgb(int32_t rgb);
 
 // A uniform number in [0, 1): the game's generator (0 to 32767) divided by 32768.
 float RandomFraction();
+// A uniform number between range[0] and range[1] (either may be the larger).
+float RandomBetween(const float range[2]);
 
 namespace cocos2d {
 class CCScene;

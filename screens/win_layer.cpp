@@ -36,10 +36,6 @@ ResultPanelLook WinLook() {
     return look;
 }
 
-float Between(const float range[2]) {
-    return range[0] + RandomFraction() * (range[1] - range[0]);
-}
-
 bool Coin() {
     return int(2 * RandomFraction()) != 0;
 }
@@ -152,11 +148,11 @@ void CWinGameLayer::AddFlowers(int count, int firstKind, const float growTime[2]
         m_flowers->addChild(flower, int(1 + 999 * RandomFraction()));
         flower->setScale(0);
         flower->setOpacity(uint8_t(growFades[0] & 0xFF));
-        const float grow = Between(growTime);
+        const float grow = RandomBetween(growTime);
         flower->runAction(CCSequence::create(
             CCSpawn::create(CCFadeTo::create(grow, uint8_t(growFades[1] & 0xFF)),
-                            CCScaleTo::create(grow, Between(m_drift.sizes)),
-                            CCRotateTo::create(grow, Between(growAngles)), nullptr),
+                            CCScaleTo::create(grow, RandomBetween(m_drift.sizes)),
+                            CCRotateTo::create(grow, RandomBetween(growAngles)), nullptr),
             CCCallFuncN::create(this, callfuncN_selector(CWinGameLayer::DriftFlower)), nullptr));
     }
 }
@@ -188,17 +184,17 @@ void CWinGameLayer::DriftFlower(CCNode* node) {
     const CCPoint at = flower->getPosition();
     const CCPoint target = FlowerTarget(area, at);
     const float distance = std::hypot(target.x - at.x, target.y - at.y);
-    const float spin = 360 * Between(m_drift.turns);
+    const float spin = 360 * RandomBetween(m_drift.turns);
     const float turn = RandomFraction() * spin;
     const float rotation = NormalisedFlowerRotation(flower->getRotation());
     flower->setRotation(rotation);
-    const float time = distance / std::max(kSlowestDrift, Between(m_drift.speeds));
+    const float time = distance / std::max(kSlowestDrift, RandomBetween(m_drift.speeds));
     const float fades[2] = {float(m_drift.fades[0]), float(m_drift.fades[1])};
-    const uint8_t opacity = uint8_t(int(Between(fades)) & 0xFF);
+    const uint8_t opacity = uint8_t(int(RandomBetween(fades)) & 0xFF);
     const float sign = rotation - turn <= 0 ? 1.f : (Coin() ? -1.f : 1.f);
     flower->runAction(CCSequence::create(
         CCSpawn::create(CCMoveTo::create(time, target), CCFadeTo::create(time, opacity),
-                        CCScaleTo::create(time, Between(m_drift.sizes)),
+                        CCScaleTo::create(time, RandomBetween(m_drift.sizes)),
                         CCRotateTo::create(time, rotation + turn * sign), nullptr),
         CCCallFuncN::create(this, callfuncN_selector(CWinGameLayer::DriftFlower)), nullptr));
 }

@@ -141,17 +141,7 @@ void PRFilledPolygon::setPoints(const ccVertex2F* points, size_t count,
 
 void PRFilledPolygon::draw() {
     if (!m_texture || cornerCount() < 2 || !platform::IsOpenGLReady()) return;
-    cocos2d::CCGLProgram* program = getShaderProgram();
-    if (!program) {
-        // Made before the GL context existed: take the default now.
-        program = cocos2d::CCShaderCache::sharedShaderCache()->programForKey(
-            kCCShader_PositionTextureColor);
-        setShaderProgram(program);
-    }
-    if (!program || !program->isLinked()) return;
-    program->use();
-    program->setUniformsForBuiltins();
-    cocos2d::ccGLBlendFunc(m_blend.src, m_blend.dst);
+    if (!beginDraw(kCCShader_PositionTextureColor, m_blend)) return;
     cocos2d::ccGLBindTexture2D(cocos2d::ccGLIsDryRun() ? 0 : m_texture->getName());
     cocos2d::ccGLEnableVertexAttribs(cocos2d::kCCVertexAttribFlag_PosColorTex);
     CC_INCREMENT_GL_DRAWS(1);

@@ -84,8 +84,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(chdir(GLEAMIX_BUILD_DIR), 0);
-        ASSERT_EQ(ZPK_Open(), 1) << "assets.zpk must be built";
+        ASSERT_TRUE(render_test::OpenBuiltContainer());
         setFrame(800, 480);
     }
 

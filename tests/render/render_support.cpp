@@ -1,8 +1,11 @@
 #include "render/render_support.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 
+#include "data/zpk_container.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
@@ -81,6 +84,12 @@ CCTexture2D* RenderTest::solidTexture(unsigned int w, unsigned int h, ccColor4B 
     texture->initWithData(pixels.data(), w, h, true);
     texture->autorelease();
     return texture;
+}
+
+::testing::AssertionResult OpenBuiltContainer() {
+    if (chdir(GLEAMIX_BUILD_DIR) != 0) return ::testing::AssertionFailure() << "no build folder";
+    if (ZPK_Open() != 1) return ::testing::AssertionFailure() << "assets.zpk must be built";
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult ColourNear(const Rgba& a, int r, int g, int b, int tolerance) {

@@ -48,6 +48,9 @@ protected:
     cocos2d::CCEGLView* view = nullptr;
 };
 
+// Makes the build folder current and opens its assets.zpk, as the game finds them.
+::testing::AssertionResult OpenBuiltContainer();
+
 // Colour comparison with a small tolerance for software rasterisers.
 ::testing::AssertionResult ColourNear(const Rgba& actual, int r, int g, int b, int tolerance = 3);
 

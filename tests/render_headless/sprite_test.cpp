@@ -76,6 +76,40 @@ TEST_F(SpriteTest, RotatedRectangleRunsDownTheTexture) {
     ExpectPos(q.tr, 32, 16, "tr");
 }
 
+TEST_F(SpriteTest, FlipsOfPlainAndRotatedRectanglesReverseThePicturesOwnAxes) {
+    // Plain: 32 x 16 at (64, 0), texture u 0.5 to 0.75, v 0 to 0.25. Rotated: the same
+    // picture stored turned, covering u 0.5 to 0.625 and v 0 to 0.5.
+    struct Corners {
+        float bl[2], br[2], tl[2], tr[2];
+    };
+    struct Case {
+        bool rotated, flipX, flipY;
+        Corners tex;
+    } cases[] = {
+        {false, false, false, {{0.5f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0}, {0.75f, 0}}},
+        {false, true, false, {{0.75f, 0.25f}, {0.5f, 0.25f}, {0.75f, 0}, {0.5f, 0}}},
+        {false, false, true, {{0.5f, 0}, {0.75f, 0}, {0.5f, 0.25f}, {0.75f, 0.25f}}},
+        {false, true, true, {{0.75f, 0}, {0.5f, 0}, {0.75f, 0.25f}, {0.5f, 0.25f}}},
+        {true, false, false, {{0.5f, 0}, {0.5f, 0.5f}, {0.625f, 0}, {0.625f, 0.5f}}},
+        {true, true, false, {{0.5f, 0.5f}, {0.5f, 0}, {0.625f, 0.5f}, {0.625f, 0}}},
+        {true, false, true, {{0.625f, 0}, {0.625f, 0.5f}, {0.5f, 0}, {0.5f, 0.5f}}},
+        {true, true, true, {{0.625f, 0.5f}, {0.625f, 0}, {0.5f, 0.5f}, {0.5f, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "rotated " << c.rotated << " flipX " << c.flipX << " flipY " << c.flipY);
+        CCSprite* s = CCSprite::createWithTexture(texture, CCRect(0, 0, 1, 1));
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        s->setTextureRect(CCRect(64, 0, 32, 16), c.rotated, CCSize(32, 16));
+        const ccV3F_C4B_T2F_Quad& q = s->getQuad();
+        ExpectTex(q.bl, c.tex.bl[0], c.tex.bl[1], "bl");
+        ExpectTex(q.br, c.tex.br[0], c.tex.br[1], "br");
+        ExpectTex(q.tl, c.tex.tl[0], c.tex.tl[1], "tl");
+        ExpectTex(q.tr, c.tex.tr[0], c.tex.tr[1], "tr");
+    }
+}
+
 TEST_F(SpriteTest, OpacityAndColourAreVertexColours) {
     CCSprite* s = CCSprite::createWithTexture(texture);
     EXPECT_TRUE(s->isOpacityModifyRGB());  // premultiplied texture

@@ -53,8 +53,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(chdir(GLEAMIX_BUILD_DIR), 0);
-        ASSERT_EQ(ZPK_Open(), 1) << "assets.zpk must be built";
+        ASSERT_TRUE(render_test::OpenBuiltContainer());
         SetGameLogEnabled(false);
     }
     void TearDown() override {
