@@ -388,8 +388,10 @@ void LogSyntax(const ZCD_File* file, const char* what, const char* at) {
 }  // namespace
 
 void ZCD_SetLanguagePrefix(const char* prefix) {
-    std::memset(g_languagePrefix, 0, sizeof g_languagePrefix);
-    if (prefix) std::strncpy(g_languagePrefix, prefix, 3);
+    // Copied first: the prefix may be the current one's own text.
+    char copy[sizeof g_languagePrefix] = {};
+    if (prefix) std::strncpy(copy, prefix, 3);
+    std::memcpy(g_languagePrefix, copy, sizeof g_languagePrefix);
 }
 
 const char* ZCD_GetLanguagePrefix() { return g_languagePrefix; }

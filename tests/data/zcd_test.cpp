@@ -198,6 +198,12 @@ TEST(ZcdFile, ArraysAndStrings) {
     EXPECT_EQ(ZCD_GetInt32(ZCD_FindKey(file.get(), "after", nullptr), 0), 3);
 }
 
+TEST(ZcdFile, LanguagePrefixSetToItselfStays) {
+    LanguageScope lang("ru.");
+    ZCD_SetLanguagePrefix(ZCD_GetLanguagePrefix());
+    EXPECT_STREQ(ZCD_GetLanguagePrefix(), "ru.");
+}
+
 TEST(ZcdFile, LanguageTaggedStrings) {
     const std::string text = "$t:en.\"Yes\"$t:ru.\"Da\"$a:{ru.\"Da\",en.\"Yes\"}$o:{ru.\"Da\"}$z:1";
     {
