@@ -62,16 +62,16 @@ void AppendConverted(std::string* out, const Conversion& c, const SafeFormatValu
     char flags[sizeof c.flags] = {};
     for (size_t i = 0, n = 0; c.flags[i]; ++i)
         if (c.flags[i] != '#' || alternate) flags[n++] = c.flags[i];
-    char spec[32];
+    char conversion[32];
     if (c.width >= 0)
-        std::snprintf(spec, sizeof spec, "%%%s%dll%c", flags, c.width, c.letter);
+        std::snprintf(conversion, sizeof conversion, "%%%s%dll%c", flags, c.width, c.letter);
     else
-        std::snprintf(spec, sizeof spec, "%%%sll%c", flags, c.letter);
+        std::snprintf(conversion, sizeof conversion, "%%%sll%c", flags, c.letter);
     char buffer[kSafeFormatMaxWidth + 32];
     if (c.letter == 'd' || c.letter == 'i')
-        std::snprintf(buffer, sizeof buffer, spec, static_cast<long long>(value.number));
+        std::snprintf(buffer, sizeof buffer, conversion, static_cast<long long>(value.number));
     else
-        std::snprintf(buffer, sizeof buffer, spec, static_cast<unsigned long long>(value.number));
+        std::snprintf(buffer, sizeof buffer, conversion, static_cast<unsigned long long>(value.number));
     out->append(buffer);
 }
 

@@ -47,14 +47,14 @@ const CounterLabel kCounterLabels[kDebugCounterCount] = {
 
 bool MakeCounters(GameSceneState* state) {
     for (int i = 0; i < kDebugCounterCount; ++i) {
-        const CounterLabel& spec = kCounterLabels[i];
-        CCLabelBMFont* label = FNT_CreateTextLabel(spec.text, "osd_debug");
+        const CounterLabel& counter = kCounterLabels[i];
+        CCLabelBMFont* label = FNT_CreateTextLabel(counter.text, "osd_debug");
         if (!label) return false;
         label->setAnchorPoint(CCPoint(1, 0));
         label->setAlignment(kCCTextAlignmentRight);
-        label->setPosition(CCPoint(spec.x, spec.y));
-        label->setColor(spec.colour);
-        label->reserveGlyphs(spec.room);
+        label->setPosition(CCPoint(counter.x, counter.y));
+        label->setColor(counter.colour);
+        label->reserveGlyphs(counter.room);
         state->overlay->addChild(label);
         state->counters[i] = label;
     }
