@@ -73,7 +73,27 @@ size_t MovePixels(RawImage* raw, std::vector<unsigned char>* pixels) {
     return bytes;
 }
 
+constexpr png_alloc_size_t kPngChunkMax = 8u << 20;
+
+// Every chunk up to IEND must lie inside the file: libpng allocates a chunk by its stated
+// length before it reads it, so a forged length would cost gigabytes before the refusal.
+bool PngChunksInside(const unsigned char* data, size_t length) {
+    size_t at = 8;  // after the signature
+    while (at + 12 <= length) {
+        const uint32_t chunk = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
+                               (uint32_t(data[at + 2]) << 8) | uint32_t(data[at + 3]);
+        if (chunk > length - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(chunk);
+    }
+    return false;
+}
+
 int DecodePng(const unsigned char* data, size_t length, RawImage* raw) {
+    if (!PngChunksInside(data, length)) {
+        LogPrint("zorvane: Error: PNG data truncated or with a chunk past its end");
+        return 0;
+    }
     PngReader reader = {data, length, 0, raw};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
     if (!png) return 0;
@@ -88,6 +108,9 @@ int DecodePng(const unsigned char* data, size_t length, RawImage* raw) {
         return 0;
     }
     png_set_read_fn(png, &reader, PngRead);
+    // A forged chunk length would otherwise make libpng allocate it whole (gigabytes) before
+    // finding the data is not there; no chunk of a game picture comes near this.
+    png_set_chunk_malloc_max(png, kPngChunkMax);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (!SizeAcceptable(w, h)) png_error(png, "image size out of range");
