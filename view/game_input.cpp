@@ -240,16 +240,10 @@ BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY,
     if (c1 < c0) d |= kDirLeft;
     if (r0 < r1) d |= kDirDown;
     if (r1 < r0) d |= kDirUp;
-    static const uint8_t kDiagonals[][2] = {{kDirLeft | kDirUp, kDirUpLeft},
-                                            {kDirRight | kDirUp, kDirUpRight},
-                                            {kDirLeft | kDirDown, kDirDownLeft},
-                                            {kDirRight | kDirDown, kDirDownRight}};
-    for (const auto& diagonal : kDiagonals)
-        if (d == diagonal[0]) d = diagonal[1];
     gesture.valid = true;
     gesture.column = c0;
     gesture.row = r0;
-    gesture.direction = d;
+    gesture.direction = DirectionOfFlags(d);
     return gesture;
 }
 
