@@ -1,6 +1,6 @@
 // The soak: the level checker's bot plays the shipped mission through the real game scene in a
 // real window, over the real main menu and level select, at an accelerated clock (every
-// frame advances the director by a fixed 125 ms). On the way it pauses and resumes, opens
+// frame advances the director by a fixed 250 ms). On the way it pauses and resumes, opens
 // and closes help pages, restarts with F5 and Retry, leaves with F12, the pause layer and the
 // result layers, and goes home to the main menu and back. Every move of the bot reaches the
 // board as a player's tap or swipe through the view and the engine's touch dispatcher, so
@@ -9,7 +9,7 @@
 // It counts the levels played and how each ended, checks glGetError after every frame, and
 // reads the resident memory after a warm-up and at the end:
 //
-//     gleamix_soak [--levels N] [--seed S] [GoogleTest flags]
+//     gleamix_soak [--levels N] [--seed S] [--window WxH] [GoogleTest flags]
 //
 // prints its figures and fails on a GL error, on a level that did not end as driven, on a
 // screen that did not come when asked for, or on a growth of the resident memory after the
@@ -46,15 +46,17 @@ using namespace cocos2d;
 namespace {
 
 constexpr uint8_t kMission = 1;
-constexpr float kFrameStep = 0.125f;  // seconds per frame: exact in binary, 125 ms of game time
+// Seconds per frame: exact in binary, and half of the mission's 500 ms turn, so turns come
+// every second frame at their own time.
+constexpr float kFrameStep = 0.25f;
 constexpr uint32_t kGameTimeLimitMs = 240000;  // a game still going then is left
 constexpr double kGrowthLimitBytes = 5.0 * 1024 * 1024;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 // Frames to wait for something asked for before calling it a fault.
 constexpr int kEnterFrames = 60;     // a scene change with its fade (2 s)
-constexpr int kEndLayerFrames = 80;  // a result layer after the level's end
-constexpr int kButtonsFrames = 10;   // a panel's buttons show after a second
+constexpr int kEndLayerFrames = 40;  // a result layer after the level's end
+constexpr int kButtonsFrames = 6;    // a panel's buttons show after a second
 
 // Buttons of the result panels, in the order of their actions.
 enum PauseButton { kPauseResume, kPauseRetry, kPauseLeave, kPauseHelp };
@@ -73,6 +75,7 @@ constexpr int kHomeEvery = 5;   // every fifth level ends with a visit to the ma
 struct SoakOptions {
     int levels = 30;
     uint32_t seed = 1;
+    int width = 800, height = 480;  // the window (the design area is 800 x 480 on any)
 };
 SoakOptions g_options;
 
@@ -109,6 +112,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         RegisterScreens();
         view->setFrameCapture(false);  // reading pixels back would cost more than drawing
+        setFrame(float(g_options.width), float(g_options.height));
         m_botOptions.gameTimeLimitMs = kGameTimeLimitMs;
     }
 
@@ -444,7 +448,6 @@ protected:
         if (m_index % 3 == 0) {
             BackKey();
         } else {
-            Step(kButtonsFrames);
             if (!TapPanelButton(ending == Ending::Won ? unsigned(kWinLeave) : unsigned(kLossLeave)))
                 BackKey();
         }
@@ -563,6 +566,11 @@ bool ReadOptions(int argc, char** argv) {
             const long value = std::strtol(argv[++i], &end, 10);
             if (*end || value < 1 || value > 1000000) return false;
             g_options.levels = int(value);
+        } else if (!std::strcmp(argv[i], "--window") && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &g_options.width, &g_options.height) != 2 ||
+                g_options.width < 80 || g_options.height < 48 || g_options.width > 4096 ||
+                g_options.height > 4096)
+                return false;
         } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
             const unsigned long value = std::strtoul(argv[++i], &end, 10);
             if (*end) return false;
@@ -579,7 +587,9 @@ bool ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!ReadOptions(argc, argv)) {
-        std::fprintf(stderr, "usage: gleamix_soak [--levels N] [--seed S] [GoogleTest flags]\n");
+        std::fprintf(
+            stderr,
+            "usage: gleamix_soak [--levels N] [--seed S] [--window WxH] [GoogleTest flags]\n");
         return 2;
     }
     return RUN_ALL_TESTS();
