@@ -9,7 +9,7 @@
 // It counts the levels played and how each ended, checks glGetError after every frame, and
 // reads the resident memory after a warm-up and at the end:
 //
-//     gleamix_soak [--levels N] [--seed S] [--window WxH] [GoogleTest flags]
+//     gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] [GoogleTest flags]
 //
 // prints its figures and fails on a GL error, on a level that did not end as driven, on a
 // screen that did not come when asked for, or on a growth of the resident memory after the
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "play_support.h"
 #include "scene/CCDirector.h"
 #include "scene/CCMenuItem.h"
+#include "scene/CCTextureCache.h"
 #include "screens/level_select.h"
 #include "screens/main_menu.h"
 #include "screens/result_panel.h"
@@ -52,6 +54,16 @@ constexpr float kFrameStep = 0.25f;
 constexpr uint32_t kGameTimeLimitMs = 240000;  // a game still going then is left
 constexpr double kGrowthLimitBytes = 5.0 * 1024 * 1024;
 constexpr double kMegabyte = 1024.0 * 1024.0;
+
+// Under the address sanitizer freed memory waits in its quarantine, so the resident set
+// grows by design and only the faults and GL errors are judged.
+#if defined(__SANITIZE_ADDRESS__)
+#define RESIDENT_MEMORY_IS_THE_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RESIDENT_MEMORY_IS_THE_SANITIZERS 1
+#endif
+#endif
 
 // Frames to wait for something asked for before calling it a fault.
 constexpr int kEnterFrames = 60;     // a scene change with its fade (2 s)
@@ -76,6 +88,7 @@ struct SoakOptions {
     int levels = 30;
     uint32_t seed = 1;
     int width = 800, height = 480;  // the window (the design area is 800 x 480 on any)
+    bool eachLevel = false;         // a line of figures after every level
 };
 SoakOptions g_options;
 
@@ -86,6 +99,7 @@ struct SoakFigures {
     double gameSeconds = 0;
     int glErrors = 0;
     uint64_t warmRss = 0, endRss = 0;
+    uint64_t warmHeap = 0;  // the C heap in use, beside the resident set
     int warmLevels = 0;
 };
 
@@ -459,8 +473,13 @@ protected:
     void PlayLevel(int index) {
         const int levelCount = CountMissionLevels(kMission);
         m_index = index;
-        m_level = uint16_t(index % levelCount + 1);
-        m_variant = uint8_t((index + index / levelCount) % 3);
+        // Levels a page apart (pages of 15 levels have their own backgrounds) in turn, a
+        // variant for three levels at a time: the first nine levels show every background
+        // once, and every level comes in every variant within three passes.
+        const int pass = index / levelCount, step = index % levelCount;
+        const int stride = std::gcd(kLevelsPerPage + 1, levelCount) == 1 ? kLevelsPerPage + 1 : 1;
+        m_level = uint16_t(step * stride % levelCount + 1);
+        m_variant = uint8_t((step / 3 + pass) % 3);
         m_variantLetter = std::string(1, char('a' + m_variant));
         const size_t faultsBefore = m_faults.size();
 
@@ -495,16 +514,39 @@ protected:
         ++(ending == Ending::Won    ? m_figures.won
            : ending == Ending::Lost ? m_figures.lost
                                     : m_figures.left);
+        if (g_options.eachLevel) {
+            uint64_t rss = 0, heap = 0;
+            platform::ReadResidentSetBytes(&rss);
+            platform::ReadHeapInUseBytes(&heap);
+            std::printf("soak: level %u%s %s, resident %.2f MB, heap %.2f MB\n", unsigned(m_level),
+                        m_variantLetter.c_str(),
+                        ending == Ending::Won    ? "won"
+                        : ending == Ending::Lost ? "lost"
+                                                 : "left",
+                        rss / kMegabyte, heap / kMegabyte);
+        }
         if ((index + 1) % kHomeEvery == 0) VisitMainMenu();
+    }
+
+    // The warm-up fills the caches (textures, sounds, fonts): a run long enough for it plays
+    // every level in every variant once first (the order of PlayLevel brings each pair once
+    // in the first three passes); a shorter one a third of its levels.
+    static int WarmUpLevels(int levels) {
+        const int everyPair = 3 * CountMissionLevels(kMission);
+        if (levels >= 2 * everyPair) return everyPair;
+        return std::max(1, levels / 3);
     }
 
     void Run() {
         const auto started = std::chrono::steady_clock::now();
         if (!OpenMenus()) return;
-        m_figures.warmLevels = std::min(10, std::max(1, g_options.levels / 3));
+        m_figures.warmLevels = WarmUpLevels(g_options.levels);
         for (int i = 0; i < g_options.levels; ++i) {
             PlayLevel(i);
-            if (i + 1 == m_figures.warmLevels) platform::ReadResidentSetBytes(&m_figures.warmRss);
+            if (i + 1 == m_figures.warmLevels) {
+                platform::ReadResidentSetBytes(&m_figures.warmRss);
+                platform::ReadHeapInUseBytes(&m_figures.warmHeap);
+            }
             if ((i + 1) % 100 == 0) Report(started);
         }
         platform::ReadResidentSetBytes(&m_figures.endRss);
@@ -514,8 +556,9 @@ protected:
     void Report(std::chrono::steady_clock::time_point started) const {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        uint64_t rss = 0;
+        uint64_t rss = 0, heap = 0;
         platform::ReadResidentSetBytes(&rss);
+        platform::ReadHeapInUseBytes(&heap);
         const SoakFigures& f = m_figures;
         std::printf(
             "soak: levels %d (won %d, lost %d, left %d, of them out of time %d), moves %d, "
@@ -529,6 +572,9 @@ protected:
             "%+.2f MB\n",
             f.warmRss / kMegabyte, f.warmLevels, rss / kMegabyte,
             (double(rss) - double(f.warmRss)) / kMegabyte);
+        std::printf("soak: heap in use %.1f MB after the warm-up, %.1f MB now; %u textures\n",
+                    f.warmHeap / kMegabyte, heap / kMegabyte,
+                    CCTextureCache::sharedTextureCache()->count());
         std::printf("soak: GL errors %d, faults %zu\n", f.glErrors, m_faults.size());
         std::fflush(stdout);
     }
@@ -553,8 +599,12 @@ TEST_F(SoakTest, TheBotPlaysTheMissionThroughTheGameScreens) {
     EXPECT_GT(m_figures.won, 0) << "the bot wins some of the levels";
     ASSERT_GT(m_figures.warmRss, 0u);
     ASSERT_GT(m_figures.endRss, 0u);
+#ifdef RESIDENT_MEMORY_IS_THE_SANITIZERS
+    std::printf("soak: resident memory not judged: the address sanitizer holds freed memory\n");
+#else
     EXPECT_LT(double(m_figures.endRss) - double(m_figures.warmRss), kGrowthLimitBytes)
         << "resident memory grew after the warm-up";
+#endif
 }
 
 // Reads the soak's own arguments (GoogleTest has taken its flags out); false on a bad one.
@@ -566,6 +616,8 @@ bool ReadOptions(int argc, char** argv) {
             const long value = std::strtol(argv[++i], &end, 10);
             if (*end || value < 1 || value > 1000000) return false;
             g_options.levels = int(value);
+        } else if (!std::strcmp(argv[i], "--each-level")) {
+            g_options.eachLevel = true;
         } else if (!std::strcmp(argv[i], "--window") && hasValue) {
             if (std::sscanf(argv[++i], "%dx%d", &g_options.width, &g_options.height) != 2 ||
                 g_options.width < 80 || g_options.height < 48 || g_options.width > 4096 ||
@@ -587,9 +639,9 @@ bool ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!ReadOptions(argc, argv)) {
-        std::fprintf(
-            stderr,
-            "usage: gleamix_soak [--levels N] [--seed S] [--window WxH] [GoogleTest flags]\n");
+        std::fprintf(stderr,
+                     "usage: gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] "
+                     "[GoogleTest flags]\n");
         return 2;
     }
     return RUN_ALL_TESTS();

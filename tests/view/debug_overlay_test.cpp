@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/zpk_container.h"
 #include "platform/process.h"
@@ -189,6 +190,30 @@ TEST(ProcessFigures, TheSystemAnswersForThisProcess) {
     EXPECT_GT(bytes, 1024u * 1024u) << "a test program holds more than a megabyte";
     EXPECT_GE(platform::CountOnlineProcessors(), 1u);
     EXPECT_LE(platform::CountProcessorCores(), platform::CountOnlineProcessors());
+}
+
+// The address sanitizer's heap is its own: the C library's figures do not see it.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_IS_THE_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_IS_THE_SANITIZERS 1
+#endif
+#endif
+
+TEST(ProcessFigures, TheHeapInUseCountsABlockWhileItIsHeld) {
+#ifdef HEAP_IS_THE_SANITIZERS
+    GTEST_SKIP() << "the address sanitizer keeps its own heap";
+#endif
+    constexpr size_t kBlock = 8u * 1024 * 1024;
+    uint64_t before = 0, held = 0, after = 0;
+    ASSERT_TRUE(platform::ReadHeapInUseBytes(&before));
+    std::vector<char> block(kBlock, 1);
+    ASSERT_TRUE(platform::ReadHeapInUseBytes(&held));
+    block = std::vector<char>();
+    ASSERT_TRUE(platform::ReadHeapInUseBytes(&after));
+    EXPECT_GE(held, before + kBlock);
+    EXPECT_LT(after, held - kBlock / 2) << "freed memory no longer counts";
 }
 
 class DebugOverlayTest : public DebugStatsTest {
