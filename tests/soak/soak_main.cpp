@@ -41,6 +41,7 @@
 #include "screens/main_menu.h"
 #include "screens/result_panel.h"
 #include "screens/screens.h"
+#include "support/address_sanitizer.h"
 #include "tools/levelcheck/level_bot.h"
 
 using namespace cocos2d;
@@ -54,16 +55,6 @@ constexpr float kFrameStep = 0.25f;
 constexpr uint32_t kGameTimeLimitMs = 240000;  // a game still going then is left
 constexpr double kGrowthLimitBytes = 5.0 * 1024 * 1024;
 constexpr double kMegabyte = 1024.0 * 1024.0;
-
-// Under the address sanitizer freed memory waits in its quarantine, so the resident set
-// grows by design and only the faults and GL errors are judged.
-#if defined(__SANITIZE_ADDRESS__)
-#define RESIDENT_MEMORY_IS_THE_SANITIZERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RESIDENT_MEMORY_IS_THE_SANITIZERS 1
-#endif
-#endif
 
 // Frames to wait for something asked for before calling it a fault.
 constexpr int kEnterFrames = 60;     // a scene change with its fade (2 s)
@@ -599,7 +590,7 @@ TEST_F(SoakTest, TheBotPlaysTheMissionThroughTheGameScreens) {
     EXPECT_GT(m_figures.won, 0) << "the bot wins some of the levels";
     ASSERT_GT(m_figures.warmRss, 0u);
     ASSERT_GT(m_figures.endRss, 0u);
-#ifdef RESIDENT_MEMORY_IS_THE_SANITIZERS
+#ifdef GLEAMIX_ADDRESS_SANITIZER
     std::printf("soak: resident memory not judged: the address sanitizer holds freed memory\n");
 #else
     EXPECT_LT(double(m_figures.endRss) - double(m_figures.warmRss), kGrowthLimitBytes)

@@ -14,6 +14,7 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayer.h"
 #include "scene/CCScene.h"
+#include "support/address_sanitizer.h"
 #include "support/temp_dir.h"
 #include "view/debug_stats.h"
 #include "view/presentation.h"
@@ -192,17 +193,8 @@ TEST(ProcessFigures, TheSystemAnswersForThisProcess) {
     EXPECT_LE(platform::CountProcessorCores(), platform::CountOnlineProcessors());
 }
 
-// The address sanitizer's heap is its own: the C library's figures do not see it.
-#if defined(__SANITIZE_ADDRESS__)
-#define HEAP_IS_THE_SANITIZERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HEAP_IS_THE_SANITIZERS 1
-#endif
-#endif
-
 TEST(ProcessFigures, TheHeapInUseCountsABlockWhileItIsHeld) {
-#ifdef HEAP_IS_THE_SANITIZERS
+#ifdef GLEAMIX_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer keeps its own heap";
 #endif
     constexpr size_t kBlock = 8u * 1024 * 1024;
