@@ -1,6 +1,6 @@
 // The soak: the level checker's bot plays the shipped mission through the real game scene in a
 // real window, over the real main menu and level select, at an accelerated clock (every
-// frame advances the director by a fixed 125 ms). On the way it pauses and resumes, opens
+// frame advances the director by a fixed 250 ms). On the way it pauses and resumes, opens
 // and closes help pages, restarts with F5 and Retry, leaves with F12, the pause layer and the
 // result layers, and goes home to the main menu and back. Every move of the bot reaches the
 // board as a player's tap or swipe through the view and the engine's touch dispatcher, so
@@ -9,7 +9,7 @@
 // It counts the levels played and how each ended, checks glGetError after every frame, and
 // reads the resident memory after a warm-up and at the end:
 //
-//     gleamix_soak [--levels N] [--seed S] [GoogleTest flags]
+//     gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] [GoogleTest flags]
 //
 // prints its figures and fails on a GL error, on a level that did not end as driven, on a
 // screen that did not come when asked for, or on a growth of the resident memory after the
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,12 @@
 #include "play_support.h"
 #include "scene/CCDirector.h"
 #include "scene/CCMenuItem.h"
+#include "scene/CCTextureCache.h"
 #include "screens/level_select.h"
 #include "screens/main_menu.h"
 #include "screens/result_panel.h"
 #include "screens/screens.h"
+#include "support/address_sanitizer.h"
 #include "tools/levelcheck/level_bot.h"
 
 using namespace cocos2d;
@@ -46,15 +49,17 @@ using namespace cocos2d;
 namespace {
 
 constexpr uint8_t kMission = 1;
-constexpr float kFrameStep = 0.125f;  // seconds per frame: exact in binary, 125 ms of game time
+// Seconds per frame: exact in binary, and half of the mission's 500 ms turn, so turns come
+// every second frame at their own time.
+constexpr float kFrameStep = 0.25f;
 constexpr uint32_t kGameTimeLimitMs = 240000;  // a game still going then is left
 constexpr double kGrowthLimitBytes = 5.0 * 1024 * 1024;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 // Frames to wait for something asked for before calling it a fault.
 constexpr int kEnterFrames = 60;     // a scene change with its fade (2 s)
-constexpr int kEndLayerFrames = 80;  // a result layer after the level's end
-constexpr int kButtonsFrames = 10;   // a panel's buttons show after a second
+constexpr int kEndLayerFrames = 40;  // a result layer after the level's end
+constexpr int kButtonsFrames = 6;    // a panel's buttons show after a second
 
 // Buttons of the result panels, in the order of their actions.
 enum PauseButton { kPauseResume, kPauseRetry, kPauseLeave, kPauseHelp };
@@ -73,6 +78,8 @@ constexpr int kHomeEvery = 5;   // every fifth level ends with a visit to the ma
 struct SoakOptions {
     int levels = 30;
     uint32_t seed = 1;
+    int width = 800, height = 480;  // the window (the design area is 800 x 480 on any)
+    bool eachLevel = false;         // a line of figures after every level
 };
 SoakOptions g_options;
 
@@ -83,6 +90,7 @@ struct SoakFigures {
     double gameSeconds = 0;
     int glErrors = 0;
     uint64_t warmRss = 0, endRss = 0;
+    uint64_t warmHeap = 0;  // the C heap in use, beside the resident set
     int warmLevels = 0;
 };
 
@@ -109,6 +117,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         RegisterScreens();
         view->setFrameCapture(false);  // reading pixels back would cost more than drawing
+        setFrame(float(g_options.width), float(g_options.height));
         m_botOptions.gameTimeLimitMs = kGameTimeLimitMs;
     }
 
@@ -444,7 +453,6 @@ protected:
         if (m_index % 3 == 0) {
             BackKey();
         } else {
-            Step(kButtonsFrames);
             if (!TapPanelButton(ending == Ending::Won ? unsigned(kWinLeave) : unsigned(kLossLeave)))
                 BackKey();
         }
@@ -456,8 +464,13 @@ protected:
     void PlayLevel(int index) {
         const int levelCount = CountMissionLevels(kMission);
         m_index = index;
-        m_level = uint16_t(index % levelCount + 1);
-        m_variant = uint8_t((index + index / levelCount) % 3);
+        // Levels a page apart (pages of 15 levels have their own backgrounds) in turn, a
+        // variant for three levels at a time: the first nine levels show every background
+        // once, and every level comes in every variant within three passes.
+        const int pass = index / levelCount, step = index % levelCount;
+        const int stride = std::gcd(kLevelsPerPage + 1, levelCount) == 1 ? kLevelsPerPage + 1 : 1;
+        m_level = uint16_t(step * stride % levelCount + 1);
+        m_variant = uint8_t((step / 3 + pass) % 3);
         m_variantLetter = std::string(1, char('a' + m_variant));
         const size_t faultsBefore = m_faults.size();
 
@@ -492,16 +505,39 @@ protected:
         ++(ending == Ending::Won    ? m_figures.won
            : ending == Ending::Lost ? m_figures.lost
                                     : m_figures.left);
+        if (g_options.eachLevel) {
+            uint64_t rss = 0, heap = 0;
+            platform::ReadResidentSetBytes(&rss);
+            platform::ReadHeapInUseBytes(&heap);
+            std::printf("soak: level %u%s %s, resident %.2f MB, heap %.2f MB\n", unsigned(m_level),
+                        m_variantLetter.c_str(),
+                        ending == Ending::Won    ? "won"
+                        : ending == Ending::Lost ? "lost"
+                                                 : "left",
+                        rss / kMegabyte, heap / kMegabyte);
+        }
         if ((index + 1) % kHomeEvery == 0) VisitMainMenu();
+    }
+
+    // The warm-up fills the caches (textures, sounds, fonts): a run long enough for it plays
+    // every level in every variant once first (the order of PlayLevel brings each pair once
+    // in the first three passes); a shorter one a third of its levels.
+    static int WarmUpLevels(int levels) {
+        const int everyPair = 3 * CountMissionLevels(kMission);
+        if (levels >= 2 * everyPair) return everyPair;
+        return std::max(1, levels / 3);
     }
 
     void Run() {
         const auto started = std::chrono::steady_clock::now();
         if (!OpenMenus()) return;
-        m_figures.warmLevels = std::min(10, std::max(1, g_options.levels / 3));
+        m_figures.warmLevels = WarmUpLevels(g_options.levels);
         for (int i = 0; i < g_options.levels; ++i) {
             PlayLevel(i);
-            if (i + 1 == m_figures.warmLevels) platform::ReadResidentSetBytes(&m_figures.warmRss);
+            if (i + 1 == m_figures.warmLevels) {
+                platform::ReadResidentSetBytes(&m_figures.warmRss);
+                platform::ReadHeapInUseBytes(&m_figures.warmHeap);
+            }
             if ((i + 1) % 100 == 0) Report(started);
         }
         platform::ReadResidentSetBytes(&m_figures.endRss);
@@ -511,8 +547,9 @@ protected:
     void Report(std::chrono::steady_clock::time_point started) const {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        uint64_t rss = 0;
+        uint64_t rss = 0, heap = 0;
         platform::ReadResidentSetBytes(&rss);
+        platform::ReadHeapInUseBytes(&heap);
         const SoakFigures& f = m_figures;
         std::printf(
             "soak: levels %d (won %d, lost %d, left %d, of them out of time %d), moves %d, "
@@ -526,6 +563,9 @@ protected:
             "%+.2f MB\n",
             f.warmRss / kMegabyte, f.warmLevels, rss / kMegabyte,
             (double(rss) - double(f.warmRss)) / kMegabyte);
+        std::printf("soak: heap in use %.1f MB after the warm-up, %.1f MB now; %u textures\n",
+                    f.warmHeap / kMegabyte, heap / kMegabyte,
+                    CCTextureCache::sharedTextureCache()->count());
         std::printf("soak: GL errors %d, faults %zu\n", f.glErrors, m_faults.size());
         std::fflush(stdout);
     }
@@ -550,8 +590,12 @@ TEST_F(SoakTest, TheBotPlaysTheMissionThroughTheGameScreens) {
     EXPECT_GT(m_figures.won, 0) << "the bot wins some of the levels";
     ASSERT_GT(m_figures.warmRss, 0u);
     ASSERT_GT(m_figures.endRss, 0u);
+#ifdef GLEAMIX_ADDRESS_SANITIZER
+    std::printf("soak: resident memory not judged: the address sanitizer holds freed memory\n");
+#else
     EXPECT_LT(double(m_figures.endRss) - double(m_figures.warmRss), kGrowthLimitBytes)
         << "resident memory grew after the warm-up";
+#endif
 }
 
 // Reads the soak's own arguments (GoogleTest has taken its flags out); false on a bad one.
@@ -563,6 +607,13 @@ bool ReadOptions(int argc, char** argv) {
             const long value = std::strtol(argv[++i], &end, 10);
             if (*end || value < 1 || value > 1000000) return false;
             g_options.levels = int(value);
+        } else if (!std::strcmp(argv[i], "--each-level")) {
+            g_options.eachLevel = true;
+        } else if (!std::strcmp(argv[i], "--window") && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &g_options.width, &g_options.height) != 2 ||
+                g_options.width < 80 || g_options.height < 48 || g_options.width > 4096 ||
+                g_options.height > 4096)
+                return false;
         } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
             const unsigned long value = std::strtoul(argv[++i], &end, 10);
             if (*end) return false;
@@ -579,7 +630,9 @@ bool ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!ReadOptions(argc, argv)) {
-        std::fprintf(stderr, "usage: gleamix_soak [--levels N] [--seed S] [GoogleTest flags]\n");
+        std::fprintf(stderr,
+                     "usage: gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] "
+                     "[GoogleTest flags]\n");
         return 2;
     }
     return RUN_ALL_TESTS();
