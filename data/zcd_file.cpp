@@ -22,6 +22,16 @@ bool IsAsciiAlnum(unsigned char c) {
 bool IsKeyNameByte(unsigned char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
 char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+// Key names are lower-cased in place as they are checked: one lookup per byte does both.
+struct KeyNameBytes {
+    char lower[256];  // the lower-case byte, or 0 for a byte a key name may not hold
+    KeyNameBytes() {
+        for (int c = 0; c < 256; ++c)
+            lower[c] = IsKeyNameByte(uint8_t(c)) ? ToLowerAscii(char(c)) : 0;
+    }
+};
+const KeyNameBytes kKeyNameBytes;
+
 bool EqualsNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (ToLowerAscii(*a) != ToLowerAscii(*b)) return false;
@@ -63,12 +73,20 @@ long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, N
     while (i < length) {
         const uint8_t c = in[i];
         switch (kByteClasses.outside[c]) {
-            case kKeep:
-                note(out - begin, i, 1);
-                *out++ = char(c);
-                ++i;
+            case kKeep: {
+                // Most of a file is kept as it stands: copy whole runs at once.
+                size_t runEnd = i + 1;
+                while (runEnd < length && kByteClasses.outside[in[runEnd]] == kKeep) ++runEnd;
+                note(out - begin, i, runEnd - i);
+                std::memcpy(out, in + i, runEnd - i);
+                out += runEnd - i;
+                i = runEnd;
                 break;
-            case kDrop: ++i; break;
+            }
+            case kDrop:
+                do ++i;
+                while (i < length && kByteClasses.outside[in[i]] == kDrop);
+                break;
             case kRefused:
                 *refusedAt = i;
                 return -1;
@@ -161,46 +179,32 @@ bool SplitSections(ZCD_File* file) {
     return true;
 }
 
-// Walks the text from pos to the first byte outside quoted strings for which stop() holds,
-// or to the section end, calling onOutside for every byte it passes outside strings. Inside
-// a string a zero byte counts as the closing quote (it is one, cut on an earlier pass).
-template <typename Stop, typename OnOutside>
-uint32_t ScanOutsideStrings(const char* text, uint32_t pos, uint32_t sectionEnd, Stop stop,
-                            OnOutside onOutside) {
-    bool inString = false;
-    for (; pos < sectionEnd; ++pos) {
-        const char c = text[pos];
-        if (inString) {
-            if (c == '"' || c == '\0') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (stop(c)) {
-            break;
-        } else {
-            onOutside(c);
-        }
+// The bytes a value scan stops at: the value separators and the quote that opens a string.
+struct ValueBytes {
+    bool special[256] = {};
+    ValueBytes() {
+        special[uint8_t('$')] = special[uint8_t(',')] = special[uint8_t('}')] =
+            special[uint8_t('"')] = true;
     }
-    return pos;
-}
+};
+const ValueBytes kValueBytes;
 
 // Where a value that starts at pos ends: the first "$", "," or "}" outside a quoted string,
-// or the section end.
+// or the section end. Inside a string a zero byte counts as the closing quote (it is one, cut
+// on an earlier pass).
 uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
-    return ScanOutsideStrings(
-        text, pos, sectionEnd, [](char c) { return c == '$' || c == ',' || c == '}'; },
-        [](char) {});
-}
-
-// Array size: 1 plus the commas outside strings before the first "}" outside strings. An
-// array whose "}" is missing also ends at the next key: its values end there anyway, and
-// counting the commas of every later key would make each such key cost the rest of the
-// file (a file of unclosed arrays took minutes to load).
-uint32_t CountArrayValues(const char* text, uint32_t pos, uint32_t sectionEnd) {
-    uint32_t count = 1;
-    ScanOutsideStrings(
-        text, pos, sectionEnd, [](char c) { return c == '}' || c == '$'; },
-        [&count](char c) { count += c == ','; });
-    return count;
+    while (pos < sectionEnd) {
+        const char c = text[pos];
+        if (!kValueBytes.special[uint8_t(c)]) {
+            ++pos;
+            continue;
+        }
+        if (c != '"') break;
+        ++pos;
+        while (pos < sectionEnd && text[pos] != '"' && text[pos] != '\0') ++pos;
+        if (pos < sectionEnd) ++pos;  // the closing quote
+    }
+    return pos;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -233,21 +237,33 @@ bool ParseSaturated(const char* s, uint32_t length, int base, bool negative, int
     return true;
 }
 
-ZCD_Value ClassifyNumber(const char* v, uint32_t length) {
-    ZCD_Value out;
-    out.kind = ZCD_INVALID;
+// Sets *out (a fresh value) to the number v holds, or to an invalid value.
+void ClassifyNumber(const char* v, uint32_t length, ZCD_Value* out) {
+    out->kind = ZCD_INVALID;
     const bool hex = v[0] == '#';
     const uint32_t bodyStart = (v[0] == '#' || v[0] == '+' || v[0] == '-') ? 1 : 0;
+    // Plain decimal integers are most of the values of a file: checked and read in one pass.
+    if (!hex) {
+        const int64_t limit = v[0] == '-' ? int64_t(2147483648LL) : int64_t(2147483647LL);
+        int64_t value = 0;
+        uint32_t i = bodyStart;
+        for (; i < length && IsDigit(v[i]); ++i) value = std::min(value * 10 + (v[i] - '0'), limit);
+        if (i == length && length > bodyStart) {
+            out->i = int32_t(v[0] == '-' ? -value : value);
+            out->kind = IntegerKind(out->i);
+            return;
+        }
+    }
     int dots = 0;
     for (uint32_t i = bodyStart; i < length; ++i) {
         const char c = v[i];
         if (IsDigit(c)) continue;
         if (c == '.' && i != 0 && i != length - 1 && ++dots == 1) continue;
         if (hex && HexDigit(c) >= 0) continue;
-        return out;
+        return;
     }
     if (dots) {
-        if (length < 3 || hex) return out;
+        if (length < 3 || hex) return;
         char buffer[64];
         std::string longText;
         const char* terminated = buffer;
@@ -260,18 +276,17 @@ ZCD_Value ClassifyNumber(const char* v, uint32_t length) {
         }
         char* endPtr = nullptr;
         const float f = std::strtof(terminated, &endPtr);
-        if (endPtr != terminated + length) return out;
-        out.kind = ZCD_FLOAT;
-        out.f = f;
-        return out;
+        if (endPtr != terminated + length) return;
+        out->kind = ZCD_FLOAT;
+        out->f = f;
+        return;
     }
     int32_t value = 0;
     const bool ok = hex ? ParseSaturated(v + 1, length - 1, 16, false, &value)
                         : ParseSaturated(v + bodyStart, length - bodyStart, 10, v[0] == '-', &value);
-    if (!ok) return out;
-    out.kind = IntegerKind(value);
-    out.i = value;
-    return out;
+    if (!ok) return;
+    out->kind = IntegerKind(value);
+    out->i = value;
 }
 
 bool MatchesWord(const char* v, uint32_t length, const char* word) {
@@ -335,23 +350,24 @@ char* ReadString(ZCD_File* file, uint32_t start, uint32_t valueEnd) {
     return result;
 }
 
-ZCD_Value ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end) {
+// Sets *out, a fresh value, to the value of the text from start to end. The value is written
+// where it is kept: built elsewhere and copied, it cost a stalled 16-byte load per value.
+void ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end, ZCD_Value* out) {
     const char* v = file->text.get() + start;
     const uint32_t length = end - start;
-    ZCD_Value out;
     if (length >= 1 && v[0] == '"') {
-        out.kind = ZCD_STRING;
-        out.s = ReadString(file, start + 1, end);
-        return out;
+        out->kind = ZCD_STRING;
+        out->s = ReadString(file, start + 1, end);
+        return;
     }
     if (length >= 4 && v[3] == '"') {
         if (std::strncmp(v, g_languagePrefix, 3) != 0 || g_languagePrefix[0] == '\0') {
-            out.kind = ZCD_SKIPPED;
-            return out;
+            out->kind = ZCD_SKIPPED;
+            return;
         }
-        out.kind = ZCD_STRING;
-        out.s = ReadString(file, start + 4, end);
-        return out;
+        out->kind = ZCD_STRING;
+        out->s = ReadString(file, start + 4, end);
+        return;
     }
     // Booleans are 2 to 5 letters long: only such values need the word comparisons.
     const bool mayBeWord = length >= 2 && length <= 5 && !IsDigit(v[0]) && v[0] != '#' &&
@@ -361,22 +377,22 @@ ZCD_Value ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end) {
     if (mayBeWord) {
         for (const char* w : kTrue)
             if (MatchesWord(v, length, w)) {
-                out.kind = ZCD_BOOL;
-                out.i = 1;
-                return out;
+                out->kind = ZCD_BOOL;
+                out->i = 1;
+                return;
             }
         for (const char* w : kFalse)
             if (MatchesWord(v, length, w)) {
-                out.kind = ZCD_BOOL;
-                out.i = 0;
-                return out;
+                out->kind = ZCD_BOOL;
+                out->i = 0;
+                return;
             }
     }
     if (length == 0) {
-        out.kind = ZCD_INVALID;
-        return out;
+        out->kind = ZCD_INVALID;
+        return;
     }
-    return ClassifyNumber(v, length);
+    ClassifyNumber(v, length, out);
 }
 
 void LogSyntax(const ZCD_File* file, const char* what, const char* at) {
@@ -494,14 +510,15 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
         uint32_t pos = file->cursor + 1;
         const uint32_t nameStart = pos;
         while (pos < end && text[pos] != ':' && text[pos] != '\0') {
-            if (!IsKeyNameByte((unsigned char)text[pos])) {
+            const char lower = kKeyNameBytes.lower[uint8_t(text[pos])];
+            if (!lower) {
                 ReportError(file, pos,
                             "zorvane: Error: ZCD syntax error (\"%s\"): bad symbol in key name: "
                             "$\"%.20s\" ...",
                             file->fileName.c_str(), text + pos);
                 return nullptr;
             }
-            text[pos] = ToLowerAscii(text[pos]);
+            text[pos] = lower;
             ++pos;
         }
         if (pos < end) text[pos++] = '\0';  // pos now starts the value part
@@ -510,10 +527,8 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
         key.name = text + nameStart;
         key.valueText = text + pos;
         const bool isArray = pos < end && text[pos] == '{';
-        uint32_t count = 1;
         if (isArray) {
-            count = CountArrayValues(text, pos + 1, end);
-            if (count == 1 && pos + 1 < end && text[pos + 1] == '}') {
+            if (pos + 1 < end && text[pos + 1] == '}') {
                 ReportError(file, pos,
                             "zorvane: Error: ZCD syntax error (\"%s\"): it's impossible to "
                             "initialize array with less than 2 values...\"",
@@ -522,17 +537,27 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
             }
             ++pos;
         }
-        // More values than the count can hold are read (to move past them) and dropped.
-        const uint32_t kept = count > 65535 ? 65535 : count;
-        file->keyValues.assign(kept, ZCD_Value());
-        uint32_t filled = 0;
-        for (uint32_t n = 0; n < count; ++n) {
+        // An array's values run to its "}" or, when that is missing, to the next key: counting
+        // on past it would make every later key of such a file cost the rest of the file. More
+        // values than the count can hold are read (to move past them) and dropped.
+        file->keyValues.clear();
+        for (;;) {
             const uint32_t valueEnd = FindValueEnd(text, pos, end);
-            const ZCD_Value value = ClassifyValue(file, pos, valueEnd);
-            if (value.kind != ZCD_SKIPPED && filled < kept) file->keyValues[filled++] = value;
+            ZCD_Value& value = file->keyValues.emplace_back();
+            ClassifyValue(file, pos, valueEnd, &value);
+            if (value.kind == ZCD_SKIPPED || file->keyValues.size() > 65535)
+                file->keyValues.pop_back();
             pos = valueEnd;
-            if (pos < end && (text[pos] == ',' || text[pos] == '}')) ++pos;
+            if (pos >= end) break;
+            if (isArray && text[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            if (text[pos] == ',' || text[pos] == '}') ++pos;
+            break;
         }
+        const uint32_t filled = uint32_t(file->keyValues.size());
+        if (filled == 0) file->keyValues.emplace_back();  // a skipped value holds the place
         file->cursor = pos;
         key.values = file->keyValues.data();
         key.count = isArray ? uint16_t(filled) : 0;

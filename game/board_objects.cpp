@@ -1,6 +1,7 @@
 #include "game/board_objects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/asset_texture.h"
@@ -167,6 +168,14 @@ CSmile* CSmile::LookedAt(uint8_t gaze) const {
     return AsSmile(m_level->At(m_column + dx, m_row + dy));
 }
 
+namespace {
+
+int8_t SaturateToByte(int value) {
+    return int8_t(std::clamp(value, int(INT8_MIN), int(INT8_MAX)));
+}
+
+}  // namespace
+
 int CSmile::SetMood(int value, bool asBase) {
     GameLevel* level = m_level;
     if (GameLogEnabled()) {
@@ -187,8 +196,11 @@ int CSmile::SetMood(int value, bool asBase) {
         if (value + oldDelta < 1 || value + oldDelta > 9) return 0;
         newBase = value;
     } else {
-        newDelta = value;
-        if (oldBase + value >= 10) newBase = 9 - value;
+        // Moods are kept in bytes: a huge chain bonus saturates there. Wrapping round would
+        // turn a lift into a drop, and the chains the smile leaves and rejoins would lift it
+        // again for ever.
+        newDelta = SaturateToByte(value);
+        if (oldBase + newDelta >= 10) newBase = 9 - newDelta;
     }
     CleanupChains(level, true, false);
     const int8_t storedBase = int8_t(newBase), storedDelta = int8_t(newDelta);

@@ -331,6 +331,15 @@ bool SplitBoard(const char* text, std::vector<std::string>* tokens, int* rows) {
     return true;
 }
 
+uint8_t DirectionOfFlags(uint8_t flags) {
+    const uint8_t horizontal = flags & (kDirLeft | kDirRight);
+    const uint8_t vertical = flags & (kDirUp | kDirDown);
+    if (horizontal == (kDirLeft | kDirRight) || vertical == (kDirUp | kDirDown)) return 0;
+    if (!horizontal || !vertical) return uint8_t(horizontal | vertical);
+    if (horizontal == kDirLeft) return vertical == kDirUp ? kDirUpLeft : kDirDownLeft;
+    return vertical == kDirUp ? kDirUpRight : kDirDownRight;
+}
+
 uint8_t ParseGaze(char first, char second) {
     auto flag = [](char c) -> uint8_t {
         switch (c) {
@@ -348,16 +357,7 @@ uint8_t ParseGaze(char first, char second) {
     };
     const uint8_t a = flag(first), b = a ? flag(second) : 0;
     if (!a || !b) return 0;
-    uint8_t gaze = uint8_t(a | b);
-    if ((gaze & (kDirLeft | kDirRight)) == (kDirLeft | kDirRight)) return 0;
-    if ((gaze & (kDirUp | kDirDown)) == (kDirUp | kDirDown)) return 0;
-    if ((gaze & 3) && (gaze & 12)) {
-        if (gaze == (kDirLeft | kDirUp)) return kDirUpLeft;
-        if (gaze == (kDirRight | kDirUp)) return kDirUpRight;
-        if (gaze == (kDirLeft | kDirDown)) return kDirDownLeft;
-        return kDirDownRight;
-    }
-    return gaze;
+    return DirectionOfFlags(uint8_t(a | b));
 }
 
 bool ParseSmileToken(const std::string& token, SmileToken* out) {

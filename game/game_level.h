@@ -30,6 +30,9 @@ enum Direction : uint8_t {
     kDirDownLeft = 1 + 8 + 64,
     kDirDownRight = 2 + 8 + 128,
 };
+// The direction of a set of straight flags: one horizontal with one vertical flag gives
+// their diagonal, left with right or up with down cancel out (0).
+uint8_t DirectionOfFlags(uint8_t flags);
 constexpr uint8_t kNoGaze = 255;  // a smile of an unknown state letter
 constexpr uint16_t kLimitOff = 0xFFFF;
 constexpr uint32_t kTimeLimitOff = 0xFFFFFFFFu;

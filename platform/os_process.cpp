@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ bool ReadResidentSetBytes(uint64_t* bytes) {
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) return false;
     *bytes = uint64_t(resident) * uint64_t(page);
+    return true;
+}
+
+bool ReadHeapInUseBytes(uint64_t* bytes) {
+    if (!bytes) return false;
+    const struct mallinfo2 info = mallinfo2();
+    *bytes = uint64_t(info.uordblks) + uint64_t(info.hblkhd);  // small blocks and mapped ones
     return true;
 }
 

@@ -18,6 +18,10 @@ bool ReadProcessTimes(ProcessTimes* times);
 // The process's resident set size in bytes (its working set).
 bool ReadResidentSetBytes(uint64_t* bytes);
 
+// Bytes of the C heap handed out and not yet freed (what a leak grows; the resident set also
+// holds the driver's mappings and freed memory the allocator keeps).
+bool ReadHeapInUseBytes(uint64_t* bytes);
+
 // Logical processors online (at least 1).
 uint32_t CountOnlineProcessors();
 

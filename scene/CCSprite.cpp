@@ -211,7 +211,9 @@ void CCSprite::setDefaultBlendFunc() {
 }
 
 void CCSprite::setTexture(CCTexture2D* texture) {
-    if (m_pobBatchNode && texture != m_pobTexture)
+    // A sprite of a batch is drawn with the batch's texture: only another one is worth a word
+    // (a batch that changed its texture hands the new one to its sprites this way).
+    if (m_pobBatchNode && texture != m_pobBatchNode->getTexture())
         CCLOG(
             "zorvane: Warning: a sprite of a batch takes another texture; it is drawn with "
             "the batch's");

@@ -1,5 +1,6 @@
-// The player's hands on a game: touches on the board (taps and swipes), the back key, and
-// the keyboard commands (pause, restart, state dump, freeze, leave).
+// The player's hands on a game: touches on the board (taps and swipes) and the back key. The
+// keys and controller buttons live in game_keys.cpp and reach the board through the same
+// touches.
 #include <cmath>
 
 #include "game/board_objects.h"
@@ -28,12 +29,15 @@ public:
     void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
     void ccTouchCancelled(CCTouch* touch, CCEvent* event) override;
     void keyBackClicked() override;
+    // The keys' clock and the cursor's ring, every frame while registered.
+    void update(float dt) override { AdvanceGameKeys(dt); }
 
 private:
     CCPoint m_begin;  // where the current touch began, design points
 };
 
 CGameInputDelegate* g_inputDelegate = nullptr;  // not owned: the scene and dispatchers hold it
+bool g_keyTouch = false;  // the touch being handled comes from a key or button, not a pointer
 
 CGameInputDelegate* CGameInputDelegate::create() {
     auto* delegate = new CGameInputDelegate();
@@ -57,9 +61,7 @@ CGameInputDelegate* InputDelegate() {
 }
 
 void KeyCallback(const platform::Event& event) {
-    // A held key repeats its key-down: only the first press is a command.
-    if (event.repeat) return;
-    GameKeyHook(event.type, event.key);
+    GameKeyHook(event);
 }
 
 void InstallKeyCallback(CCKeyCallback callback) {
@@ -111,6 +113,9 @@ bool TouchBegan(CCTouch* touch, CCPoint* begin) {
 }
 
 bool CGameInputDelegate::ccTouchBegan(CCTouch* touch, CCEvent*) {
+    // The pointer is back: the cell cursor's ring goes until the next board key.
+    CGameScene* scene = CurrentGameScene();
+    if (touch && !g_keyTouch && scene && scene->State()) scene->State()->cursorWanted = false;
     return TouchBegan(touch, &m_begin);
 }
 
@@ -149,67 +154,7 @@ void CGameInputDelegate::keyBackClicked() {
     }
 }
 
-// Escape, Pause and Space: the pause layer comes or goes.
-void TogglePause(CGameScene* scene, GameSceneState* state) {
-    if (scene->getChildByTag(kTagPause)) {
-        ResumeAction();
-    } else if (!state->paused && !state->gameOver && !state->help) {
-        SetPaused(true);
-        ShowPauseLayer();
-    }
-}
-
-// F8 freezes and thaws the clock without a layer, only while the level is being played.
-void ToggleFreeze(CGameScene* scene, GameSceneState* state) {
-    if (scene->getChildByTag(kTagPause) || state->gameOver || state->help || state->introShown)
-        return;
-    SetPaused(!state->paused);
-}
-
-void Restart(GameSceneState* state) {
-    PlayGameSound("sfx_muinext");
-    CreateGameScene(state->level, state->mission, state->variant);
-}
-
-void DumpState(CGameScene* scene, GameSceneState* state) {
-    state->dumpFlag = !state->dumpFlag;
-    DumpGameState(scene->Level());
-}
-
-void Leave(CGameScene*, GameSceneState*) {
-    PlayGameSound("sfx_muiback");
-    UnregisterGameInput();
-    CloseGameScene();
-}
-
-struct KeyCommand {
-    int key;
-    void (*run)(CGameScene* scene, GameSceneState* state);
-};
-const KeyCommand kKeyCommands[] = {
-    {platform::kVkPause, TogglePause},
-    {platform::kVkEscape, TogglePause},
-    {platform::kVkSpace, TogglePause},
-    {kVkF5, [](CGameScene*, GameSceneState* state) { Restart(state); }},
-    {kVkF7, DumpState},
-    {kVkF8, ToggleFreeze},
-    {platform::kVkF12, Leave},
-};
-
 }  // namespace
-
-int GameKeyHook(platform::EventType message, int key) {
-    if (!GameSceneEntered()) return 0;
-    if (!GameInputGuard()) return 0;
-    if (message != platform::EventType::KeyDown) return 1;
-    CGameScene* scene = CurrentGameScene();
-    for (const KeyCommand& command : kKeyCommands) {
-        if (command.key != key) continue;
-        command.run(scene, scene->State());
-        break;
-    }
-    return 1;
-}
 
 BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY, float endX,
                              float endY) {
@@ -240,16 +185,10 @@ BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY,
     if (c1 < c0) d |= kDirLeft;
     if (r0 < r1) d |= kDirDown;
     if (r1 < r0) d |= kDirUp;
-    static const uint8_t kDiagonals[][2] = {{kDirLeft | kDirUp, kDirUpLeft},
-                                            {kDirRight | kDirUp, kDirUpRight},
-                                            {kDirLeft | kDirDown, kDirDownLeft},
-                                            {kDirRight | kDirDown, kDirDownRight}};
-    for (const auto& diagonal : kDiagonals)
-        if (d == diagonal[0]) d = diagonal[1];
     gesture.valid = true;
     gesture.column = c0;
     gesture.row = r0;
-    gesture.direction = d;
+    gesture.direction = DirectionOfFlags(d);
     return gesture;
 }
 
@@ -267,6 +206,7 @@ bool RegisterGameInput() {
     CCDirector* director = CCDirector::sharedDirector();
     director->getTouchDispatcher()->addTargetedDelegate(delegate, 0, true);
     director->getKeypadDispatcher()->addDelegate(delegate);
+    delegate->scheduleUpdate();
     return true;
 }
 
@@ -282,6 +222,20 @@ bool UnregisterGameInput() {
     director->getKeypadDispatcher()->removeDelegate(delegate);
     delegate->removeFromParentAndCleanup(true);
     return true;
+}
+
+void SendBoardTouch(const CCPoint& begin, const CCPoint& end) {
+    if (!g_inputDelegate) return;
+    CCRefPtr<CGameInputDelegate> hold(g_inputDelegate);  // the touch may close the scene
+    CCRefPtr<CCTouch> touch(new CCTouch());
+    touch->release();  // the holder keeps the only reference
+    touch->setTouchInfo(0, begin);
+    g_keyTouch = true;
+    const bool claimed = hold->ccTouchBegan(touch.get(), nullptr);
+    g_keyTouch = false;
+    if (!claimed) return;
+    touch->setTouchInfo(0, end);
+    hold->ccTouchEnded(touch.get(), nullptr);
 }
 
 void GameIntroFinished() {

@@ -199,6 +199,7 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.eyes.get(), kZEyes);
     addChild(state.timers.get(), kZTimers);
     addChild(state.overlay.get(), kZOverlay);
+    SetUpBoardCursor(this);
 
     state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
     if (!state.cutscene) return false;

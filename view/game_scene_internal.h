@@ -15,6 +15,7 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
 #include "scene/CCSpriteBatchNode.h"
+#include "view/board_cursor.h"
 #include "view/debug_overlay.h"
 #include "view/game_scene.h"
 
@@ -40,11 +41,13 @@ constexpr int kZStars = 30;
 constexpr int kZFaces = 40;
 constexpr int kZEyes = 50;
 constexpr int kZTimers = 51;
+constexpr int kZCursor = 60;  // the cell cursor's ring, over every board layer
 constexpr int kZOverlay = 8000;
 
 namespace cocos2d {
 class CCLabelBMFont;
-}
+class CCSprite;
+}  // namespace cocos2d
 
 // The debug counters, in the order they are made.
 enum DebugCounter { kCounterTime, kCounterMoves, kCounterTurns, kCounterTaps, kDebugCounterCount };
@@ -54,7 +57,7 @@ struct GameSceneState {
     cocos2d::CCRefPtr<cocos2d::CCSpriteBatchNode> chains, stars, masks, faces, eyes;
     cocos2d::CCRefPtr<cocos2d::CCLayer> timers;
     cocos2d::CCRefPtr<cocos2d::CCLayerColor> overlay;
-    BoardLayers boardLayers;  // the batches above, as the board objects see them
+    BoardLayers boardLayers;                   // the batches above, as the board objects see them
     std::unique_ptr<ObjectUniforms> uniforms;  // the board's shaders; null with effects off
 
     // The intro is held until a tap or its own end dismisses it; introShown stays set from
@@ -73,10 +76,21 @@ struct GameSceneState {
     bool dumpFlag = false;
     bool paused = false;
     bool gameOver = false;
-    uint8_t banner[2] = {0, 0};                                 // "adm_baner_gpos": read, no effect
+    uint8_t banner[2] = {0, 0};   // "adm_baner_gpos": read, no effect
     DebugOverlayPtr performance;  // in the overlay layer, with the debug display on
     cocos2d::CCLabelBMFont* counters[kDebugCounterCount] = {};  // children of the overlay
     uint32_t lastCounterRefresh = 0;
+
+    // Play with keys or a controller: the cell cursor and its ring (a child of the scene; null
+    // when the art has no ring), whether the ring is wanted (from the first board key until
+    // the mouse is used), the turn waiting for a second direction, the clock it is timed by
+    // (the sum of the frame times, milliseconds) and whether the pad's turn button is held.
+    BoardCursor cursor;
+    cocos2d::CCRefPtr<cocos2d::CCSprite> cursorRing;
+    bool cursorWanted = false;
+    TurnInput turns;
+    uint32_t keyClockMs = 0;
+    bool padTurnHeld = false;
 };
 
 class CGameScene : public cocos2d::CCScene, public CGameEndListener {
@@ -139,9 +153,23 @@ constexpr int kVkF5 = platform::kVkF1 + 4;  // restart
 constexpr int kVkF7 = platform::kVkF1 + 6;  // state dump
 constexpr int kVkF8 = platform::kVkF1 + 7;  // freeze without the pause layer
 
-// Keyboard commands of a game: the key table of GameKeyHook. Returns 1 when the scene has
-// entered and the input guard passed (the message is then the game's), else 0.
-int GameKeyHook(platform::EventType message, int key);
+// The game's keys and controller buttons (game_keys.cpp), installed as the view's key
+// callback while the game's input is registered. True when the event was the game's: the
+// scene has entered, the input guard passed and the key or button means something here.
+// While a pause, win or loss panel is shown the directions and Enter (A) are left to the
+// panel's buttons.
+bool GameKeyHook(const platform::Event& event);
+// Each frame, while the game's input is registered: the clock of the turn window runs and
+// the cursor's ring follows the cursor.
+void AdvanceGameKeys(float dt);
+// Puts the cell cursor on the board's first stop and makes its ring (hidden until the first
+// board key).
+void SetUpBoardCursor(CGameScene* scene);
+
+// A touch handed to the game's input delegate as the touch dispatcher would hand it: it
+// begins at one point and, when claimed, ends at the other (design points). Keys and buttons
+// tap and swipe through it, so every guard of a touch applies.
+void SendBoardTouch(const cocos2d::CCPoint& begin, const cocos2d::CCPoint& end);
 
 // Where a release on the board acts: the cell the touch began in and the direction from it
 // to the release (0 for a release in the same cell). valid is false for a touch that began

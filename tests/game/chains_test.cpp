@@ -1,7 +1,10 @@
+#include "game/chains.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "game/game_dump.h"
+#include "game/game_level.h"
 #include "game_test_support.h"
 
 using testing::HasSubstr;
@@ -204,4 +207,30 @@ TEST(Chains, ReleasingALevelWithChainsFreesEverything) {
     for (int i = 0; i < 6; ++i) s->Touch(i % 3, i / 3, 0);
     EXPECT_FALSE(ChainList(*s).empty());
     s.reset();
+}
+
+// A mission file found by fuzzing: a chain bonus of 127 with chains of two, on a board where
+// smiles look at each other. The mood changes must settle instead of recursing without end.
+TEST(Chains, HugeChainBonusReactionSettles) {
+    const std::string text =
+        "$ctime:1$c00hctapslen:2$chmod:7$chadd:127$chadd:\n[level002]$field:\"<\0067O "
+        ">>6\232\232\232O <_^^\n\323wing=+-+ ::::\n\377^\232\232\232O <_^^\n\323wing-+ "
+        "::::\n\377^\232\232\232O <_^^\n\323wing=+-+ ::::\n>^4=+-\377\377\377";
+    ZSP_UseMemoryOnly();
+    SetGameLogEnabled(false);
+    GameLevel* level = BuildGameLevelFromText(text, 2, 2);
+    ASSERT_TRUE(level);
+    StartBoard(level);
+    for (int i = 0; i < level->CellCount() && level->end == LevelEnd::None; ++i) {
+        level->cells[size_t(i)]->OnTouch(0);
+        level->cells[size_t(i)]->OnTouch(kDirRight);
+    }
+    for (int i = 0; i < level->CellCount(); ++i)
+        if (const auto* smile = dynamic_cast<const CSmile*>(level->cells[size_t(i)])) {
+            EXPECT_GE(smile->Mood(), 1);
+            EXPECT_LE(smile->Mood(), 9);
+        }
+    CleanupChains(level, false, true);
+    ReleaseGameLevel(level);
+    SetGameLogEnabled(true);
 }

@@ -154,6 +154,34 @@ TEST_F(RenderTest, BatchOfHundredSpritesIsOneDrawCall) {
     EXPECT_EQ(CCDirector::sharedDirector()->getDrawCallsOfLastFrame(), 100u);
 }
 
+TEST_F(RenderTest, ASpriteOfABatchIsWarnedOnlyForATextureOtherThanTheBatchs) {
+    // The main menu swaps its title batch to the other language's atlas and then gives each
+    // letter that atlas: the letters follow their batch, which is no fault.
+    CCTexture2D* first = solidTexture(8, 8, ccc4(255, 0, 0, 255));
+    CCTexture2D* second = solidTexture(8, 8, ccc4(0, 255, 0, 255));
+    CCTexture2D* foreign = solidTexture(8, 8, ccc4(0, 0, 255, 255));
+    struct Case {
+        CCTexture2D* batchTexture;  // the batch's texture when the sprite takes its new one
+        CCTexture2D* taken;
+        bool warned;
+    };
+    const Case cases[] = {
+        {second, second, false},  // the batch's new texture
+        {first, first, false},    // the texture it has already
+        {first, foreign, true},   // one the batch does not draw with
+    };
+    for (const Case& c : cases) {
+        CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(first, 4);
+        CCSprite* sprite = CCSprite::createWithTexture(first);
+        batch->addChild(sprite);
+        batch->setTexture(c.batchTexture);
+        testing::internal::CaptureStdout();
+        sprite->setTexture(c.taken);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("takes another texture") != std::string::npos, c.warned) << log;
+    }
+}
+
 TEST_F(RenderTest, SpriteOfOpacityZeroStillDrawsWithItsShader) {
     CCGLProgram* program = FlatProgram("vec4(0.0, 1.0, 0.0, 1.0)");
     ASSERT_NE(program, nullptr);

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/zpk_container.h"
 #include "platform/process.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayer.h"
 #include "scene/CCScene.h"
+#include "support/address_sanitizer.h"
 #include "support/temp_dir.h"
 #include "view/debug_stats.h"
 #include "view/presentation.h"
@@ -189,6 +191,21 @@ TEST(ProcessFigures, TheSystemAnswersForThisProcess) {
     EXPECT_GT(bytes, 1024u * 1024u) << "a test program holds more than a megabyte";
     EXPECT_GE(platform::CountOnlineProcessors(), 1u);
     EXPECT_LE(platform::CountProcessorCores(), platform::CountOnlineProcessors());
+}
+
+TEST(ProcessFigures, TheHeapInUseCountsABlockWhileItIsHeld) {
+#ifdef GLEAMIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer keeps its own heap";
+#endif
+    constexpr size_t kBlock = 8u * 1024 * 1024;
+    uint64_t before = 0, held = 0, after = 0;
+    ASSERT_TRUE(platform::ReadHeapInUseBytes(&before));
+    std::vector<char> block(kBlock, 1);
+    ASSERT_TRUE(platform::ReadHeapInUseBytes(&held));
+    block = std::vector<char>();
+    ASSERT_TRUE(platform::ReadHeapInUseBytes(&after));
+    EXPECT_GE(held, before + kBlock);
+    EXPECT_LT(after, held - kBlock / 2) << "freed memory no longer counts";
 }
 
 class DebugOverlayTest : public DebugStatsTest {

@@ -175,10 +175,12 @@ void PlayTest::SetUp() {
     ASSERT_NE(made, nullptr);
     folder = made;
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-    WriteText(folder + "/assets/xdesc/mission1.zcd", FixtureMission());
-    WriteText(folder + "/assets/xdesc/mission2.zcd",
-              "[missionxa]\n$lcost:\"0\"\n[level001]\n$ctime:100\n$decay:1000\n$happy:1\n"
-              "$field:\"^^8O\"\n");
+    if (!shippedMissions) {
+        WriteText(folder + "/assets/xdesc/mission1.zcd", FixtureMission());
+        WriteText(folder + "/assets/xdesc/mission2.zcd",
+                  "[missionxa]\n$lcost:\"0\"\n[level001]\n$ctime:100\n$decay:1000\n"
+                  "$happy:1\n$field:\"^^8O\"\n");
+    }
     std::system(("mkdir -p '" + folder + "/data/Gleamix'").c_str());
     ZPK_ResetForTests();
     SetResourceDirectory((folder + "/assets/").c_str());

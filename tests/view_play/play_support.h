@@ -69,6 +69,7 @@ protected:
     // Writes the last frame as a PNG into the build folder.
     void Screenshot(const std::string& name);
 
+    bool shippedMissions = false;      // set before SetUp: play the built missions, no fixture
     cocos2d::CCScene* root = nullptr;  // the screen below the game (the level select)
     std::string folder;                // the test's own folder
 };

@@ -1,4 +1,5 @@
-// Board pictures: the cell template, faces, eyes, mask ring, chain halo and stars.
+// Board pictures: the cell template, faces, eyes, mask ring, chain halo, stars and the cell
+// cursor.
 #include <algorithm>
 #include <cmath>
 
@@ -495,6 +496,50 @@ void RecipeHalo(Canvas& c, const SpriteDesc& s, RenderContext&) {
     }
 }
 
+// The cell cursor of play with keys or a controller: a bold rounded frame around the cell,
+// outside the mask ring, white in a plum outline so it reads on every background, with coral
+// corners that tell it from the board's own white rings.
+void RecipeCursor(Canvas& c, const SpriteDesc& s, RenderContext&) {
+    cairo_t* cr = c.cr.get();
+    const double inset = s.params.Num("inset", 5), radius = s.params.Num("radius", 20);
+    const double x = inset, y = inset, w = c.width - 2 * inset, h = c.height - 2 * inset;
+    const Color plum = Plum(s.params), corner = s.params.Col("corner", {0.949, 0.42, 0.357, 1});
+    auto frame = [&](cairo_t* to) { RoundedRect(to, x, y, w, h, radius); };
+    SoftShadow(
+        c,
+        [&](cairo_t* to) {
+            frame(to);
+            cairo_set_line_width(to, 8);
+            cairo_stroke(to);
+        },
+        {plum.r, plum.g, plum.b, 0.55}, 0, 1, 2.5);
+    frame(cr);
+    cairo_set_line_width(cr, 8);
+    SetColor(cr, {plum.r, plum.g, plum.b, 0.95});
+    cairo_stroke(cr);
+    frame(cr);
+    cairo_set_line_width(cr, 5);
+    SetColor(cr, {1, 1, 1, 1});
+    cairo_stroke(cr);
+    // the corners in coral: each corner's arc with a short run along both sides
+    const double run = radius + s.params.Num("run", 1);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (double cx : {x, x + w - run})
+        for (double cy : {y, y + h - run}) cairo_rectangle(cr, cx - 5, cy - 5, run + 5, run + 5);
+    cairo_clip(cr);
+    frame(cr);
+    cairo_set_line_width(cr, 5);
+    SetColor(cr, corner);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // a thin highlight along the inside of the frame
+    RoundedRect(cr, x + 3.4, y + 3.4, w - 6.8, h - 6.8, radius - 3.4);
+    cairo_set_line_width(cr, 1);
+    SetColor(cr, {1, 1, 1, 0.5});
+    cairo_stroke(cr);
+}
+
 void RecipeStar(Canvas& c, const SpriteDesc& s, RenderContext&) {
     Centre(c);
     cairo_t* cr = c.cr.get();
@@ -557,6 +602,7 @@ void RegisterBoardRecipes(std::map<std::string, Recipe>& r) {
     r["halo"] = RecipeHalo;
     r["star"] = RecipeStar;
     r["starpiece"] = RecipeStarPiece;
+    r["cursor"] = RecipeCursor;
 }
 
 }  // namespace artgen

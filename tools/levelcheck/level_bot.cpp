@@ -47,97 +47,6 @@ double Score(const GameLevel* level) {
     return score;
 }
 
-class Bot {
-public:
-    Bot(GameSession& session, const BotOptions& options, uint32_t seed)
-        : m_session(session), m_options(options), m_random(seed) {}
-
-    BotAction Choose() {
-        GameSnapshot start;
-        if (!m_session.Save(&start)) return BotAction();
-        const std::vector<BotAction> actions = Candidates();
-        std::vector<std::pair<double, size_t>> ranked;
-        ranked.reserve(actions.size());
-        std::uniform_real_distribution<double> jitter(0.0, 0.5);
-        for (size_t i = 0; i < actions.size(); ++i) {
-            ranked.push_back({Try(actions[i]) + jitter(m_random), i});
-            m_session.Restore(start);
-        }
-        std::sort(ranked.begin(), ranked.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        if (m_options.depth >= 2) Deepen(actions, &ranked, start);
-        return actions[ranked.front().second];
-    }
-
-    void Apply(const BotAction& action) {
-        if (action.column >= 0) m_session.Touch(action.column, action.row, action.direction);
-    }
-
-private:
-    std::vector<BotAction> Candidates() const {
-        // A player at the pace acts whenever there is something to do.
-        std::vector<BotAction> actions = LegalActions(m_session.Level());
-        if (actions.empty()) actions.push_back(BotAction());
-        return actions;
-    }
-
-    // A move is judged by the board it leaves once the clock has run until the next move, so
-    // decay that comes anyway weighs the same on every move.
-    double Try(const BotAction& action) {
-        Apply(action);
-        LookAheadWait(IntervalMs());
-        return Score(m_session.Level());
-    }
-
-    // The best moves are judged again by what they leave after one more interval of the
-    // clock and the best reply to it.
-    void Deepen(const std::vector<BotAction>& actions,
-                std::vector<std::pair<double, size_t>>* ranked, const GameSnapshot& start) {
-        const size_t count =
-            std::min<size_t>(ranked->size(), size_t(std::max(1, m_options.replies)));
-        GameSnapshot after;
-        for (size_t k = 0; k < count; ++k) {
-            std::pair<double, size_t>& entry = (*ranked)[k];
-            if (entry.first >= kWinScore || entry.first <= kLossScore) continue;
-            double best = Try(actions[entry.second]);
-            if (m_session.Level()->end == LevelEnd::None && m_session.Save(&after)) {
-                for (const BotAction& reply : Candidates()) {
-                    best = std::max(best, Try(reply));
-                    m_session.Restore(after);
-                }
-            }
-            entry.first = best;
-            m_session.Restore(start);
-        }
-        std::stable_sort(ranked->begin(), ranked->begin() + long(count),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-    }
-
-    // The clock for judging moves runs in coarse frames (a quarter of a tick, at most 125 ms):
-    // ticks come at nearly the same times as in 16 ms frames, at a fraction of the cost.
-    void LookAheadWait(uint32_t milliseconds) {
-        GameLevel* level = m_session.Level();
-        const uint32_t frame =
-            std::max<uint32_t>(16, std::min<uint32_t>(125, level->tickPeriod / 4));
-        while (milliseconds > 0 && level->end == LevelEnd::None) {
-            const uint32_t step = std::min(frame, milliseconds);
-            UpdateGameClock(level, step, false);
-            milliseconds -= step;
-        }
-    }
-
-public:
-    uint32_t IntervalMs() const {
-        const double pace = std::max(0.01, m_options.pace);
-        return uint32_t(std::lround(1000.0 / pace));
-    }
-
-private:
-    GameSession& m_session;
-    const BotOptions& m_options;
-    std::mt19937 m_random;
-};
-
 void TraceMove(const GameLevel* level, const BotAction& action) {
     std::fprintf(stderr,
                  "t=%6.1fs turn %4u  move (%d,%d) dir %3d  moods:", level->elapsedTime / 1000.0,
@@ -179,8 +88,85 @@ std::vector<BotAction> LegalActions(const GameLevel* level) {
     return actions;
 }
 
+BotAction LevelBot::Choose() {
+    GameSnapshot start;
+    if (!m_session.Save(&start)) return BotAction();
+    const std::vector<BotAction> actions = Candidates();
+    std::vector<std::pair<double, size_t>> ranked;
+    ranked.reserve(actions.size());
+    std::uniform_real_distribution<double> jitter(0.0, 0.5);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        ranked.push_back({Try(actions[i]) + jitter(m_random), i});
+        m_session.Restore(start);
+    }
+    std::sort(ranked.begin(), ranked.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (m_options.careless) return actions[ranked.back().second];
+    if (m_options.depth >= 2) Deepen(actions, &ranked, start);
+    return actions[ranked.front().second];
+}
+
+void LevelBot::Apply(const BotAction& action) {
+    if (action.column >= 0) m_session.Touch(action.column, action.row, action.direction);
+}
+
+std::vector<BotAction> LevelBot::Candidates() const {
+    // A player at the pace acts whenever there is something to do.
+    std::vector<BotAction> actions = LegalActions(m_session.Level());
+    if (actions.empty()) actions.push_back(BotAction());
+    return actions;
+}
+
+// A move is judged by the board it leaves once the clock has run until the next move, so
+// decay that comes anyway weighs the same on every move.
+double LevelBot::Try(const BotAction& action) {
+    Apply(action);
+    LookAheadWait(IntervalMs());
+    return Score(m_session.Level());
+}
+
+// The best moves are judged again by what they leave after one more interval of the clock
+// and the best reply to it.
+void LevelBot::Deepen(const std::vector<BotAction>& actions,
+                      std::vector<std::pair<double, size_t>>* ranked, const GameSnapshot& start) {
+    const size_t count = std::min<size_t>(ranked->size(), size_t(std::max(1, m_options.replies)));
+    GameSnapshot after;
+    for (size_t k = 0; k < count; ++k) {
+        std::pair<double, size_t>& entry = (*ranked)[k];
+        if (entry.first >= kWinScore || entry.first <= kLossScore) continue;
+        double best = Try(actions[entry.second]);
+        if (m_session.Level()->end == LevelEnd::None && m_session.Save(&after)) {
+            for (const BotAction& reply : Candidates()) {
+                best = std::max(best, Try(reply));
+                m_session.Restore(after);
+            }
+        }
+        entry.first = best;
+        m_session.Restore(start);
+    }
+    std::stable_sort(ranked->begin(), ranked->begin() + long(count),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+}
+
+// The clock for judging moves runs in coarse frames (a quarter of a tick, at most 125 ms):
+// ticks come at nearly the same times as in 16 ms frames, at a fraction of the cost.
+void LevelBot::LookAheadWait(uint32_t milliseconds) {
+    GameLevel* level = m_session.Level();
+    const uint32_t frame = std::max<uint32_t>(16, std::min<uint32_t>(125, level->tickPeriod / 4));
+    while (milliseconds > 0 && level->end == LevelEnd::None) {
+        const uint32_t step = std::min(frame, milliseconds);
+        UpdateGameClock(level, step, false);
+        milliseconds -= step;
+    }
+}
+
+uint32_t LevelBot::IntervalMs() const {
+    const double pace = std::max(0.01, m_options.pace);
+    return uint32_t(std::lround(1000.0 / pace));
+}
+
 GameRecord PlayLevel(GameSession& session, const BotOptions& options, uint32_t seed) {
-    Bot bot(session, options, seed);
+    LevelBot bot(session, options, seed);
     const auto started = std::chrono::steady_clock::now();
     GameRecord record;
     const GameLevel* level = session.Level();

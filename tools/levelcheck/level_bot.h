@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "game/game_session.h"
@@ -22,6 +23,7 @@ struct BotOptions {
     uint32_t gameTimeLimitMs = 240000;  // a game longer than this is lost (no progress)
     double wallSecondsLimit = 5.0;      // a game taking longer than this to compute is lost
     bool trace = false;                 // prints every move and the moods after it (stderr)
+    bool careless = false;              // takes the worst move instead (to drive losses)
 };
 
 struct GameRecord {
@@ -31,6 +33,33 @@ struct GameRecord {
     uint16_t turns = 0;
     int actions = 0;
     int stars = 0;  // collected stars (at most 3)
+};
+
+// The bot's judgement move by move. PlayLevel plays with it on its own session; a driver
+// playing the level elsewhere (the soak plays the real game scene) copies the board's state
+// into a session of the same level and asks it for the next move.
+class LevelBot {
+public:
+    LevelBot(GameSession& session, const BotOptions& options, uint32_t seed)
+        : m_session(session), m_options(options), m_random(seed) {}
+
+    // The best move on the session's board now; the session is left as it was found.
+    BotAction Choose();
+    // Plays a move on the session.
+    void Apply(const BotAction& action);
+    // Game time between two moves at the options' pace.
+    uint32_t IntervalMs() const;
+
+private:
+    std::vector<BotAction> Candidates() const;
+    double Try(const BotAction& action);
+    void Deepen(const std::vector<BotAction>& actions,
+                std::vector<std::pair<double, size_t>>* ranked, const GameSnapshot& start);
+    void LookAheadWait(uint32_t milliseconds);
+
+    GameSession& m_session;
+    const BotOptions& m_options;
+    std::mt19937 m_random;
 };
 
 // Every move the board allows now: taps on smiles that can rise, swipes of smiles that may
