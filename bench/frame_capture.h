@@ -67,19 +67,30 @@ struct CapturedFrame {
 
 namespace capture_io {
 
+// Writer and Reader share one walk over the frame (Transfer): each moves a value, an array,
+// a text or a count of records in its own direction.
 class Writer {
 public:
     explicit Writer(std::FILE* f) : f_(f) {}
     template <typename T>
-    void Pod(const T& v) {
+    void Pod(T& v) {
         ok_ = ok_ && std::fwrite(&v, sizeof v, 1, f_) == 1;
     }
     template <typename T>
-    void Array(const std::vector<T>& v) {
-        Pod(uint64_t(v.size()));
+    void Array(std::vector<T>& v) {
+        uint64_t n = v.size();
+        Pod(n);
         if (!v.empty()) ok_ = ok_ && std::fwrite(v.data(), sizeof(T), v.size(), f_) == v.size();
     }
-    void Text(const std::string& s) { Array(std::vector<char>(s.begin(), s.end())); }
+    void Text(std::string& s) {
+        std::vector<char> chars(s.begin(), s.end());
+        Array(chars);
+    }
+    size_t Count(size_t n) {
+        uint64_t count = n;
+        Pod(count);
+        return n;
+    }
     bool ok() const { return ok_; }
 
 private:
@@ -91,29 +102,29 @@ class Reader {
 public:
     explicit Reader(std::FILE* f) : f_(f) {}
     template <typename T>
-    void Pod(T* v) {
-        ok_ = ok_ && std::fread(v, sizeof *v, 1, f_) == 1;
+    void Pod(T& v) {
+        ok_ = ok_ && std::fread(&v, sizeof v, 1, f_) == 1;
     }
     template <typename T>
-    void Array(std::vector<T>* v) {
+    void Array(std::vector<T>& v) {
         uint64_t n = 0;
-        Pod(&n);
+        Pod(n);
         if (!ok_ || n > (uint64_t(1) << 30) / sizeof(T)) {
             ok_ = false;
             return;
         }
-        v->resize(size_t(n));
-        if (n) ok_ = ok_ && std::fread(v->data(), sizeof(T), size_t(n), f_) == n;
+        v.resize(size_t(n));
+        if (n) ok_ = ok_ && std::fread(v.data(), sizeof(T), size_t(n), f_) == n;
     }
-    void Text(std::string* s) {
+    void Text(std::string& s) {
         std::vector<char> chars;
-        Array(&chars);
-        s->assign(chars.begin(), chars.end());
+        Array(chars);
+        s.assign(chars.begin(), chars.end());
     }
     // A count of records, bounded so that a damaged file cannot ask for the moon.
-    size_t Count() {
+    size_t Count(size_t) {
         uint64_t n = 0;
-        Pod(&n);
+        Pod(n);
         if (n > 1000000) ok_ = false;
         return ok_ ? size_t(n) : 0;
     }
@@ -124,65 +135,70 @@ private:
     bool ok_ = true;
 };
 
+template <typename IO>
+bool Transfer(IO& io, CapturedFrame& frame) {
+    io.Pod(frame.width);
+    io.Pod(frame.height);
+    frame.textures.resize(io.Count(frame.textures.size()));
+    for (CapturedTexture& t : frame.textures) {
+        io.Pod(t.name);
+        io.Pod(t.width);
+        io.Pod(t.height);
+        io.Pod(t.minFilter);
+        io.Pod(t.magFilter);
+        io.Array(t.rgba);
+    }
+    frame.programs.resize(io.Count(frame.programs.size()));
+    for (CapturedProgram& p : frame.programs) {
+        io.Pod(p.name);
+        p.shaders.resize(io.Count(p.shaders.size()));
+        for (CapturedShader& s : p.shaders) {
+            io.Pod(s.type);
+            io.Text(s.source);
+        }
+        p.attributes.resize(io.Count(p.attributes.size()));
+        for (auto& a : p.attributes) {
+            io.Text(a.first);
+            io.Pod(a.second);
+        }
+    }
+    frame.draws.resize(io.Count(frame.draws.size()));
+    for (CapturedDraw& d : frame.draws) {
+        io.Pod(d.program);
+        io.Pod(d.texture);
+        io.Pod(d.blend);
+        io.Pod(d.blendSource);
+        io.Pod(d.blendDestination);
+        io.Pod(d.mode);
+        io.Pod(d.vertexCount);
+        io.Array(d.indices);
+        d.uniforms.resize(io.Count(d.uniforms.size()));
+        for (CapturedUniform& u : d.uniforms) {
+            io.Text(u.name);
+            io.Pod(u.type);
+            io.Array(u.floats);
+            io.Array(u.ints);
+        }
+        d.attributes.resize(io.Count(d.attributes.size()));
+        for (CapturedAttribute& a : d.attributes) {
+            io.Pod(a.slot);
+            io.Pod(a.size);
+            io.Pod(a.type);
+            io.Pod(a.normalized);
+            io.Pod(a.stride);
+            io.Array(a.bytes);
+        }
+    }
+    return io.ok();
+}
+
 }  // namespace capture_io
 
-inline bool SaveFrame(const CapturedFrame& frame, const std::string& path) {
+inline bool SaveFrame(CapturedFrame& frame, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     capture_io::Writer w(f);
-    w.Pod(frame.width);
-    w.Pod(frame.height);
-    w.Pod(uint64_t(frame.textures.size()));
-    for (const CapturedTexture& t : frame.textures) {
-        w.Pod(t.name);
-        w.Pod(t.width);
-        w.Pod(t.height);
-        w.Pod(t.minFilter);
-        w.Pod(t.magFilter);
-        w.Array(t.rgba);
-    }
-    w.Pod(uint64_t(frame.programs.size()));
-    for (const CapturedProgram& p : frame.programs) {
-        w.Pod(p.name);
-        w.Pod(uint64_t(p.shaders.size()));
-        for (const CapturedShader& s : p.shaders) {
-            w.Pod(s.type);
-            w.Text(s.source);
-        }
-        w.Pod(uint64_t(p.attributes.size()));
-        for (const auto& a : p.attributes) {
-            w.Text(a.first);
-            w.Pod(a.second);
-        }
-    }
-    w.Pod(uint64_t(frame.draws.size()));
-    for (const CapturedDraw& d : frame.draws) {
-        w.Pod(d.program);
-        w.Pod(d.texture);
-        w.Pod(d.blend);
-        w.Pod(d.blendSource);
-        w.Pod(d.blendDestination);
-        w.Pod(d.mode);
-        w.Pod(d.vertexCount);
-        w.Array(d.indices);
-        w.Pod(uint64_t(d.uniforms.size()));
-        for (const CapturedUniform& u : d.uniforms) {
-            w.Text(u.name);
-            w.Pod(u.type);
-            w.Array(u.floats);
-            w.Array(u.ints);
-        }
-        w.Pod(uint64_t(d.attributes.size()));
-        for (const CapturedAttribute& a : d.attributes) {
-            w.Pod(a.slot);
-            w.Pod(a.size);
-            w.Pod(a.type);
-            w.Pod(a.normalized);
-            w.Pod(a.stride);
-            w.Array(a.bytes);
-        }
-    }
-    const bool ok = w.ok();
+    const bool ok = capture_io::Transfer(w, frame);
     return std::fclose(f) == 0 && ok;
 }
 
@@ -190,59 +206,7 @@ inline bool LoadFrame(const std::string& path, CapturedFrame* frame) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     capture_io::Reader r(f);
-    r.Pod(&frame->width);
-    r.Pod(&frame->height);
-    frame->textures.resize(r.Count());
-    for (CapturedTexture& t : frame->textures) {
-        r.Pod(&t.name);
-        r.Pod(&t.width);
-        r.Pod(&t.height);
-        r.Pod(&t.minFilter);
-        r.Pod(&t.magFilter);
-        r.Array(&t.rgba);
-    }
-    frame->programs.resize(r.Count());
-    for (CapturedProgram& p : frame->programs) {
-        r.Pod(&p.name);
-        p.shaders.resize(r.Count());
-        for (CapturedShader& s : p.shaders) {
-            r.Pod(&s.type);
-            r.Text(&s.source);
-        }
-        p.attributes.resize(r.Count());
-        for (auto& a : p.attributes) {
-            r.Text(&a.first);
-            r.Pod(&a.second);
-        }
-    }
-    frame->draws.resize(r.Count());
-    for (CapturedDraw& d : frame->draws) {
-        r.Pod(&d.program);
-        r.Pod(&d.texture);
-        r.Pod(&d.blend);
-        r.Pod(&d.blendSource);
-        r.Pod(&d.blendDestination);
-        r.Pod(&d.mode);
-        r.Pod(&d.vertexCount);
-        r.Array(&d.indices);
-        d.uniforms.resize(r.Count());
-        for (CapturedUniform& u : d.uniforms) {
-            r.Text(&u.name);
-            r.Pod(&u.type);
-            r.Array(&u.floats);
-            r.Array(&u.ints);
-        }
-        d.attributes.resize(r.Count());
-        for (CapturedAttribute& a : d.attributes) {
-            r.Pod(&a.slot);
-            r.Pod(&a.size);
-            r.Pod(&a.type);
-            r.Pod(&a.normalized);
-            r.Pod(&a.stride);
-            r.Array(&a.bytes);
-        }
-    }
-    const bool ok = r.ok();
+    const bool ok = capture_io::Transfer(r, *frame);
     std::fclose(f);
     return ok;
 }

@@ -299,6 +299,8 @@ void CCDirector::drawScene() {
 
     if (m_pRunningScene) m_pRunningScene->visit();
     m_pobOpenGLView->swapBuffers();
+    ++m_uPresentedFrames;
+    if (m_framePresentedHook) m_framePresentedHook(m_uPresentedFrames);
 }
 
 // --- view and coordinates

@@ -99,6 +99,9 @@ public:
     bool isNextDeltaTimeZero() const { return m_bNextDeltaTimeZero; }
 
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
+    // Called right after each frame is presented (swapped), with the count of frames presented
+    // so far; null (the default) for none. Start-up measurement uses it.
+    void setFramePresentedHook(void (*hook)(unsigned int presented)) { m_framePresentedHook = hook; }
     // Draw calls issued while drawing the last finished frame.
     unsigned int getDrawCallsOfLastFrame() const { return m_uDrawCallsLastFrame; }
     void addDrawCalls(unsigned int n) { m_uDrawCallsThisFrame += n; }
@@ -160,6 +163,8 @@ protected:
     std::chrono::steady_clock::time_point m_lastFrameTime;
 
     unsigned int m_uTotalFrames = 0;
+    unsigned int m_uPresentedFrames = 0;
+    void (*m_framePresentedHook)(unsigned int presented) = nullptr;
     unsigned int m_uDrawCallsThisFrame = 0;
     unsigned int m_uDrawCallsLastFrame = 0;
     float m_fContentScaleFactor = 1.f;

@@ -12,11 +12,22 @@ namespace cocos2d {
 
 namespace {
 unsigned long g_uploads = 0;
+unsigned long long g_liveBytes = 0;
 constexpr unsigned int kMaxTextureSide = 8192;
 }  // namespace
 
 unsigned long CCTexture2D::uploadCount() {
     return g_uploads;
+}
+
+unsigned long long CCTexture2D::liveBytes() {
+    return g_liveBytes;
+}
+
+void CCTexture2D::countBytes() {
+    g_liveBytes -= m_countedBytes;
+    m_countedBytes = 4ull * m_pixelsWide * m_pixelsHigh;
+    g_liveBytes += m_countedBytes;
 }
 
 CCTexture2D::CCTexture2D() {
@@ -25,6 +36,7 @@ CCTexture2D::CCTexture2D() {
 
 CCTexture2D::~CCTexture2D() {
     CC_SAFE_RELEASE(m_shaderProgram);
+    g_liveBytes -= m_countedBytes;
     if (m_name && platform::IsOpenGLReady()) ccGLDeleteTexture(m_name);
 }
 
@@ -49,6 +61,7 @@ bool CCTexture2D::initWithData(const void* rgba, unsigned int pixelsWide, unsign
     m_pixelsWide = pixelsWide;
     m_pixelsHigh = pixelsHigh;
     m_premultiplied = premultipliedAlpha;
+    countBytes();
     return true;
 }
 
@@ -59,6 +72,7 @@ bool CCTexture2D::initWithEmptyPixels(unsigned int pixelsWide, unsigned int pixe
     m_pixelsWide = pixelsWide;
     m_pixelsHigh = pixelsHigh;
     m_premultiplied = true;
+    countBytes();
     glGenTextures(1, &m_name);
     ccGLBindTexture2D(m_name);
     applyParameters();

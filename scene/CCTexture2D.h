@@ -38,6 +38,9 @@ public:
     // for an empty texture.
     unsigned int getName();
     bool isUploaded() const { return m_name != 0; }
+    // Bytes of the pixels of every live texture, waiting for upload or uploaded (for the
+    // memory benchmark).
+    static unsigned long long liveBytes();
     bool isEmpty() const { return m_pixelsWide == 0 || m_pixelsHigh == 0; }
 
     unsigned int getPixelsWide() const { return m_pixelsWide; }
@@ -72,6 +75,8 @@ private:
     void applyParameters();
 
     unsigned int m_name = 0;
+    unsigned long long m_countedBytes = 0;  // this texture's share of liveBytes()
+    void countBytes();
     unsigned int m_pixelsWide = 0, m_pixelsHigh = 0;
     bool m_premultiplied = false;
     ccTexParams m_params;

@@ -20,6 +20,7 @@
 #include "screens/main_menu.h"
 #include "screens/screens.h"
 #include "shell/app_config.h"
+#include "shell/app_delegate_probe.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
 #include "shell/log_console.h"
@@ -211,6 +212,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LogUniformLimits();
 
     RegisterScreens();
+    ProbeMark("launched");
     director->runWithScene(CCScene::create());
     if (GameMenu* menu = GameMenu::create()) {
         LogPrint("Showing CGameMenuScene...");
@@ -233,8 +235,10 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 int RunGleamix(int argc, const char* const* argv) {
+    InstallFrameProbe();
     AppDelegate app;
     CCEGLView* view = CCEGLView::sharedOpenGLView();
+    ProbeMark("window and context");
     if (!OpenContainer()) return 1;
     ZCD_FilePtr config = LoadConfigWithOpenGL(view);
     if (!config) return 1;
@@ -244,6 +248,7 @@ int RunGleamix(int argc, const char* const* argv) {
     if (ReadLocalSaves(config.get())) localSaves = 1;
     view->setWindowTitle("Gleamix");
     SetWindowIconFromSprite();
+    ProbeMark("window icon");
     HandleCommandLine(argc, argv);
     LogDisplayDevices();
     platform::SetKeyHook(&KeyboardHookProc);

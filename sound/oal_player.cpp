@@ -89,6 +89,8 @@ struct OalState {
     void Shutdown();
 };
 
+uint64_t g_bufferBytes = 0;  // OAL_BufferBytes
+
 OalState& State() {
     static OalState state;
     return state;
@@ -133,6 +135,7 @@ void DeleteInstance(const OAL_Api& al, const OAL_Instance& instance) {
         al.alDeleteSources(1, &instance.source);
     }
     if (instance.buffer) al.alDeleteBuffers(1, &instance.buffer);
+    g_bufferBytes -= instance.bufferBytes;
 }
 
 void OalState::Shutdown() {
@@ -210,6 +213,8 @@ OAL_Instance CreateInstance(const OALSoftPlayer& player, const OAL_DecodedAudio&
         al.alBufferData(instance.buffer, format, audio.data.data(), ALsizei(audio.size),
                         audio.sampleRate);
     }
+    instance.bufferBytes = audio.size;
+    g_bufferBytes += audio.size;
     return instance;
 }
 
@@ -425,6 +430,21 @@ const OAL_DecodedAudio* OALSoftPlayer::Decoded(const char* path) {
 }
 
 // --- the operations
+
+uint64_t OALSoftPlayer::DecodedBytes() const {
+    uint64_t bytes = 0;
+    for (const auto& entry : cache_) bytes += entry.second.data.size();
+    return bytes;
+}
+
+uint64_t OAL_DecodedBytes() {
+    const OalState& state = State();
+    return state.player ? state.player->DecodedBytes() : 0;
+}
+
+uint64_t OAL_BufferBytes() {
+    return g_bufferBytes;
+}
 
 OALSoftPlayer* OAL_GetPlayer() {
     OalState& state = State();

@@ -38,6 +38,7 @@ struct OAL_DecodedAudio {
 
 struct OAL_Instance {
     uint32_t buffer = 0;
+    uint32_t bufferBytes = 0;  // PCM handed to the buffer
     uint32_t source = 0;
     uint32_t nameKey = 0;
     uint8_t flags = 0;
@@ -67,6 +68,8 @@ public:
     const OAL_DecodedAudio* Decoded(const char* path);
     void DropDecoded(uint32_t nameKey) { cache_.erase(nameKey); }
     bool IsCached(uint32_t nameKey) const { return cache_.count(nameKey) != 0; }
+    // Bytes of PCM the decoded cache holds.
+    uint64_t DecodedBytes() const;
 
 private:
     bool LoadLibrary(const char* libraryName);
@@ -97,6 +100,11 @@ void OAL_StopSounds();
 void OAL_ResumeSounds();
 void OAL_SetMusicVolume(float volume);
 void OAL_SetSoundVolume(float volume);
+
+// For the memory benchmark: bytes of decoded PCM kept by the player (0 before it exists) and
+// bytes handed to OpenAL buffers that still exist.
+uint64_t OAL_DecodedBytes();
+uint64_t OAL_BufferBytes();
 
 // What tests and tools look at: the instance table, the registry and the volumes.
 const std::map<int, OAL_Instance>& OAL_Instances();

@@ -66,6 +66,10 @@ bool IsMusicEntry(const ZCD_Key* key) {
 
 void SFX_Object::tick(float) {
     if (!pending) return;
+    if (!loopToDecode.empty()) {
+        OAL_GetPlayer()->Decoded(loopToDecode.c_str());
+        loopToDecode.clear();
+    }
     const uint32_t elapsed = State().clock() - startTime;  // wraps like the tick count
     if (elapsed < delay) return;
     SfxState& state = State();
@@ -161,7 +165,10 @@ int SFX_PlayMusicPart(const char* name, int loopPart) {
             return 1;
         }
         if (loopPart) {
-            if (state.ticker) state.ticker->pending = 0;
+            if (state.ticker) {
+                state.ticker->pending = 0;
+                state.ticker->loopToDecode.clear();
+            }
             PlayMusicFile(std::string("music/") + ZCD_GetString(key, 3) + Extension(), true, false);
             return 1;
         }
@@ -171,13 +178,15 @@ int SFX_PlayMusicPart(const char* name, int loopPart) {
             loopPart = 1;
             continue;
         }
-        // The loop part is decoded now, before the intro sounds: decoding it when its time
-        // comes would leave a gap as long as the decoding between the intro and the loop.
-        if (state.useOpenAL && OAL_GetPlayer()->usable())
-            OAL_GetPlayer()->Decoded(
-                (std::string("music/") + ZCD_GetString(key, 3) + ".ogg").c_str());
+        // The loop part is decoded while the intro sounds, on the ticker's first tick: decoding
+        // it when its time comes would leave a gap as long as the decoding between the intro
+        // and the loop, and decoding it now would hold back the frame being built.
+        const std::string loop = std::string("music/") + ZCD_GetString(key, 3) + ".ogg";
+        const bool decodeLoop = state.useOpenAL && OAL_GetPlayer()->usable();
+        if (decodeLoop && !state.ticker) OAL_GetPlayer()->Decoded(loop.c_str());
         PlayMusicFile(std::string("music/") + ZCD_GetString(key, 1) + Extension(), false, false);
         if (state.ticker) {
+            state.ticker->loopToDecode = decodeLoop ? loop : std::string();
             state.ticker->startTime = state.clock();
             state.ticker->delay = uint32_t(delay);
             state.ticker->pending = 1;

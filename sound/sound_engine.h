@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "scene/CCObject.h"
 
@@ -16,6 +17,9 @@ public:
     uint32_t pending = 0;
     uint32_t startTime = 0;  // tick count when the intro started, milliseconds
     uint32_t delay = 0;      // milliseconds from the intro's start to the loop part
+    // The loop part to decode on the first tick while the intro sounds: decoded before the
+    // intro, it held back the first frame of the screen that started the music.
+    std::string loopToDecode;
 };
 
 // The ticker runs every 25 ms, the first time one second after SFX_Init.

@@ -336,6 +336,10 @@ TEST_F(MainMenuTest, EveryScreenCarriesTheDebugOverlayWhenItIsSwitchedOn) {
             EXPECT_EQ(layer != nullptr, on);
             if (layer) EXPECT_EQ(layer->getChildrenCount(), 4u);  // four lines
         }
+        // The two screens never ran: clean them up as the director cleans up a popped one,
+        // or the buttons holding their screen keep both alive.
+        select->cleanup();
+        credits->cleanup();
         CCDirector::sharedDirector()->end();
         Frames(1);
     }

@@ -101,10 +101,13 @@ TEST_F(SoundEngineTest, IntroPlaysOnceThenTheLoopStartsOnTheFirstTickAfterTheDel
     EXPECT_EQ(Frames(80).find("Play MUS"), std::string::npos);
 }
 
-TEST_F(SoundEngineTest, TheLoopPartIsDecodedWhenTheIntroStartsNotWhenItIsDue) {
+TEST_F(SoundEngineTest, TheLoopPartIsDecodedWhileTheIntroSoundsNotWhenItIsDue) {
     const uint32_t loopKey = OAL_NameKey("music/a_loop.ogg");
     ASSERT_FALSE(OAL_GetPlayer()->IsCached(loopKey));
     Logged([] { SFX_PlayMusic("mus_intro"); });
+    // Not in the request: the frame of the screen that starts the music is not held back.
+    EXPECT_FALSE(OAL_GetPlayer()->IsCached(loopKey));
+    Frames(44);  // past the ticker's first tick (one second after it started), before the loop
     EXPECT_TRUE(OAL_GetPlayer()->IsCached(loopKey));
     EXPECT_FALSE(OAL_IsRegistered(loopKey));  // decoded ahead, not yet played
 }
