@@ -1,10 +1,10 @@
 // The soak: the level checker's bot plays the shipped mission through the real game scene in a
 // real window, over the real main menu and level select, at an accelerated clock (every
 // frame advances the director by a fixed 250 ms). On the way it pauses and resumes, opens
-// and closes help pages, restarts with F5 and Retry, leaves with F12, the pause layer and the
-// result layers, and goes home to the main menu and back. Every move of the bot reaches the
-// board as a player's tap or swipe through the view and the engine's touch dispatcher, so
-// every guard on the way applies.
+// and closes help pages, restarts with F5 and Retry, goes on with Next, leaves with F12, the
+// pause layer and the result layers, and goes home to the main menu and back. Every move of
+// the bot reaches the board as a player's tap or swipe through the view and the engine's
+// touch dispatcher, so every guard on the way applies.
 //
 // It counts the levels played and how each ended, checks glGetError after every frame, and
 // reads the resident memory after a warm-up and at the end:
@@ -85,7 +85,7 @@ SoakOptions g_options;
 
 struct SoakFigures {
     int levels = 0, won = 0, lost = 0, left = 0, outOfTime = 0;
-    int restarts = 0, pauses = 0, helpPages = 0, menuReturns = 0, moves = 0;
+    int restarts = 0, pauses = 0, helpPages = 0, menuReturns = 0, moves = 0, nextLevels = 0;
     long frames = 0;
     double gameSeconds = 0;
     int glErrors = 0;
@@ -417,6 +417,27 @@ protected:
         return true;
     }
 
+    // Whether the win layer offers the next level (its buttons shown, Next enabled).
+    bool NextLevelOffered() {
+        if (!StepUntil([] { return GameLayer(kTagWin) != nullptr; }, kEndLayerFrames, "win layer"))
+            return false;
+        auto* win = dynamic_cast<CResultPanelLayer*>(Layer(kTagWin));
+        CCMenuItemSprite* leave = win ? win->Button(kWinLeave) : nullptr;
+        CCMenuItemSprite* next = win ? win->Button(kWinNext) : nullptr;
+        if (!leave || !next) return false;
+        StepUntil([leave] { return leave->isVisible(); }, kButtonsFrames, "win layer's buttons");
+        return next->isVisible() && next->isEnabled();
+    }
+
+    // The win layer's Next button: a game of the following level.
+    bool FollowNextLevel() {
+        CGameScene* old = Scene();
+        if (!TapPanelButton(kWinNext)) return false;
+        ++m_figures.nextLevels;
+        ++m_level;
+        return BeginGame(old);
+    }
+
     // The loss layer's Retry button: a new game of the level.
     bool RetryLostLevel() {
         CGameScene* old = Scene();
@@ -478,12 +499,22 @@ protected:
         bool ok = BeginGame(nullptr);
         Ending ending = Ending::Left;
         Detour detour = kDetours[size_t(index) % std::size(kDetours)];
+        bool wentOn = false;
         while (ok && PlayToTheEnd(detour, &ok)) {
             ending = Level()->end == LevelEnd::Won ? Ending::Won : Ending::Lost;
             m_figures.gameSeconds += Level()->elapsedTime / 1000.0;
             // Every other lost level is tried once more from its loss layer.
             if (ending == Ending::Lost && detour == Detour::Careless && index % 2 == 0) {
                 ok = RetryLostLevel();
+                detour = Detour::None;
+                continue;
+            }
+            // Now and then a won level goes on to the next one (once), where the win layer
+            // offers it.
+            if (ending == Ending::Won && index % 4 == 1 && !wentOn && m_level < levelCount &&
+                NextLevelOffered()) {
+                ok = FollowNextLevel();
+                wentOn = true;
                 detour = Detour::None;
                 continue;
             }
@@ -553,9 +584,9 @@ protected:
         const SoakFigures& f = m_figures;
         std::printf(
             "soak: levels %d (won %d, lost %d, left %d, of them out of time %d), moves %d, "
-            "restarts %d, pauses %d, help pages %d, main menu visits %d\n",
-            f.levels, f.won, f.lost, f.left, f.outOfTime, f.moves, f.restarts, f.pauses,
-            f.helpPages, f.menuReturns);
+            "restarts %d, next levels %d, pauses %d, help pages %d, main menu visits %d\n",
+            f.levels, f.won, f.lost, f.left, f.outOfTime, f.moves, f.restarts, f.nextLevels,
+            f.pauses, f.helpPages, f.menuReturns);
         std::printf("soak: %ld frames of %.0f ms, %.0f s of game time played, %.1f s wall time\n",
                     f.frames, kFrameStep * 1000.0, f.gameSeconds, wall);
         std::printf(
