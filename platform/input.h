@@ -1,5 +1,6 @@
-// Window, keyboard, mouse and touch events, translated from the windowing system into the
-// game's own terms: key numbers are the virtual-key codes the game's key tables use.
+// Window, keyboard, mouse, touch and game controller events, translated from the windowing
+// system into the game's own terms: key numbers are the virtual-key codes the game's key
+// tables use, controller buttons the PadButton names below.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,27 @@ enum class EventType {
     FingerDown,
     FingerUp,
     FingerMove,
+    PadAdded,       // a game controller was connected (at start too)
+    PadRemoved,     // a game controller was disconnected
+    PadButtonDown,  // padButton: which; repeat: never (directions repeat as PadMove)
+    PadButtonUp,
+    PadMove,  // D-pad or left stick: padX, padY in -1, 0, 1 (padY -1 is up), 0, 0 at the
+              // centre; repeat while held; shift: the turn button (X) is held
+    PadAim,   // right stick: padX, padY as for PadMove, in eight sectors; 0, 0 back at centre
+};
+
+// Buttons of a game controller, named by their place on the usual layout (A at the bottom of
+// the face buttons, B on the right).
+enum class PadButton {
+    None,
+    A,
+    B,
+    X,
+    Y,
+    Back,  // Back / Select / View
+    Start,
+    LeftShoulder,
+    RightShoulder,
 };
 
 struct Event {
@@ -62,6 +84,9 @@ struct Event {
     int64_t finger = 0;         // finger events: identifier of the finger
     int width = 0, height = 0;  // resize
     uint32_t character = 0;     // character events
+    PadButton padButton = PadButton::None;  // pad button events
+    int padX = 0, padY = 0;                 // PadMove and PadAim: -1, 0 or 1 each
+    int pad = -1;                           // pad events: which controller (instance id)
 };
 
 // Takes the next pending event; false when there is none. Without a window, reports nothing.
@@ -84,5 +109,17 @@ void PushKeyEvent(EventType type, int virtualKey);
 void PushQuitEvent();
 // Typed text (UTF-8, at most 31 bytes) as the window system delivers it.
 void PushTextInput(const char* utf8);
+
+// A virtual game controller for tests: attached through SDL's virtual joystick, so it is
+// seen exactly as a real one (added event, mapping, state). Returns false (logged) when SDL
+// cannot make one. Its buttons and axes are then set by name; the change shows as events at
+// the next PollEvent.
+bool AttachVirtualPad();
+void DetachVirtualPad();
+void SetVirtualPadButton(PadButton button, bool down);
+// D-pad directions of the virtual pad (x, y in -1, 0, 1; y -1 is up).
+void SetVirtualPadDPad(int x, int y);
+// Sticks of the virtual pad: values from -1 to 1 (y -1 is up).
+void SetVirtualPadStick(bool right, float x, float y);
 
 }  // namespace platform

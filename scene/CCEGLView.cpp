@@ -200,11 +200,18 @@ void CCEGLView::handleEvent(const platform::Event& event) {
         case EventType::KeyDown:
         case EventType::KeyUp:
         case EventType::Character:
+        case EventType::PadAdded:
+        case EventType::PadRemoved:
+        case EventType::PadButtonDown:
+        case EventType::PadButtonUp:
+        case EventType::PadMove:
+        case EventType::PadAim:
             handleKey(event);
             break;
         case EventType::MouseDown:
         case EventType::MouseUp:
         case EventType::MouseMove:
+            if (event.type == EventType::MouseMove && m_menuInput) m_menuInput(event);
             handleMouse(event);
             break;
         case EventType::FingerDown:
@@ -273,12 +280,18 @@ void CCEGLView::handleFinger(const platform::Event& event) {
 }
 
 void CCEGLView::handleKey(const platform::Event& event) {
-    if (m_keyCallback) m_keyCallback(event);
-    if (event.type != platform::EventType::KeyDown || !event.shift || !m_keypadListener) return;
-    if (event.key == platform::kVkF1)
-        m_keypadListener->onKeyBackClicked();
-    else if (event.key == platform::kVkF1 + 1)
-        m_keypadListener->onKeyMenuClicked();
+    if (m_keyCallback && m_keyCallback(event)) return;
+    if (event.type == platform::EventType::KeyDown && event.shift && m_keypadListener) {
+        if (event.key == platform::kVkF1) {
+            m_keypadListener->onKeyBackClicked();
+            return;
+        }
+        if (event.key == platform::kVkF1 + 1) {
+            m_keypadListener->onKeyMenuClicked();
+            return;
+        }
+    }
+    if (m_menuInput) m_menuInput(event);
 }
 
 CCImage* CCEGLView::readFramePixels() {

@@ -38,8 +38,12 @@ public:
 // Offered every window event after the view's own handling; setting *handled tells the view
 // the hook has dealt with it.
 using CCWindowMessageHook = void (*)(const platform::Event& event, bool* handled);
-// Called for every key-down, key-up and character event.
-using CCKeyCallback = void (*)(const platform::Event& event);
+// Called for every key, character and game controller event; true when it dealt with the
+// event (the game's key table), which then goes no further.
+using CCKeyCallback = bool (*)(const platform::Event& event);
+// Offered the key and controller events the key callback left, and every mouse move (which
+// hides a keyboard focus): the menus' focus. True when it dealt with the event.
+using CCMenuInputHandler = bool (*)(const platform::Event& event);
 
 class CCEGLView {
 public:
@@ -76,7 +80,8 @@ public:
     bool windowToDesign(float windowX, float windowY, CCPoint* design) const;
 
     // Pumps the window's events: closing ends the director, minimise and restore call the
-    // application's hooks, mouse and fingers become touches, Shift+F1/F2 the keypad events.
+    // application's hooks, mouse and fingers become touches, Shift+F1/F2 the keypad events,
+    // keys and controllers go to the key callback and then to the menus' focus.
     void pollEvents();
     void swapBuffers();
     // Closes the window and posts the quit with exit code 0 (the director calls it when it
@@ -87,6 +92,7 @@ public:
     void setWndProc(CCWindowMessageHook hook) { m_wndProc = hook; }
     CCWindowMessageHook getWndProc() const { return m_wndProc; }
     void setKeyCallback(CCKeyCallback callback) { m_keyCallback = callback; }
+    void setMenuInputHandler(CCMenuInputHandler handler) { m_menuInput = handler; }
     void setTouchListener(CCEGLTouchListener* listener) { m_touchListener = listener; }
     void setKeypadListener(CCEGLKeypadListener* listener) { m_keypadListener = listener; }
 
@@ -116,6 +122,7 @@ private:
     bool m_mouseTouching = false;
     CCWindowMessageHook m_wndProc = nullptr;
     CCKeyCallback m_keyCallback = nullptr;
+    CCMenuInputHandler m_menuInput = nullptr;
     CCEGLTouchListener* m_touchListener = nullptr;
     CCEGLKeypadListener* m_keypadListener = nullptr;
     bool m_captureFrames = false;

@@ -60,8 +60,8 @@ CGameInputDelegate* InputDelegate() {
     return g_inputDelegate;
 }
 
-void KeyCallback(const platform::Event& event) {
-    GameKeyHook(event);
+bool KeyCallback(const platform::Event& event) {
+    return GameKeyHook(event);
 }
 
 void InstallKeyCallback(CCKeyCallback callback) {

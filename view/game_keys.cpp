@@ -9,6 +9,7 @@
 #include "game/board_objects.h"
 #include "game/game_dump.h"
 #include "game/game_log.h"
+#include "scene/CCInputBindings.h"
 #include "scene/CCSprite.h"
 #include "shell/log_console.h"
 #include "view/game_scene_internal.h"
@@ -17,67 +18,9 @@ using namespace cocos2d;
 
 namespace {
 
-enum class Command {
-    None,
-    Up,
-    Down,
-    Left,
-    Right,
-    Activate,
-    Pause,
-    Restart,
-    DumpState,
-    Freeze,
-    Leave
-};
-
-// What a key gives in a game.
-struct KeyCommand {
-    int key;
-    Command command;
-};
-const KeyCommand kKeyCommands[] = {
-    {platform::kVkPause, Command::Pause}, {platform::kVkEscape, Command::Pause},
-    {platform::kVkSpace, Command::Pause}, {kVkF5, Command::Restart},
-    {kVkF7, Command::DumpState},          {kVkF8, Command::Freeze},
-    {platform::kVkF12, Command::Leave},   {platform::kVkReturn, Command::Activate},
-    {platform::kVkUp, Command::Up},       {platform::kVkDown, Command::Down},
-    {platform::kVkLeft, Command::Left},   {platform::kVkRight, Command::Right},
-};
-
-Command CommandOf(const platform::Event& event) {
-    if (event.type != platform::EventType::KeyDown) return Command::None;
-    // Alt+Enter switches full screen.
-    if (event.key == platform::kVkReturn && event.alt) return Command::None;
-    for (const KeyCommand& row : kKeyCommands)
-        if (row.key == event.key) return row.command;
-    return Command::None;
-}
-
-uint8_t DirectionOf(Command command) {
-    switch (command) {
-        case Command::Up:
-            return kDirUp;
-        case Command::Down:
-            return kDirDown;
-        case Command::Left:
-            return kDirLeft;
-        case Command::Right:
-            return kDirRight;
-        default:
-            return 0;
-    }
-}
-
-// The direction a stick points to (y -1 is up), diagonals included; 0 at the centre.
-uint8_t StickDirection(const platform::Event& event) {
-    uint8_t flags = 0;
-    if (event.x < 0) flags |= kDirLeft;
-    if (event.x > 0) flags |= kDirRight;
-    if (event.y < 0) flags |= kDirUp;
-    if (event.y > 0) flags |= kDirDown;
-    return DirectionOfFlags(flags);
-}
+static_assert(kInputLeft == kDirLeft && kInputRight == kDirRight && kInputUp == kDirUp &&
+                  kInputDown == kDirDown,
+              "input directions are board directions");
 
 // A pause, win or loss panel is over the board: its buttons take the directions and Enter.
 bool PanelShown(CGameScene* scene) {
@@ -145,23 +88,23 @@ void ToggleFreeze(CGameScene* scene, GameSceneState* state) {
     SetPaused(!state->paused);
 }
 
-void RunCommand(Command command, CGameScene* scene, GameSceneState* state) {
+void RunCommand(InputCommand command, CGameScene* scene, GameSceneState* state) {
     switch (command) {
-        case Command::Pause:
+        case InputCommand::Pause:
             TogglePause(scene, state);
             break;
-        case Command::Restart:
+        case InputCommand::Restart:
             PlayGameSound("sfx_muinext");
             CreateGameScene(state->level, state->mission, state->variant);
             break;
-        case Command::DumpState:
+        case InputCommand::DumpState:
             state->dumpFlag = !state->dumpFlag;
             DumpGameState(scene->Level());
             break;
-        case Command::Freeze:
+        case InputCommand::Freeze:
             ToggleFreeze(scene, state);
             break;
-        case Command::Leave:
+        case InputCommand::Leave:
             PlayGameSound("sfx_muiback");
             UnregisterGameInput();
             CloseGameScene();
@@ -171,18 +114,40 @@ void RunCommand(Command command, CGameScene* scene, GameSceneState* state) {
     }
 }
 
-// A direction: the cursor moves, or with the turn modifier held the smile under it turns.
+bool IsDiagonal(uint8_t flags) {
+    return (flags & (kDirLeft | kDirRight)) && (flags & (kDirUp | kDirDown));
+}
+
+// A direction (straight flags; the D-pad gives two at once for a diagonal): the cursor moves,
+// or with the turn modifier held the smile under it turns.
 bool BoardDirection(CGameScene* scene, uint8_t direction, bool turning, bool repeat) {
     GameSceneState* state = scene->State();
     if (PanelShown(scene) || state->help) return false;
     state->cursorWanted = true;
-    if (turning) {
+    if (turning && IsDiagonal(direction)) {
+        // a diagonal of the D-pad needs no waiting for a second direction
+        TurnAtCursor(scene, state->turns.Flush());
+        if (!repeat && CurrentGameScene() == scene)
+            TurnAtCursor(scene, DirectionOfFlags(direction));
+    } else if (turning) {
         if (!repeat) TurnAtCursor(scene, state->turns.Press(direction, state->keyClockMs));
     } else {
         // a turn still waiting acts on the cell it was pressed on
         TurnAtCursor(scene, state->turns.Flush());
-        if (CurrentGameScene() == scene) scene->State()->cursor.Move(direction);
+        for (uint8_t straight : {kDirLeft, kDirRight, kDirUp, kDirDown})
+            if ((direction & straight) && CurrentGameScene() == scene)
+                scene->State()->cursor.Move(straight);
     }
+    if (CurrentGameScene() == scene) RefreshRing(scene);
+    return true;
+}
+
+// The right stick aims a turn at the smile under the cursor.
+bool BoardAim(CGameScene* scene, uint8_t direction) {
+    GameSceneState* state = scene->State();
+    if (PanelShown(scene) || state->help) return false;
+    state->cursorWanted = true;
+    TurnAtCursor(scene, state->turns.Aim(DirectionOfFlags(direction), state->keyClockMs));
     if (CurrentGameScene() == scene) RefreshRing(scene);
     return true;
 }
@@ -195,22 +160,34 @@ bool GameKeyHook(const platform::Event& event) {
     CGameScene* scene = CurrentGameScene();
     CCRefPtr<CGameScene> hold(scene);  // a command may close the scene
     GameSceneState* state = scene->State();
-    const Command command = CommandOf(event);
-    if (command == Command::None) return false;
-    if (const uint8_t direction = DirectionOf(command))
-        return BoardDirection(scene, direction, event.shift, event.repeat);
-    if (command == Command::Activate && PanelShown(scene)) return false;
+    const InputAction action = InputActionOf(event, InputContext::Game);
+    switch (action.command) {
+        case InputCommand::Move:
+            return BoardDirection(scene, action.direction, action.turning, action.repeat);
+        case InputCommand::Aim:
+            return BoardAim(scene, action.direction);
+        case InputCommand::Activate:
+        case InputCommand::Pause:
+        case InputCommand::Restart:
+        case InputCommand::DumpState:
+        case InputCommand::Freeze:
+        case InputCommand::Leave:
+            break;
+        default:
+            return false;  // the back key, pages and the rest are the menus'
+    }
+    if (action.command == InputCommand::Activate && PanelShown(scene)) return false;
     // A held key repeats its key-down: only the first press is a command.
-    if (event.repeat) return true;
+    if (action.repeat) return true;
     TurnAtCursor(scene, state->turns.Flush());
     if (CurrentGameScene() != scene) return true;
-    if (command == Command::Activate) {
+    if (action.command == InputCommand::Activate) {
         state->cursorWanted = true;
         TapAtCursor(scene);
         if (CurrentGameScene() == scene) RefreshRing(scene);
         return true;
     }
-    RunCommand(command, scene, state);
+    RunCommand(action.command, scene, state);
     return true;
 }
 

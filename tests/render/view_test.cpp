@@ -38,8 +38,9 @@ struct KeypadLog : CCEGLKeypadListener {
 };
 
 std::vector<platform::Event> g_keys;
-void RecordKey(const platform::Event& e) {
+bool RecordKey(const platform::Event& e) {
     g_keys.push_back(e);
+    return false;
 }
 
 class HookApp : public CCApplication {
