@@ -9,6 +9,7 @@
 #include "scene/CCEGLView.h"
 #include "scene/CCKeypadDispatcher.h"
 #include "scene/CCMatrixStack.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCScene.h"
 #include "scene/CCScheduler.h"
 #include "scene/CCTouchDispatcher.h"
@@ -45,6 +46,7 @@ CCDirector* CCDirector::sharedDirector() {
 CCDirector::CCDirector() = default;
 
 CCDirector::~CCDirector() {
+    m_pMenuFocus.reset();
     CC_SAFE_RELEASE(m_pRunningScene);
     CC_SAFE_RELEASE(m_pNextScene);
     CC_SAFE_RELEASE(m_pScenesStack);
@@ -61,6 +63,7 @@ bool CCDirector::init() {
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
     m_pTouchDispatcher = new CCTouchDispatcher();
     m_pKeypadDispatcher = new CCKeypadDispatcher();
+    m_pMenuFocus = std::make_unique<CCMenuFocus>();
     m_lastFrameTime = std::chrono::steady_clock::now();
     return true;
 }
@@ -166,6 +169,8 @@ void CCDirector::applyNextScene() {
     if (incoming.get() == m_pRunningScene) return;  // pushed and popped within one frame
 
     CCRefPtr<CCScene> outgoing(m_pRunningScene);
+    // The held item belongs to the outgoing scene (and would keep it alive).
+    m_pMenuFocus->sceneChanged();
     const bool outgoingIsTransition = outgoing && outgoing->isTransition();
     // A transition takes over the enter and exit calls of the scenes it joins.
     if (outgoing && !incoming->isTransition()) {
@@ -190,6 +195,7 @@ void CCDirector::end() {
 void CCDirector::purgeDirector() {
     m_bPurgeDirectorInNextLoop = false;
     setPendingScene(nullptr);
+    m_pMenuFocus->sceneChanged();
     if (m_pRunningScene) {
         CCRefPtr<CCScene> running(m_pRunningScene);
         m_pRunningScene->release();
@@ -274,6 +280,7 @@ void CCDirector::runFrame(float dt) {
     m_uDrawCallsThisFrame = 0;
     if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
     if (m_pNextScene) applyNextScene();
+    m_pMenuFocus->refresh();
     drawScene();
     m_uDrawCallsLastFrame = m_uDrawCallsThisFrame;
     ++m_uTotalFrames;
@@ -298,6 +305,7 @@ void CCDirector::drawScene() {
     ccGLLoadIdentity();
 
     if (m_pRunningScene) m_pRunningScene->visit();
+    m_pMenuFocus->drawRing();
     m_pobOpenGLView->swapBuffers();
     ++m_uPresentedFrames;
     if (m_framePresentedHook) m_framePresentedHook(m_uPresentedFrames);
@@ -310,6 +318,7 @@ void CCDirector::setOpenGLView(CCEGLView* view) {
     if (!view) return;
     view->setTouchListener(m_pTouchDispatcher);
     view->setKeypadListener(m_pKeypadDispatcher);
+    view->setMenuInputHandler(CCMenuFocusHandleViewEvent);
 }
 
 CCSize CCDirector::getWinSize() const {

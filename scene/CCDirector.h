@@ -5,9 +5,11 @@
 //   1. unless paused, the scheduler runs: actions advance, per-frame and interval
 //      callbacks fire;
 //   2. a pending scene change takes effect (the outgoing scene exits and, when it was
-//      popped or replaced, is cleaned up; the new one enters);
-//   3. with a view whose OpenGL is ready, the running scene is drawn and the buffers
-//      swapped; without one nothing is drawn and everything else still runs;
+//      popped or replaced, is cleaned up; the new one enters); the menus' focus checks its
+//      item;
+//   3. with a view whose OpenGL is ready, the running scene is drawn, the focus ring over
+//      it, and the buffers swapped; without one nothing is drawn and everything else still
+//      runs;
 //   4. the draw calls of the frame become the last frame's count, the frame counter grows;
 //   5. the autorelease pool is drained.
 // After end(), the next frame cleans up every scene instead and the director stops
@@ -15,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "scene/CCArray.h"
 #include "scene/CCGeometry.h"
@@ -25,6 +28,7 @@ namespace cocos2d {
 class CCActionManager;
 class CCEGLView;
 class CCKeypadDispatcher;
+class CCMenuFocus;
 class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
@@ -108,7 +112,8 @@ public:
 
     // --- view and coordinates
     CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
-    // Also makes the dispatchers the view's touch and keypad listeners.
+    // Also makes the dispatchers the view's touch and keypad listeners, and the menus' focus
+    // its menu input handler.
     void setOpenGLView(CCEGLView* view);
     // The design size (from the view when set, else 800 x 480).
     CCSize getWinSize() const;
@@ -132,6 +137,8 @@ public:
     // --- input
     CCTouchDispatcher* getTouchDispatcher() const { return m_pTouchDispatcher; }
     CCKeypadDispatcher* getKeypadDispatcher() const { return m_pKeypadDispatcher; }
+    // The menus' focus of the running scene (keys and controllers).
+    CCMenuFocus* getMenuFocus() const { return m_pMenuFocus.get(); }
 
 protected:
     void setPendingScene(CCScene* scene);
@@ -145,6 +152,7 @@ protected:
     CCActionManager* m_pActionManager = nullptr;
     CCTouchDispatcher* m_pTouchDispatcher = nullptr;
     CCKeypadDispatcher* m_pKeypadDispatcher = nullptr;
+    std::unique_ptr<CCMenuFocus> m_pMenuFocus;
 
     CCArray* m_pScenesStack = nullptr;
     CCScene* m_pRunningScene = nullptr;  // retained

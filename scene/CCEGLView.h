@@ -92,6 +92,7 @@ public:
     void setWndProc(CCWindowMessageHook hook) { m_wndProc = hook; }
     CCWindowMessageHook getWndProc() const { return m_wndProc; }
     void setKeyCallback(CCKeyCallback callback) { m_keyCallback = callback; }
+    CCKeyCallback getKeyCallback() const { return m_keyCallback; }
     void setMenuInputHandler(CCMenuInputHandler handler) { m_menuInput = handler; }
     void setTouchListener(CCEGLTouchListener* listener) { m_touchListener = listener; }
     void setKeypadListener(CCEGLKeypadListener* listener) { m_keypadListener = listener; }

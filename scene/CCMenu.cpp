@@ -4,6 +4,7 @@
 
 #include "scene/CCDirector.h"
 #include "scene/CCMenuItem.h"
+#include "scene/CCScene.h"
 #include "scene/CCTouch.h"
 #include "scene/CCTouchDispatcher.h"
 
@@ -128,10 +129,36 @@ void CCMenu::ccTouchEnded(CCTouch* touch, CCEvent* event) {
     CCRefPtr<CCMenu> holdMenu(this);
     CCRefPtr<CCMenuItem> item(m_pSelectedItem);
     m_pSelectedItem = nullptr;
-    if (!item) return;
+    if (item) releaseItem(item.get());
+}
+
+void CCMenu::releaseItem(CCMenuItem* item) {
     item->unselected();
     // An item hidden or disabled while it was held is not pressed.
     if (item->isVisible() && item->isEnabled()) item->activate();
+}
+
+bool CCMenu::acceptsPresses() const {
+    if (m_eState != kCCMenuStateWaiting || !m_bEnabled || !isRunning() || !isShownWithAncestors())
+        return false;
+    CCDirector* director = CCDirector::sharedDirector();
+    const CCScene* running = director->getRunningScene();
+    if (!running || running->isTransition() || !director->getTouchDispatcher()->isDispatchEvents())
+        return false;
+    const CCNode* root = this;
+    while (root->getParent()) root = root->getParent();
+    return root == running;
+}
+
+bool CCMenu::pressItem(CCMenuItem* item) {
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled() ||
+        !acceptsPresses())
+        return false;
+    CCRefPtr<CCMenu> holdMenu(this);
+    CCRefPtr<CCMenuItem> holdItem(item);
+    item->selected();
+    releaseItem(item);
+    return true;
 }
 
 void CCMenu::ccTouchCancelled(CCTouch* touch, CCEvent* event) {

@@ -68,9 +68,21 @@ public:
     // The enabled, visible item under a touch, topmost first; null when none.
     CCMenuItem* itemForTouch(CCTouch* touch);
 
+    // Whether the menu would claim a touch that began on one of its items now: enabled, not
+    // tracking a touch, shown with its ancestors, part of the running scene and no transition
+    // running.
+    bool acceptsPresses() const;
+    // Presses one of its items without a pointer (a key or a controller button), the way a
+    // touch begun and released on it does: selected, then unselected and activated. Refused
+    // (false) when the menu does not accept presses or the item is not its own, visible and
+    // enabled. The menu and the item live until the callback returns.
+    bool pressItem(CCMenuItem* item);
+
 protected:
     bool isShownWithAncestors() const;
     void dropTracking();
+    // The end of a press: the item is unselected and, still visible and enabled, activated.
+    static void releaseItem(CCMenuItem* item);
 
     bool m_bEnabled = true;
     tCCMenuState m_eState = kCCMenuStateWaiting;

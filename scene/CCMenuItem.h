@@ -7,6 +7,10 @@
 
 namespace cocos2d {
 
+// What an item means to the menus' focus (CCMenuFocus): the screen's main action, where the
+// focus goes first; or the page arrow that Page Up / Page Down and the shoulders press.
+enum class CCMenuItemRole { None, MainAction, PagePrevious, PageNext };
+
 class CCMenuItem : public CCNode {
 public:
     CCMenuItem() = default;
@@ -33,9 +37,13 @@ public:
     // The target is retained.
     void setTarget(CCObject* target, SEL_MenuHandler selector);
 
+    void setFocusRole(CCMenuItemRole role) { m_eFocusRole = role; }
+    CCMenuItemRole getFocusRole() const { return m_eFocusRole; }
+
 protected:
     bool m_bSelected = false;
     bool m_bEnabled = true;
+    CCMenuItemRole m_eFocusRole = CCMenuItemRole::None;
     CCObject* m_pListener = nullptr;
     SEL_MenuHandler m_pfnSelector = nullptr;
 };

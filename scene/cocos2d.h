@@ -49,6 +49,7 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCMenu.h"
 #include "scene/CCMenuItem.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCRenderTexture.h"
 #include "scene/CCTouch.h"
 #include "scene/CCTouchDispatcher.h"
