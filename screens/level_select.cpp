@@ -10,6 +10,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCMenu.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 #include "scene/CCTransition.h"
@@ -222,6 +223,7 @@ bool CLevelSelectScene::init() {
         static_cast<CCSprite*>(image)->setFlipX(true);
     m_nextArrow = makeButton("gui_s-btn1e", m_layout.nextPos, m_layout.arrowBox,
                              menu_selector(CLevelSelectScene::nextPage));
+    CCMenuFocus::setPageItems(m_prevArrow, m_nextArrow);
 
     CCSprite* counter = CreateListSprite("gui_s-stnum");
     area.Fit(counter, m_layout.starsBox[0], m_layout.starsBox[1]);
@@ -265,7 +267,7 @@ CCMenuItemSprite* CLevelSelectScene::makeButton(const char* sprite, const float*
     item->setEnabled(true);
     CCMenu* menu = CCMenu::create(item, nullptr);
     menu->setPosition(area.TopLeft(pos[0], pos[1]));
-    addChild(menu, 10);
+    m_content->addChild(menu, 10);
     return item;
 }
 
@@ -284,6 +286,8 @@ void CLevelSelectScene::buildGrid() {
         area.Fit(slot.item, m_layout.levelBox[0], m_layout.levelBox[1]);
         slot.item->setEnabled(true);
         slot.item->setTag(s + 1);
+        // The first unlocked level shown takes the focus first (locked ones are hidden).
+        CCMenuFocus::setMainAction(slot.item);
         CCMenu* menu = CCMenu::create(slot.item, nullptr);
         menu->setPosition(centre);
         m_content->addChild(menu, 10);
@@ -334,7 +338,7 @@ void CLevelSelectScene::buildVariantSwitch() {
         CCMenu* menu = CCMenu::create(item, nullptr);
         menu->setPosition(area.TopLeft(m_layout.variantPos[0] + v * m_layout.variantStep[0],
                                        m_layout.variantPos[1] + v * m_layout.variantStep[1]));
-        addChild(menu, 10);
+        m_content->addChild(menu, 10);
         m_variantItems[v] = item;
     }
 }

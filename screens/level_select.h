@@ -6,8 +6,10 @@
 // back button or key returns to the main menu. Choosing a level starts the game over it.
 //
 // Positions and sizes come from section "LevelSelect" of "interface" as fractions of the
-// visible area. One level select is open at a time (CLevelSelectScene::Open); a won level
-// refreshes it through LevelSelectResultRecorded.
+// visible area. Every button sits in one layer, which the menus' focus reaches with keys and
+// controllers: the first unlocked level shown is its main action, and Page Up / Page Down
+// (the shoulders) press the arrows. One level select is open at a time
+// (CLevelSelectScene::Open); a won level refreshes it through LevelSelectResultRecorded.
 #pragma once
 
 #include <cstdint>

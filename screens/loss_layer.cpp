@@ -138,6 +138,7 @@ bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
 
     const GameAction actions[kResultButtonsMax] = {help, retry, leave, nullptr};
     BuildResultPanel(file.get(), LossLook(), actions);
+    CCMenuFocus::setMainAction(m_buttons[1]);  // replay
     ShowButtonsAfterASecond();
     addChild(m_panel, kResultPanelZ);
     m_leaveAction = leave;

@@ -6,7 +6,9 @@
 #include "data/zcd_file.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
+#include "scene/CCLayer.h"
 #include "scene/CCMenu.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteBatchNode.h"
@@ -151,6 +153,10 @@ bool GameMenu::init(int32_t major, int32_t minor, int32_t build, int32_t revisio
     addChild(background, 0);
 
     buildLogo(area);
+    // Over the logo and the letters, as the buttons' menus were drawn when each stood alone.
+    m_buttons = CCLayer::create();
+    m_buttons->setPosition(CCPoint(0, 0));
+    addChild(m_buttons, 3);
     buildPlayButton(area);
     buildTitleLetters();
     buildSideButtons(area);
@@ -185,12 +191,13 @@ void GameMenu::buildPlayButton(const VisibleArea& area) {
     m_playImages[2]->setColor(ccc3(120, 120, 120));
     m_playItem = CCMenuItemSprite::create(m_playImages[0], m_playImages[1], m_playImages[2], this,
                                           menu_selector(GameMenu::play));
+    CCMenuFocus::setMainAction(m_playItem);
     CCMenu* menu = CCMenu::create(m_playItem, nullptr);
     menu->setAnchorPoint(CCPoint(0.5f, 0.5f));
     menu->setPosition(CCPoint(area.x + area.width / 2 + 100, area.y + 130));
     menu->setRotation(31.65f);
     menu->setScale(0.8f);
-    addChild(menu, 20);
+    m_buttons->addChild(menu, 20);
     menu->runAction(BackAndForth(CCSpawn::create(CCRotateBy::create(3, 2.2f, 2.2f),
                                                  CCMoveBy::create(3, CCPoint(0, -10)), nullptr),
                                  CCSpawn::create(CCRotateBy::create(3, -2.2f, -2.2f),
@@ -237,7 +244,7 @@ void GameMenu::buildSideButtons(const VisibleArea& area) {
         m_sideItems[i] = item;
         CCMenu* menu = CCMenu::create(item, nullptr);
         menu->setPosition(CCPoint(0, 0));
-        addChild(menu, 3);
+        m_buttons->addChild(menu, 3);
         CCSprite* frame = CreateListSprite("gui_g-btnlf");
         frame->setPosition(item->getPosition());
         m_logoBatch->addChild(frame, 2);
@@ -268,6 +275,7 @@ void GameMenu::cleanup() {
     CCScene::cleanup();
     detachInputDelegate();
     removeAllChildrenWithCleanup(true);
+    m_buttons = nullptr;
     m_logoBatch = m_titleBatch = nullptr;
     m_logo = nullptr;
     m_playItem = nullptr;

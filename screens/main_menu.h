@@ -5,7 +5,8 @@
 // touches while the menu is the running scene, and is made anew after every return.
 //
 // The layout is fixed in code; positions are design points on the visible area. At most one
-// menu exists at a time (GameMenu::Current).
+// menu exists at a time (GameMenu::Current). The buttons share one layer, which the menus'
+// focus reaches with keys and controllers; the play button is its main action.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "view/debug_overlay.h"
 
 namespace cocos2d {
+class CCLayer;
 class CCMenuItemSprite;
 class CCSprite;
 class CCSpriteBatchNode;
@@ -87,6 +89,7 @@ public:
     cocos2d::CCSprite* titleLetter(int index) const { return m_letters[index]; }
     cocos2d::CCSpriteBatchNode* titleBatch() const { return m_titleBatch; }
     cocos2d::CCSprite* logo() const { return m_logo; }
+    cocos2d::CCLayer* buttonLayer() const { return m_buttons; }
     const int32_t* version() const { return m_version; }
 
     static constexpr int kSideButtons = 5;
@@ -106,6 +109,7 @@ private:
 
     CGameMenuInputDelegate* m_inputDelegate = nullptr;  // a child while the menu is on screen
     int32_t m_version[4] = {};
+    cocos2d::CCLayer* m_buttons = nullptr;              // the menus of every button
     cocos2d::CCSpriteBatchNode* m_logoBatch = nullptr;  // batch A: logo and button frames
     cocos2d::CCSprite* m_logo = nullptr;
     cocos2d::CCSpriteBatchNode* m_titleBatch = nullptr;  // batch B: the title letters

@@ -47,5 +47,6 @@ bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave, 
     if (!file) return false;
     const GameAction actions[kResultButtonsMax] = {resume, retry, leave, help};
     addChild(BuildResultPanel(file.get(), PauseLook(), actions), kResultPanelZ);
+    CCMenuFocus::setMainAction(m_buttons[0]);  // resume
     return true;
 }

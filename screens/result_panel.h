@@ -13,6 +13,7 @@
 
 #include "game/game_dispatcher.h"
 #include "scene/CCLayer.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 
@@ -50,7 +51,8 @@ private:
 };
 
 // A layer showing a result panel. Button N calls action N; a null action disables its
-// button. With the keypad enabled, the back key calls the leave action.
+// button. With the keypad enabled, the back key calls the leave action. Over the game the
+// panel takes the menus' focus; each layer names its main action.
 class CResultPanelLayer : public cocos2d::CCLayer {
 public:
     void keyBackClicked() override;

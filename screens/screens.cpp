@@ -1,17 +1,31 @@
 #include "screens/screens.h"
 
 #include "game/game_level.h"
+#include "scene/CCDirector.h"
+#include "scene/CCMenuFocus.h"
 #include "screens/help_layer.h"
 #include "screens/level_intro_layer.h"
 #include "screens/level_select.h"
 #include "screens/loss_layer.h"
 #include "screens/pause_layer.h"
+#include "screens/screen_layout.h"
 #include "screens/win_layer.h"
 #include "view/game_scene.h"
 
 using cocos2d::CCLayer;
 
 namespace {
+
+// The focus ring's picture (assets/art/20-menu.art): its corners end 36 units in, and the
+// frame's inner edge lies 13 units inside the canvas, so a margin of 14 leaves the button
+// clear.
+cocos2d::CCFocusRingLook FocusRingLook() {
+    cocos2d::CCFocusRingLook look;
+    look.frame = ListSpriteFrame("gui_focus");
+    look.corner = 36;
+    look.margin = 14;
+    return look;
+}
 
 CCLayer* MakeIntro(uint16_t level, uint8_t variant) {
     const GameLevel* played = CurrentGameLevel();
@@ -42,4 +56,5 @@ void RegisterScreens() {
     makers.loss = MakeLoss;
     makers.resultRecorded = LevelSelectResultRecorded;
     SetGameSceneLayerMakers(makers);
+    cocos2d::CCDirector::sharedDirector()->getMenuFocus()->setRingSource(FocusRingLook);
 }

@@ -128,6 +128,9 @@ bool CWinGameLayer::init(const WinResult& result) {
     const GameAction actions[kResultButtonsMax] = {result.nextAction, result.retryAction,
                                                    result.exitAction, nullptr};
     BuildResultPanel(file.get(), WinLook(), actions);
+    // Next, or replay while next is disabled: the first of them the focus can reach.
+    CCMenuFocus::setMainAction(m_buttons[0]);
+    CCMenuFocus::setMainAction(m_buttons[1]);
     AddStars(result.starValues, starsAt);
     ShowButtonsAfterASecond();
     addChild(m_panel, kResultPanelZ);

@@ -71,8 +71,8 @@ protected:
     }
     // An item centred at (x, y) in a layer at the origin (menus there draw items in place).
     CCMenuItemSprite* item(int tag, float x, float y) {
-        CCMenuItemSprite* it = CCMenuItemSprite::create(Image(), Image(), presses,
-                                                        menu_selector(Presses::pressed));
+        CCMenuItemSprite* it =
+            CCMenuItemSprite::create(Image(), Image(), presses, menu_selector(Presses::pressed));
         it->setTag(tag);
         it->setPosition(CCPoint(x, y));
         return it;
@@ -110,9 +110,9 @@ TEST_F(MenuFocusTest, AStepGoesToTheNearestReachableItemThatWay) {
         uint8_t direction;
         int expected;  // the tag focused after the step (the first one: it stayed)
     };
-    const std::vector<Spot> grid = {{5, 200, 200}, {1, 100, 300}, {2, 200, 300}, {3, 300, 300},
-                                    {4, 100, 200}, {6, 300, 200}, {7, 100, 100}, {8, 200, 100},
-                                    {9, 300, 100}};
+    const std::vector<Spot> grid = {{5, 200, 200}, {1, 100, 300}, {2, 200, 300},
+                                    {3, 300, 300}, {4, 100, 200}, {6, 300, 200},
+                                    {7, 100, 100}, {8, 200, 100}, {9, 300, 100}};
     const Case cases[] = {
         {"grid right", grid, kRight, 6},
         {"grid left", grid, kLeft, 4},
@@ -120,11 +120,14 @@ TEST_F(MenuFocusTest, AStepGoesToTheNearestReachableItemThatWay) {
         {"grid down", grid, kDown, 8},
         {"grid diagonal", grid, kUp | kRight, 3},
         {"row: the next one, not the one beyond",
-         {{2, 200, 100}, {1, 100, 100}, {3, 300, 100}, {4, 400, 100}}, kRight, 3},
-        {"row: nothing above keeps the focus", {{2, 200, 100}, {1, 100, 100}, {3, 300, 100}},
-         kUp, 2},
-        {"last of a row keeps the focus", {{3, 300, 100}, {1, 100, 100}, {2, 200, 100}}, kRight,
+         {{2, 200, 100}, {1, 100, 100}, {3, 300, 100}, {4, 400, 100}},
+         kRight,
          3},
+        {"row: nothing above keeps the focus",
+         {{2, 200, 100}, {1, 100, 100}, {3, 300, 100}},
+         kUp,
+         2},
+        {"last of a row keeps the focus", {{3, 300, 100}, {1, 100, 100}, {2, 200, 100}}, kRight, 3},
         // (250, 160) is nearer, but lies across: the distance along the way counts less.
         {"along beats across", {{1, 100, 100}, {2, 250, 160}, {3, 300, 100}}, kRight, 3},
         // (180, 190) lies outside the 45-degree cone; the far one inside it wins.
@@ -132,11 +135,17 @@ TEST_F(MenuFocusTest, AStepGoesToTheNearestReachableItemThatWay) {
         {"beyond the cone when nothing is in it", {{1, 100, 100}, {2, 200, 300}}, kRight, 2},
         {"a gap is crossed", {{1, 100, 100}, {2, 600, 100}}, kRight, 2},
         {"disabled items are skipped",
-         {{1, 100, 100}, {2, 200, 100, false, true}, {3, 300, 100}}, kRight, 3},
-        {"hidden items are skipped", {{1, 100, 100}, {2, 200, 100, true}, {3, 300, 100}}, kRight,
+         {{1, 100, 100}, {2, 200, 100, false, true}, {3, 300, 100}},
+         kRight,
+         3},
+        {"hidden items are skipped",
+         {{1, 100, 100}, {2, 200, 100, true}, {3, 300, 100}},
+         kRight,
          3},
         {"only unreachable items that way",
-         {{1, 100, 100}, {2, 200, 100, true}, {3, 300, 100, false, true}}, kRight, 1},
+         {{1, 100, 100}, {2, 200, 100, true}, {3, 300, 100, false, true}},
+         kRight,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +185,8 @@ TEST_F(MenuFocusTest, ThePanelOnTopTakesTheFocusFromWhatLiesUnder) {
     panel->getParent()->setVisible(false);
     EXPECT_EQ(focusedTag(), 1) << "a hidden panel gives the focus back";
     panel->getParent()->setVisible(true);
-    for (CCObject* object : *panel->getChildren()) static_cast<CCMenuItem*>(object)->setEnabled(false);
+    for (CCObject* object : *panel->getChildren())
+        static_cast<CCMenuItem*>(object)->setEnabled(false);
     EXPECT_EQ(focusedTag(), 1) << "a panel without an enabled item takes nothing";
     screen->setEnabled(false);
     EXPECT_EQ(focusedTag(), -1) << "a disabled menu is out of reach";
@@ -246,8 +256,7 @@ TEST_F(MenuFocusTest, APressTakesTheGuardsOfATouch) {
          false},
         {"item hidden", [&] { target->setVisible(false); }, [&] { target->setVisible(true); },
          false},
-        {"menu disabled", [&] { menu->setEnabled(false); }, [&] { menu->setEnabled(true); },
-         false},
+        {"menu disabled", [&] { menu->setEnabled(false); }, [&] { menu->setEnabled(true); }, false},
         {"an ancestor hidden", [&] { menu->getParent()->setVisible(false); },
          [&] { menu->getParent()->setVisible(true); }, false},
         {"menu tracking a touch", [&] { Touches()->onTouchBegan(0, CCPoint(100, 100)); },
