@@ -9,6 +9,7 @@
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCScene.h"
 #include "scene/CCTexture2D.h"
 
@@ -27,6 +28,8 @@ void RenderTest::SetUp() {
     }
     view->setFrameCapture(true);
     CCDirector::sharedDirector()->setOpenGLView(view);
+    // Keys pressed in an earlier test would draw the menus' focus ring over this one's frames.
+    CCDirector::sharedDirector()->getMenuFocus()->hide();
     setFrame(800, 480);
 }
 

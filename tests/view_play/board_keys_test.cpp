@@ -181,6 +181,29 @@ TEST_F(BoardKeys, EscapePausesAndThePanelKeepsTheArrowsAndEnter) {
     EXPECT_TRUE(RingShownAt(0, 0));
 }
 
+TEST_F(BoardKeys, ThePausePanelTakesTheKeysAndEnterClosesAHelpPageOverIt) {
+    PlayWithEnter();
+    Key(platform::kVkEscape);
+    ASSERT_NE(Layer(kTagPause), nullptr);
+    Layers().helpPages = {kMission * 1000 + 1};
+    // The stand-in's buttons stand in a row: resume, replay, leave, help.
+    for (int step = 0; step < 3; ++step) Key(platform::kVkRight);
+    Key(platform::kVkReturn);
+    ASSERT_NE(Layer(kTagHelp), nullptr);
+    EXPECT_FALSE(Layer(kTagPause)->isVisible());
+    Frames(1);                 // the hidden panel's button loses the focus
+    Key(platform::kVkReturn);  // closes the page, as a tap does
+    EXPECT_EQ(Layer(kTagHelp), nullptr);
+    ASSERT_NE(Layer(kTagPause), nullptr);
+    EXPECT_TRUE(Layer(kTagPause)->isVisible());
+    Frames(1);
+    Key(platform::kVkReturn);  // the focus is on the panel's main action: resume
+    EXPECT_EQ(Layer(kTagPause), nullptr);
+    EXPECT_FALSE(State()->paused);
+    EXPECT_EQ(Level()->tapsUsed, 0);
+    EXPECT_EQ(Cursor(), "0,0");
+}
+
 TEST_F(BoardKeys, TheMouseHidesTheRingAndStillPlays) {
     PlayWithEnter();
     Key(platform::kVkRight);
