@@ -323,6 +323,60 @@ full_game() {
   quit_from_menu
 }
 
+# The same game with the keyboard alone (no mouse event at all): the first key shows the
+# focus ring on the play button, Enter plays and picks the first open level, Enter closes the
+# help page and the intro and taps the smile under the board cursor, the arrows walk the win
+# panel to its leave button, Escape closes the level select and the menu's close button ends
+# the game.
+keyboard_game() {
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  screenshot keyboard_menu
+  press Left  # nothing lies left of play: the ring shows on it
+  sleep 0.5
+  screenshot keyboard_focus_ring
+  press Return
+  wait_for_log "Showing CLevelSelectScene..."
+  sleep 1.5
+  screenshot keyboard_level_select
+  press Return  # the first open level
+  wait_for_log "Showing CGameScene... [DONE]"
+  sleep 3
+  for _ in 1 2 3 4; do
+    grep -qF "Destroying CBegGameLayer..." "$work/log" && break
+    press Return
+    sleep 1
+  done
+  wait_for_log "Destroying CBegGameLayer..."
+  press Right  # the board has one cell: the cursor stays, its ring shows
+  sleep 0.5
+  screenshot keyboard_board_cursor
+  press Return
+  wait_for_log ":: Creating winer game layer [DONE]"
+  sleep 2  # the panel's buttons come after a second
+  screenshot keyboard_won
+  press Left Left  # next level, replay, leave: from right to left
+  press Return
+  wait_for_log "Closing CGameScene... [DONE]"
+  sleep 1.5
+  press Escape
+  wait_for_log "Closing CLevelSelectScene... [END]"
+  sleep 1.5
+  # From play to the column of side buttons, and down to its lowest: close.
+  press Right Down Down Down Down Down
+  screenshot keyboard_close
+  press Return
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing with Enter"
+
+  local profile="$XDG_DATA_HOME/Gleamix/profile.zsp"
+  "$build/zsp" dump "$profile" >"$work/profile.txt" || fail "the saved profile does not load"
+  grep -qE "level +1: .*completed=yes +won: a=no b=yes" "$work/profile.txt" ||
+    fail "level 1 is not recorded as won: $(cat "$work/profile.txt")"
+}
+
 # ---------------------------------------------------------------- faults
 
 # A full disk while the menu saves the profile: the save fails with its log line, the game
