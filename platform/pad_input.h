@@ -20,6 +20,8 @@ namespace platform {
 // Log lines of the controllers (printf formats: the controller's name).
 constexpr const char kPadAddedLog[] = "zorvane: game controller added: %s";
 constexpr const char kPadRemovedLog[] = "zorvane: game controller removed: %s";
+// The mappings file: how many mappings, the path.
+constexpr const char kPadMappingsLog[] = "zorvane: %d controller mappings from %s";
 
 enum class PadAxis { LeftX, LeftY, RightX, RightY };
 enum class PadDPad { Up, Down, Left, Right };

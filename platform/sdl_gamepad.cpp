@@ -96,31 +96,6 @@ Event PadEvent(EventType type, SDL_JoystickID id) {
     return e;
 }
 
-// The database beside the game, read within a size limit and handed to SDL from memory.
-void LoadMappingFile() {
-    const std::string path = WorkingDirectory() + kMappingFile;
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    switch (ReadRegularFile(path, kMappingFileLimit, &bytes, &reason)) {
-        case FileRead::Missing:
-            LogPrint("zorvane: no %s: SDL's own controller mappings only", kMappingFile);
-            return;
-        case FileRead::Refused:
-            LogPrint("zorvane: Warning: %s not read: %s", path.c_str(), reason.c_str());
-            return;
-        case FileRead::Ok:
-            break;
-    }
-    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    const int added = memory ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -1;
-    if (added < 0)
-        LogPrint("zorvane: Warning: %s not read: %s", path.c_str(), SDL_GetError());
-    else if (added == 0)
-        LogPrint("zorvane: Warning: no controller mappings for this system in %s", path.c_str());
-    else
-        LogPrint("zorvane: %d controller mappings from %s", added, path.c_str());
-}
-
 bool OpenController(int deviceIndex, std::deque<Event>* out) {
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
@@ -176,6 +151,35 @@ bool TranslateControl(const SDL_Event& in, std::deque<Event>* out) {
 
 }  // namespace
 
+bool AddPadMappings(const std::string& path) {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return false;
+    // read within a size limit, so a device or a huge file is refused, and handed over in memory
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    switch (ReadRegularFile(path, kMappingFileLimit, &bytes, &reason)) {
+        case FileRead::Missing:
+            LogPrint("zorvane: no %s: SDL's own controller mappings only", path.c_str());
+            return false;
+        case FileRead::Refused:
+            LogPrint("zorvane: Warning: %s not read: %s", path.c_str(), reason.c_str());
+            return false;
+        case FileRead::Ok:
+            break;
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    const int added = memory ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -1;
+    if (added < 0) {
+        LogPrint("zorvane: Warning: %s not read: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    if (added == 0) {
+        LogPrint("zorvane: Warning: no controller mappings for this system in %s", path.c_str());
+        return false;
+    }
+    LogPrint(kPadMappingsLog, added, path.c_str());
+    return true;
+}
+
 void StartGamepads() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -183,7 +187,7 @@ void StartGamepads() {
         return;
     }
     // controllers present now are announced by SDL as added, the first time events are read
-    LoadMappingFile();
+    AddPadMappings(WorkingDirectory() + kMappingFile);
 }
 
 bool TranslatePadEvent(const SDL_Event& in, std::deque<Event>* out) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,4 +197,53 @@ TEST_F(VirtualPad, TheRightStickAimsInSectorsAndBackToTheCentre) {
         const std::vector<Event> back = Until([](const Event& e) { return IsAim(e, 0, 0); });
         for (const Event& e : back) EXPECT_EQ(e.type, EventType::PadAim) << c.x << "," << c.y;
     }
+}
+
+namespace {
+
+// A mapping line in SDL's format for a made-up controller of this system or another.
+std::string MappingLine(const char* guid, const char* platform) {
+    return std::string(guid) +
+           ",Made-up pad,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,leftshoulder:b4,"
+           "rightshoulder:b5,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,"
+           "rightx:a3,righty:a4,platform:" +
+           platform + ",\n";
+}
+
+}  // namespace
+
+TEST_F(VirtualPad, AMappingsFileAddsWhatItHoldsForThisSystem) {
+    char pattern[] = "/tmp/gleamix-pad-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const struct {
+        const char* what;
+        const char* name;     // in the folder
+        std::string content;  // none for a missing file
+        bool added;
+        std::string line;  // the start of the line logged
+    } cases[] = {
+        {"missing", "none.txt", "", false, "zorvane: no " + folder + "/none.txt"},
+        {"a folder", "sub", "", false, "zorvane: Warning: " + folder + "/sub not read: "},
+        {"not mappings", "junk.txt", "\x01\x02 not a mapping\n,,,\n", false,
+         "zorvane: Warning: no controller mappings for this system in " + folder + "/junk.txt"},
+        {"only another system's", "windows.txt",
+         MappingLine("03000000de0a0000ad0b000000000000", "Windows"), false,
+         "zorvane: Warning: no controller mappings for this system in "},
+        {"two of this system among others", "db.txt",
+         "# comment\n" + MappingLine("03000000de0a0000ad0b000001000000", "Linux") +
+             MappingLine("03000000de0a0000ad0b000002000000", "Mac OS X") +
+             MappingLine("03000000de0a0000ad0b000003000000", "Linux"),
+         true, "zorvane: 2 controller mappings from " + folder + "/db.txt"},
+    };
+    std::system(("mkdir '" + folder + "/sub'").c_str());
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+        LogLines().clear();
+        EXPECT_EQ(platform::AddPadMappings(path), c.added) << c.what;
+        ASSERT_EQ(LogLines().size(), 1u) << c.what;
+        EXPECT_EQ(LogLines()[0].rfind(c.line, 0), 0u) << c.what << ": " << LogLines()[0];
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
