@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -109,6 +110,11 @@ void PushKeyEvent(EventType type, int virtualKey);
 void PushQuitEvent();
 // Typed text (UTF-8, at most 31 bytes) as the window system delivers it.
 void PushTextInput(const char* utf8);
+
+// Adds the controller mappings of a file in SDL's "gamecontrollerdb.txt" format (at start the
+// game reads the one in its folder). False, with a log line, when the file is missing, cannot
+// be read, or holds no mapping for this system; false and silent before the window exists.
+bool AddPadMappings(const std::string& path);
 
 // A virtual game controller for tests: attached through SDL's virtual joystick, so it is
 // seen exactly as a real one (added event, mapping, state). Returns false (logged) when SDL

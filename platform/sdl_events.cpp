@@ -1,5 +1,6 @@
 // SDL events translated into the game's events: virtual-key codes, the left mouse button,
-// fingers in client pixels, window state changes and typed characters.
+// fingers in client pixels, window state changes, typed characters, and game controllers
+// (through sdl_gamepad.cpp, whose held directions repeat once SDL's queue is drained).
 #include <SDL.h>
 
 #include <cstring>
@@ -13,7 +14,7 @@ namespace platform {
 namespace {
 
 KeyHook g_keyHook = nullptr;
-std::deque<Event> g_pending;  // characters of one text event beyond the first
+std::deque<Event> g_pending;  // characters of one text event beyond the first; pad events
 
 int VirtualKeyForKeycode(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return kVkA + (code - SDLK_a);
@@ -169,6 +170,7 @@ bool Translate(const SDL_Event& in, Event* out) {
             FingerToClient(in.tfinger, &e);
             break;
         default:
+            TranslatePadEvent(in, &g_pending);
             return false;
     }
     *out = e;
@@ -187,7 +189,13 @@ bool PollEvent(Event* event) {
         }
         if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
         SDL_Event in;
-        if (!SDL_PollEvent(&in)) return false;
+        if (!SDL_PollEvent(&in)) {
+            // repeats come after every change SDL has queued, so a released direction
+            // never repeats once more
+            QueuePadRepeats(SDL_GetTicks(), &g_pending);
+            if (g_pending.empty()) return false;
+            continue;
+        }
         Event e;
         if (!Translate(in, &e)) continue;
         if ((e.type == EventType::KeyDown || e.type == EventType::KeyUp) && g_keyHook) g_keyHook(e);

@@ -28,7 +28,8 @@ WindowState& State() {
 }
 
 // Debian's GLEW loads through GLX, so the x11 driver is asked for first (XWayland serves
-// Wayland desktops); whatever SDL would choose itself comes second.
+// Wayland desktops); whatever SDL would choose itself comes second. Game controllers start
+// with the video.
 bool StartVideo() {
     WindowState& s = State();
     if (s.videoStarted) return true;
@@ -37,15 +38,12 @@ bool StartVideo() {
         return false;
     }
     const char* forced = std::getenv("SDL_VIDEODRIVER");
-    if (!forced && SDL_VideoInit("x11") == 0) {
-        s.videoStarted = true;
-        return true;
-    }
-    if (SDL_VideoInit(nullptr) != 0) {
+    if ((forced || SDL_VideoInit("x11") != 0) && SDL_VideoInit(nullptr) != 0) {
         LogPrint("zorvane: Error: no video display: %s", SDL_GetError());
         return false;
     }
     s.videoStarted = true;
+    StartGamepads();
     return true;
 }
 

@@ -589,14 +589,21 @@ protected:
             f.pauses, f.helpPages, f.menuReturns);
         std::printf("soak: %ld frames of %.0f ms, %.0f s of game time played, %.1f s wall time\n",
                     f.frames, kFrameStep * 1000.0, f.gameSeconds, wall);
-        std::printf(
-            "soak: resident memory %.1f MB after %d levels of warm-up, %.1f MB now: growth "
-            "%+.2f MB\n",
-            f.warmRss / kMegabyte, f.warmLevels, rss / kMegabyte,
-            (double(rss) - double(f.warmRss)) / kMegabyte);
-        std::printf("soak: heap in use %.1f MB after the warm-up, %.1f MB now; %u textures\n",
-                    f.warmHeap / kMegabyte, heap / kMegabyte,
-                    CCTextureCache::sharedTextureCache()->count());
+        if (f.warmRss == 0) {
+            // a progress line during the warm-up: nothing to compare with yet
+            std::printf("soak: resident memory %.1f MB, heap in use %.1f MB: warm-up (%d levels) "
+                        "not over\n",
+                        rss / kMegabyte, heap / kMegabyte, f.warmLevels);
+        } else {
+            std::printf(
+                "soak: resident memory %.1f MB after %d levels of warm-up, %.1f MB now: growth "
+                "%+.2f MB\n",
+                f.warmRss / kMegabyte, f.warmLevels, rss / kMegabyte,
+                (double(rss) - double(f.warmRss)) / kMegabyte);
+            std::printf("soak: heap in use %.1f MB after the warm-up, %.1f MB now; %u textures\n",
+                        f.warmHeap / kMegabyte, heap / kMegabyte,
+                        CCTextureCache::sharedTextureCache()->count());
+        }
         std::printf("soak: GL errors %d, faults %zu\n", f.glErrors, m_faults.size());
         std::fflush(stdout);
     }
