@@ -225,8 +225,8 @@ TEST_F(UiRenderTest, ShiftF1AndShiftF2FromTheWindowReachKeypadLayers) {
     key(platform::kVkF1, true);
     key(platform::kVkF1 + 1, true);
     key(platform::kVkF1, false);  // F1 alone is no back key
-    key(platform::kVkEscape, true);
-    EXPECT_EQ(layer->keys, "back menu ");
+    key(platform::kVkEscape, true);  // outside a game, Escape is the back key of the menus
+    EXPECT_EQ(layer->keys, "back menu back ");
 }
 
 TEST_F(UiRenderTest, DemoMenuSwitchesScenesWithEachTransition) {
