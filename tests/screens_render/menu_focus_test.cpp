@@ -1,10 +1,12 @@
 // The screens played with keys and a controller in a real window: the focus ring drawn around
 // the main menu's play button from the first press on, Enter opening the level select, the
-// level select's buttons within reach and its page keys pressing only an enabled arrow.
+// level select's buttons within reach and its page keys pressing only an enabled arrow, and
+// the same screens with the virtual pad alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,12 @@
 #include "scene/CCMenuItem.h"
 #include "scene/CCScene.h"
 #include "screens/level_select.h"
+#include "screens/loss_layer.h"
 #include "screens/main_menu.h"
+#include "screens/pause_layer.h"
 #include "screens/screens.h"
+#include "screens/win_layer.h"
+#include "screens_render/layer_support.h"
 #include "screens_render/screen_support.h"
 
 using namespace cocos2d;
@@ -217,6 +223,89 @@ TEST_F(MenuFocusScreens, PageKeysAndShouldersPressOnlyAnEnabledArrow) {
     }
     EXPECT_EQ(Running(), select);
     EXPECT_TRUE(CCMenuFocusIsShown());
+}
+
+class PanelFocus : public layer_test::LayerTest {};
+
+TEST_F(PanelFocus, EachPanelNamesItsMainAction) {
+    using namespace layer_test;
+    WinResult withNext, withoutNext;
+    for (WinResult* result : {&withNext, &withoutNext}) {
+        result->starValues[0] = 1;
+        result->retryAction = Retry;
+        result->exitAction = Leave;
+    }
+    withNext.nextAction = Next;
+    const struct {
+        const char* what;
+        std::function<CResultPanelLayer*()> make;
+        unsigned button;
+    } panels[] = {
+        {"pause: resume", [] { return CPausingLayer::create(Resume, Retry, Leave, Help); }, 0},
+        {"win: next", [&] { return CWinGameLayer::create(withNext); }, 0},
+        {"win without a next level: replay", [&] { return CWinGameLayer::create(withoutNext); },
+         1},
+        {"loss: replay", [] { return CLosGameLayer::create(Help, Retry, Leave); }, 1},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.what);
+        CResultPanelLayer* layer = panel.make();
+        ASSERT_NE(layer, nullptr);
+        Show(layer);
+        Frames(40);  // the win and loss buttons come after a second
+        EXPECT_EQ(CCDirector::sharedDirector()->getMenuFocus()->focusedItem(),
+                  layer->Button(panel.button));
+        shown->removeFromParent();
+        Frames(1);
+    }
+}
+
+// The virtual pad attached through SDL: its changes reach the view as a real pad's do.
+class MenuFocusPad : public MenuFocusScreens {
+protected:
+    void SetUp() override {
+        MenuFocusScreens::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(platform::AttachVirtualPad());
+        view->pollEvents();  // the pad is added
+    }
+    void TearDown() override {
+        platform::DetachVirtualPad();
+        if (view) view->pollEvents();
+        MenuFocusScreens::TearDown();
+    }
+    void Press(platform::PadButton button) {
+        platform::SetVirtualPadButton(button, true);
+        view->pollEvents();
+        platform::SetVirtualPadButton(button, false);
+        view->pollEvents();
+    }
+    void DPad(int x, int y) {
+        platform::SetVirtualPadDPad(x, y);
+        view->pollEvents();
+        platform::SetVirtualPadDPad(0, 0);
+        view->pollEvents();
+    }
+};
+
+TEST_F(MenuFocusPad, TheMenuAndTheLevelSelectWithAControllerAlone) {
+    GameMenu* menu = StartMenu();
+    ASSERT_NE(menu, nullptr);
+    DPad(1, 0);
+    EXPECT_TRUE(CCMenuFocusIsShown());
+    EXPECT_NE(Focus()->focusedItem(), menu->playItem()) << "over to the side buttons";
+    DPad(-1, 0);
+    EXPECT_EQ(Focus()->focusedItem(), menu->playItem()) << "and back to play";
+    Press(platform::PadButton::A);
+    Frames(int(kTransition * 30) + 2);
+    CLevelSelectScene* select = CLevelSelectScene::Open();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(Running(), select);
+    Press(platform::PadButton::RightShoulder);
+    EXPECT_EQ(select->Page(), 2);
+    Press(platform::PadButton::B);
+    Frames(int(kTransition * 30) + 2);
+    EXPECT_EQ(Running(), menu);
 }
 
 }  // namespace
