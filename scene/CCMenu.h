@@ -69,8 +69,8 @@ public:
     CCMenuItem* itemForTouch(CCTouch* touch);
 
     // Whether the menu would claim a touch that began on one of its items now: enabled, not
-    // tracking a touch, shown with its ancestors, part of the running scene and no transition
-    // running.
+    // tracking a touch, shown with its ancestors, part of the running scene, touches being
+    // dispatched and no transition running.
     bool acceptsPresses() const;
     // Presses one of its items without a pointer (a key or a controller button), the way a
     // touch begun and released on it does: selected, then unselected and activated. Refused

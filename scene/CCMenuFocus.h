@@ -18,6 +18,7 @@
 //   Back      the back key (the keypad dispatcher's kTypeBackClicked, as Shift+F1);
 //   PagePrevious / PageNext  press the screen's item of that role (CCMenuItemRole), only
 //             while it could be pressed.
+// A held direction steps again as it repeats; a held key presses once.
 // The focus holds a retained reference to its item and goes to the screen's main action
 // (the first reachable item of that role, else the first reachable item) when its item is
 // hidden, disabled or removed, or another scene runs. The ring around the focused item is
