@@ -69,7 +69,8 @@ bool CloseHelpOverPanel(const platform::Event& event) {
     if (!scene || scene->IsDisposed() || !scene->State() || !scene->State()->help) return false;
     const InputAction action = InputActionOf(event, InputContext::Game);
     if (action.command != InputCommand::Activate) return false;
-    if (!action.repeat && GameSceneEntered() && GameInputGuard()) {
+    // The touch takes the input guard itself.
+    if (!action.repeat && GameSceneEntered() && scene->Level()) {
         const CCPoint belowTheBoard(scene->Level()->boardLeft, -10000);
         SendBoardTouch(belowTheBoard, belowTheBoard);
     }
