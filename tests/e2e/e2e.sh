@@ -323,6 +323,22 @@ full_game() {
   quit_from_menu
 }
 
+# press_until TEXT KEY...: presses the keys until the game's log says the text (a key sent
+# while a transition runs does nothing: try again, three times).
+press_until() {
+  local text=$1
+  shift
+  for _ in 1 2 3; do
+    grep -qF -- "$text" "$work/log" && return 0
+    press "$@"
+    for _ in $(seq 30); do
+      grep -qF -- "$text" "$work/log" && return 0
+      sleep 0.1
+    done
+  done
+  wait_for_log "$text"
+}
+
 # The same game with the keyboard alone (no mouse event at all): the first key shows the
 # focus ring on the play button, Enter plays and picks the first open level, Enter closes the
 # help page and the intro and taps the smile under the board cursor, the arrows walk the win
@@ -337,11 +353,10 @@ keyboard_game() {
   press Left  # nothing lies left of play: the ring shows on it
   sleep 0.5
   screenshot keyboard_focus_ring
-  press Return
-  wait_for_log "Showing CLevelSelectScene..."
+  press_until "Showing CLevelSelectScene..." Return
   sleep 1.5
   screenshot keyboard_level_select
-  press Return  # the first open level
+  press_until "Showing CGameScene... [START]" Return  # the first open level
   wait_for_log "Showing CGameScene... [DONE]"
   sleep 3
   for _ in 1 2 3 4; do
@@ -353,21 +368,26 @@ keyboard_game() {
   press Right  # the board has one cell: the cursor stays, its ring shows
   sleep 0.5
   screenshot keyboard_board_cursor
-  press Return
+  # (an intro that ended by itself just before the last Enter let that one tap already)
+  grep -qF ":: Creating winer game layer [DONE]" "$work/log" || press Return
   wait_for_log ":: Creating winer game layer [DONE]"
   sleep 2  # the panel's buttons come after a second
   screenshot keyboard_won
-  press Left Left  # next level, replay, leave: from right to left
-  press Return
-  wait_for_log "Closing CGameScene... [DONE]"
+  press_until "Closing CGameScene... [DONE]" Left Left Return  # from next past replay to leave
   sleep 1.5
-  press Escape
-  wait_for_log "Closing CLevelSelectScene... [END]"
+  press_until "Closing CLevelSelectScene... [END]" Escape
   sleep 1.5
   # From play to the column of side buttons, and down to its lowest: close.
   press Right Down Down Down Down Down
   screenshot keyboard_close
-  press Return
+  for _ in 1 2 3; do
+    press Return
+    for _ in $(seq 50); do
+      kill -0 "$game_pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+    press Right Down Down Down Down Down
+  done
   wait_for_exit
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing with Enter"
 
