@@ -76,7 +76,7 @@ class FocusRing : public CCNode {
 public:
     static FocusRing* create(const CCFocusRingLook& look) {
         auto* ring = new FocusRing();
-        if (!ring->init(look)) {
+        if (!ring->initWithLook(look)) {
             delete ring;
             return nullptr;
         }
@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    bool init(const CCFocusRingLook& look) {
+    bool initWithLook(const CCFocusRingLook& look) {
         if (!CCNode::init() || !look.frame || !look.frame->getTexture() || look.frame->isRotated())
             return false;
         m_source = look.frame->getRect();
