@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/profile.h"
@@ -19,6 +20,7 @@
 #include "screens/level_select.h"
 #include "screens/main_menu.h"
 #include "screens/screens.h"
+#include "support/virtual_pad.h"
 
 using namespace cocos2d;
 
@@ -37,16 +39,12 @@ protected:
         RegisterScreens();
         CCDirector::sharedDirector()->getMenuFocus()->hide();
         if (GetParam() == Hands::Pad) {
-            ASSERT_TRUE(platform::AttachVirtualPad());
-            padAttached = true;
-            view->pollEvents();  // the pad is added
+            pad.emplace(view);
+            ASSERT_TRUE(pad->attached());
         }
     }
     void TearDown() override {
-        if (padAttached) {
-            platform::DetachVirtualPad();
-            view->pollEvents();
-        }
+        pad.reset();
         CCDirector::sharedDirector()->getMenuFocus()->hide();
         PlayTest::TearDown();
     }
@@ -68,28 +66,16 @@ protected:
         }
         switch (ask) {
             case Ask::Activate:
-                return PadPress(platform::PadButton::A);
+                return pad->Press(platform::PadButton::A);
             case Ask::Right:
-                return DPad(1);
+                return pad->DPad(1, 0);
             case Ask::Left:
-                return DPad(-1);
+                return pad->DPad(-1, 0);
             case Ask::Pause:
-                return PadPress(platform::PadButton::Start);
+                return pad->Press(platform::PadButton::Start);
             case Ask::Leave:
-                return PadPress(platform::PadButton::Back);
+                return pad->Press(platform::PadButton::Back);
         }
-    }
-    void PadPress(platform::PadButton button) {
-        platform::SetVirtualPadButton(button, true);
-        view->pollEvents();
-        platform::SetVirtualPadButton(button, false);
-        view->pollEvents();
-    }
-    void DPad(int x) {
-        platform::SetVirtualPadDPad(x, 0);
-        view->pollEvents();
-        platform::SetVirtualPadDPad(0, 0);
-        view->pollEvents();
     }
 
     // Steps frames of 50 ms until the condition holds (false after 5 s of game time).
@@ -108,7 +94,7 @@ protected:
         return std::string("whole_game_") + (GetParam() == Hands::Keys ? "keys_" : "pad_") + what;
     }
 
-    bool padAttached = false;
+    std::optional<VirtualPad> pad;
 };
 
 TEST_P(WholeGameTest, FromTheMainMenuToAWinAndBackWithoutAPointer) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "screens/win_layer.h"
 #include "screens_render/layer_support.h"
 #include "screens_render/screen_support.h"
+#include "support/virtual_pad.h"
 
 using namespace cocos2d;
 using screen_test::ScreenTest;
@@ -266,44 +268,33 @@ protected:
     void SetUp() override {
         MenuFocusScreens::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(platform::AttachVirtualPad());
-        view->pollEvents();  // the pad is added
+        pad.emplace(view);
+        ASSERT_TRUE(pad->attached());
     }
     void TearDown() override {
-        platform::DetachVirtualPad();
-        if (view) view->pollEvents();
+        pad.reset();
         MenuFocusScreens::TearDown();
     }
-    void Press(platform::PadButton button) {
-        platform::SetVirtualPadButton(button, true);
-        view->pollEvents();
-        platform::SetVirtualPadButton(button, false);
-        view->pollEvents();
-    }
-    void DPad(int x, int y) {
-        platform::SetVirtualPadDPad(x, y);
-        view->pollEvents();
-        platform::SetVirtualPadDPad(0, 0);
-        view->pollEvents();
-    }
+
+    std::optional<VirtualPad> pad;
 };
 
 TEST_F(MenuFocusPad, TheMenuAndTheLevelSelectWithAControllerAlone) {
     GameMenu* menu = StartMenu();
     ASSERT_NE(menu, nullptr);
-    DPad(1, 0);
+    pad->DPad(1, 0);
     EXPECT_TRUE(CCMenuFocusIsShown());
     EXPECT_NE(Focus()->focusedItem(), menu->playItem()) << "over to the side buttons";
-    DPad(-1, 0);
+    pad->DPad(-1, 0);
     EXPECT_EQ(Focus()->focusedItem(), menu->playItem()) << "and back to play";
-    Press(platform::PadButton::A);
+    pad->Press(platform::PadButton::A);
     Frames(int(kTransition * 30) + 2);
     CLevelSelectScene* select = CLevelSelectScene::Open();
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(Running(), select);
-    Press(platform::PadButton::RightShoulder);
+    pad->Press(platform::PadButton::RightShoulder);
     EXPECT_EQ(select->Page(), 2);
-    Press(platform::PadButton::B);
+    pad->Press(platform::PadButton::B);
     Frames(int(kTransition * 30) + 2);
     EXPECT_EQ(Running(), menu);
 }

@@ -2,8 +2,11 @@
 // its events read by the view as the game reads them, every frame's input from PollEvent.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/board_objects.h"
 #include "play_support.h"
+#include "support/virtual_pad.h"
 
 using namespace playtest;
 
@@ -16,35 +19,20 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(platform::AttachVirtualPad());
-        view->pollEvents();  // the pad is added
+        pad.emplace(view);
+        ASSERT_TRUE(pad->attached());
     }
     void TearDown() override {
-        platform::DetachVirtualPad();
-        if (view) view->pollEvents();
+        pad.reset();
         PlayTest::TearDown();
-    }
-    // A button pressed and let go; the view reads each change as the game's loop would.
-    void Press(platform::PadButton button) {
-        Hold(button, true);
-        Hold(button, false);
-    }
-    void Hold(platform::PadButton button, bool down) {
-        platform::SetVirtualPadButton(button, down);
-        view->pollEvents();
-    }
-    // A D-pad direction pressed and let go.
-    void DPad(int x, int y) {
-        platform::SetVirtualPadDPad(x, y);
-        view->pollEvents();
-        platform::SetVirtualPadDPad(0, 0);
-        view->pollEvents();
     }
     std::string Cursor() const {
         const BoardCursor& cursor = State()->cursor;
         return std::to_string(cursor.Column()) + "," + std::to_string(cursor.Row());
     }
     CSmile* Turnable() const { return static_cast<CSmile*>(Level()->At(2, 3)); }
+
+    std::optional<VirtualPad> pad;
 };
 
 }  // namespace
@@ -52,18 +40,18 @@ protected:
 TEST_F(BoardPad, TheDPadMovesAChearsXTurnsAndStartPauses) {
     StartLevel(1);
     ASSERT_NE(Layer(kTagIntro), nullptr);
-    Press(platform::PadButton::A);  // the intro goes, play starts
+    pad->Press(platform::PadButton::A);  // the intro goes, play starts
     ASSERT_EQ(Layer(kTagIntro), nullptr);
     ASSERT_FALSE(State()->paused);
 
     // The board: a smile at (0, 0), a star holder at (5, 0), a smile at (2, 3).
-    DPad(1, 0);
+    pad->DPad(1, 0);
     EXPECT_EQ(Cursor(), "5,0");
-    DPad(0, 1);
+    pad->DPad(0, 1);
     ASSERT_EQ(Cursor(), "2,3");
 
     const int mood = Turnable()->Mood();
-    Press(platform::PadButton::A);
+    pad->Press(platform::PadButton::A);
     EXPECT_EQ(Turnable()->Mood(), mood + 1);
     EXPECT_EQ(Level()->tapsUsed, 1);
     EXPECT_EQ(Layer(kTagWin), nullptr);
@@ -71,18 +59,18 @@ TEST_F(BoardPad, TheDPadMovesAChearsXTurnsAndStartPauses) {
     // X held with a direction turns the smile under the cursor, after the turn's window.
     ASSERT_EQ(Turnable()->Gaze(), kDirLeft);
     const int turns = Level()->turnsUsed;
-    Hold(platform::PadButton::X, true);
-    DPad(1, 0);
-    Hold(platform::PadButton::X, false);
+    pad->Hold(platform::PadButton::X, true);
+    pad->DPad(1, 0);
+    pad->Hold(platform::PadButton::X, false);
     Frames(9, kFrame);
     EXPECT_EQ(Turnable()->Gaze(), kDirRight);
     EXPECT_EQ(Level()->turnsUsed, turns + 1);
     EXPECT_EQ(Cursor(), "2,3");  // a turn, not a move
 
-    Press(platform::PadButton::Start);
+    pad->Press(platform::PadButton::Start);
     ASSERT_NE(Layer(kTagPause), nullptr);
     EXPECT_TRUE(State()->paused);
-    Press(platform::PadButton::Start);
+    pad->Press(platform::PadButton::Start);
     EXPECT_EQ(Layer(kTagPause), nullptr);
     EXPECT_FALSE(State()->paused);
 }
