@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input_support.h"
+#include "menu_support.h"
 #include "scene/CCMenu.h"
 #include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"
@@ -14,30 +15,6 @@
 
 namespace scenetest {
 namespace {
-
-using Log = std::vector<std::string>;
-
-class Presses : public CCObject {
-public:
-    explicit Presses(Log* log) : m_log(log) {}
-    void pressed(CCObject* sender) {
-        m_log->push_back("pressed:" + std::to_string(static_cast<CCNode*>(sender)->getTag()));
-        if (then) then();
-    }
-    std::function<void()> then;
-
-private:
-    Log* m_log;
-};
-
-class CountedItem : public CCMenuItemSprite {
-public:
-    explicit CountedItem(Log* log) : m_log(log) {}
-    ~CountedItem() override { m_log->push_back("item destroyed"); }
-
-private:
-    Log* m_log;
-};
 
 CCNode* Image() {
     CCNode* node = CCNode::create();
@@ -293,7 +270,7 @@ TEST_F(MenuFocusTest, ActivatePressesTheFocusedItemThroughACallbackThatEndsItsSc
     CCMenuItemSprite* main = item(1, 100, 100);
     CCMenuFocus::setMainAction(main);
     addLayer({main, item(2, 200, 100)});
-    presses->then = [&] {
+    presses->then = [&](CCMenuItem*) {
         scene->removeAllChildrenWithCleanup(true);
         director->replaceScene(CCScene::create());
         log.push_back("callback done");

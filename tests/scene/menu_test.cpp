@@ -5,38 +5,13 @@
 #include <functional>
 
 #include "input_support.h"
+#include "menu_support.h"
 #include "scene/CCMenu.h"
 #include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 
 namespace scenetest {
 namespace {
-
-using Log = std::vector<std::string>;
-
-// The target of the items' callbacks.
-class Presses : public CCObject {
-public:
-    explicit Presses(Log* log) : m_log(log) {}
-    void pressed(CCObject* sender) {
-        m_log->push_back("pressed:" + std::to_string(static_cast<CCNode*>(sender)->getTag()));
-        if (then) then(static_cast<CCMenuItem*>(sender));
-    }
-    std::function<void(CCMenuItem*)> then;
-
-private:
-    Log* m_log;
-};
-
-// An item that reports its destruction.
-class CountedItem : public CCMenuItemSprite {
-public:
-    explicit CountedItem(Log* log) : m_log(log) {}
-    ~CountedItem() override { m_log->push_back("item destroyed"); }
-
-private:
-    Log* m_log;
-};
 
 CCNode* Image(float w, float h) {
     CCNode* node = CCNode::create();
