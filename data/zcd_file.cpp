@@ -22,12 +22,15 @@ bool IsAsciiAlnum(unsigned char c) {
 bool IsKeyNameByte(unsigned char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
 char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// Key names are lower-cased in place as they are checked: one lookup per byte does both.
+// Key names are lower-cased in place as they are checked: one lookup per byte does both, and
+// also finds the name's end.
+constexpr char kKeyNameEnd = 1;  // ":" or the zero byte of a cut made on a past pass
 struct KeyNameBytes {
-    char lower[256];  // the lower-case byte, or 0 for a byte a key name may not hold
+    char lower[256];  // the lower-case byte, kKeyNameEnd, or 0 for a byte a name may not hold
     KeyNameBytes() {
         for (int c = 0; c < 256; ++c)
             lower[c] = IsKeyNameByte(uint8_t(c)) ? ToLowerAscii(char(c)) : 0;
+        lower[uint8_t(':')] = lower[0] = kKeyNameEnd;
     }
 };
 const KeyNameBytes kKeyNameBytes;
@@ -75,8 +78,14 @@ long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, N
         switch (kByteClasses.outside[c]) {
             case kKeep: {
                 // Most of a file is kept as it stands: copy whole runs at once.
+                const uint8_t* classOf = kByteClasses.outside;
                 size_t runEnd = i + 1;
-                while (runEnd < length && kByteClasses.outside[in[runEnd]] == kKeep) ++runEnd;
+                // four bytes a step while all are kept (kKeep is 0)
+                while (runEnd + 4 <= length &&
+                       (classOf[in[runEnd]] | classOf[in[runEnd + 1]] | classOf[in[runEnd + 2]] |
+                        classOf[in[runEnd + 3]]) == kKeep)
+                    runEnd += 4;
+                while (runEnd < length && classOf[in[runEnd]] == kKeep) ++runEnd;
                 note(out - begin, i, runEnd - i);
                 std::memcpy(out, in + i, runEnd - i);
                 out += runEnd - i;
@@ -208,6 +217,25 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+uint8_t IntegerKind(int32_t v);
+
+// The commonest value, a plain decimal integer of up to nine digits (so it cannot overflow)
+// ending where a value ends: read in the same pass that finds its end. False for anything
+// else, which the general path then reads as before.
+bool ReadPlainInteger(const char* text, uint32_t pos, uint32_t sectionEnd, uint32_t* valueEnd,
+                      ZCD_Value* out) {
+    uint32_t p = pos;
+    int32_t value = 0;
+    while (p < sectionEnd && p - pos < 9 && IsDigit(text[p])) value = value * 10 + (text[p++] - '0');
+    if (p == pos) return false;
+    if (p < sectionEnd && (!kValueBytes.special[uint8_t(text[p])] || text[p] == '"')) return false;
+    out->i = value;
+    out->kind = IntegerKind(value);
+    *valueEnd = p;
+    return true;
+}
+
 int HexDigit(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -299,12 +327,37 @@ bool MatchesWord(const char* v, uint32_t length, const char* word) {
 
 // A string's text: from start up to its closing quote (cut to a zero byte) or the value end.
 // Escapes are resolved into a copy kept by the file, so the raw text never changes.
+// Bytes that end a plain run inside a string: its closing quote, a cut made on a past pass
+// (a zero byte), and the escape character.
+struct StringBytes {
+    bool stop[256] = {};
+    StringBytes() { stop[uint8_t('"')] = stop[0] = stop[uint8_t('\\')] = true; }
+};
+const StringBytes kStringBytes;
+
+// The byte an escape stands for (the byte after the backslash), or 0 when it is no escape.
+char EscapedByte(char next) {
+    switch (next) {
+        case 'n': return '\n';
+        case '\'': return '"';
+        case '<': return '[';
+        case '>': return ']';
+        case '-': return '~';
+        case '*': return '\\';
+        case 'p': return '%';
+        case 'a': return '@';
+        default: return 0;
+    }
+}
+
 char* ReadString(ZCD_File* file, uint32_t start, uint32_t valueEnd) {
     char* text = file->text.get();
     uint32_t close = start;
     bool hasEscape = false;
-    while (close < valueEnd && text[close] != '"' && text[close] != '\0') {
-        hasEscape |= text[close] == '\\';
+    for (;;) {
+        while (close < valueEnd && !kStringBytes.stop[uint8_t(text[close])]) ++close;
+        if (close >= valueEnd || text[close] != '\\') break;
+        hasEscape = true;
         ++close;
     }
     if (close < valueEnd) text[close] = '\0';
@@ -316,33 +369,27 @@ char* ReadString(ZCD_File* file, uint32_t start, uint32_t valueEnd) {
     if (found != file->resolvedStrings.end()) return found->second.get();
     std::unique_ptr<char[]> copy(new char[close - start + 1]);
     uint32_t n = 0;
-    for (uint32_t i = start; i < close; ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 1 < close) {
-            const char next = text[i + 1];
-            char replacement = 0;
-            switch (next) {
-                case 'n': replacement = '\n'; break;
-                case '\'': replacement = '"'; break;
-                case '<': replacement = '['; break;
-                case '>': replacement = ']'; break;
-                case '-': replacement = '~'; break;
-                case '*': replacement = '\\'; break;
-                case 'p': replacement = '%'; break;
-                case 'a': replacement = '@'; break;
-                default: break;
-            }
-            if (replacement) {
-                copy[n++] = replacement;
-                ++i;
-                continue;
-            }
-            copy[n++] = c;
-            copy[n++] = next;
-            ++i;
-            continue;
+    uint32_t i = start;
+    while (i < close) {
+        // the run up to the next backslash goes across whole
+        const void* slash = std::memchr(text + i, '\\', close - i);
+        const uint32_t runEnd = slash ? uint32_t(static_cast<const char*>(slash) - text) : close;
+        std::memcpy(copy.get() + n, text + i, runEnd - i);
+        n += runEnd - i;
+        i = runEnd;
+        if (i >= close) break;
+        if (i + 1 >= close) {  // a backslash at the very end stays
+            copy[n++] = text[i++];
+            break;
         }
-        copy[n++] = c;
+        const char next = text[i + 1];
+        if (const char replacement = EscapedByte(next)) {
+            copy[n++] = replacement;
+        } else {
+            copy[n++] = '\\';
+            copy[n++] = next;
+        }
+        i += 2;
     }
     copy[n] = '\0';
     char* result = copy.get();
@@ -509,8 +556,9 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
         // The name: lower-cased in place and cut at its ":" (or already cut on a past pass).
         uint32_t pos = file->cursor + 1;
         const uint32_t nameStart = pos;
-        while (pos < end && text[pos] != ':' && text[pos] != '\0') {
+        for (; pos < end; ++pos) {
             const char lower = kKeyNameBytes.lower[uint8_t(text[pos])];
+            if (lower == kKeyNameEnd) break;
             if (!lower) {
                 ReportError(file, pos,
                             "zorvane: Error: ZCD syntax error (\"%s\"): bad symbol in key name: "
@@ -519,7 +567,6 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
                 return nullptr;
             }
             text[pos] = lower;
-            ++pos;
         }
         if (pos < end) text[pos++] = '\0';  // pos now starts the value part
 
@@ -542,9 +589,12 @@ ZCD_Key* ZCD_NextKey(ZCD_File* file) {
         // values than the count can hold are read (to move past them) and dropped.
         file->keyValues.clear();
         for (;;) {
-            const uint32_t valueEnd = FindValueEnd(text, pos, end);
             ZCD_Value& value = file->keyValues.emplace_back();
-            ClassifyValue(file, pos, valueEnd, &value);
+            uint32_t valueEnd = 0;
+            if (!ReadPlainInteger(text, pos, end, &valueEnd, &value)) {
+                valueEnd = FindValueEnd(text, pos, end);
+                ClassifyValue(file, pos, valueEnd, &value);
+            }
             if (value.kind == ZCD_SKIPPED || file->keyValues.size() > 65535)
                 file->keyValues.pop_back();
             pos = valueEnd;
