@@ -58,7 +58,11 @@ const ByteClasses kByteClasses;
 
 // Skips a comment starting at i: to the end of its line, the line break included.
 size_t SkipComment(const uint8_t* in, size_t i, size_t length) {
-    while (i < length && in[i] != '\r' && in[i] != '\n') ++i;
+    // a line ends at LF, CR LF or a lone CR: the first CR or LF ends the comment
+    const void* lineFeed = std::memchr(in + i, '\n', length - i);
+    const size_t lf = lineFeed ? size_t(static_cast<const uint8_t*>(lineFeed) - in) : length;
+    const void* carriageReturn = std::memchr(in + i, '\r', lf - i);
+    i = carriageReturn ? size_t(static_cast<const uint8_t*>(carriageReturn) - in) : lf;
     if (i < length && in[i] == '\r') ++i;
     if (i < length && in[i] == '\n') ++i;
     return i;
