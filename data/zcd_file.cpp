@@ -214,7 +214,8 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
         }
         if (c != '"') break;
         ++pos;
-        while (pos < sectionEnd && text[pos] != '"' && text[pos] != '\0') ++pos;
+        // the byte at sectionEnd is a zero byte, so the scan stops there at the latest
+        while (text[pos] != '"' && text[pos] != '\0') ++pos;
         if (pos < sectionEnd) ++pos;  // the closing quote
     }
     return pos;
@@ -231,7 +232,8 @@ bool ReadPlainInteger(const char* text, uint32_t pos, uint32_t sectionEnd, uint3
                       ZCD_Value* out) {
     uint32_t p = pos;
     int32_t value = 0;
-    while (p < sectionEnd && p - pos < 9 && IsDigit(text[p])) value = value * 10 + (text[p++] - '0');
+    // the byte at sectionEnd is a zero byte: no digit, so the scan never passes it
+    while (p - pos < 9 && IsDigit(text[p])) value = value * 10 + (text[p++] - '0');
     if (p == pos) return false;
     if (p < sectionEnd && (!kValueBytes.special[uint8_t(text[p])] || text[p] == '"')) return false;
     out->i = value;
