@@ -83,7 +83,7 @@ protected:
         ScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         screen_test::FixtureMission mission;
-        mission.costs = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        mission.costs = screen_test::FreeCosts(31);
         WriteAsset("xdesc/mission1.zcd", screen_test::MissionText(mission));
         SFX_SetMusicEnabled(1);
         SFX_SetSoundEnabled(1);

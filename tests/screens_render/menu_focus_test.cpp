@@ -34,12 +34,6 @@ namespace {
 
 constexpr float kTransition = 0.6f;  // a little longer than the screens' cross-fades
 
-std::string Costs(int levels) {
-    std::string costs;
-    for (int i = 0; i < levels; ++i) costs += i ? " 0" : "0";
-    return costs;
-}
-
 class MenuFocusScreens : public ScreenTest {
 protected:
     void SetUp() override {
@@ -60,7 +54,7 @@ protected:
     void UseMission(int levels) {
         screen_test::FixtureMission mission;
         mission.levels = levels;
-        mission.costs = Costs(levels);
+        mission.costs = screen_test::FreeCosts(levels);
         WriteAsset("xdesc/mission1.zcd", screen_test::MissionText(mission));
     }
     void Key(int virtualKey) {

@@ -39,6 +39,12 @@ void RemoveDir(const std::string& path) {
 
 }  // namespace
 
+std::string FreeCosts(int levels) {
+    std::string costs;
+    for (int i = 0; i < levels; ++i) costs += i ? " 0" : "0";
+    return costs;
+}
+
 std::string MissionText(const FixtureMission& mission) {
     std::ostringstream text;
     text << "~ fixture mission\n";

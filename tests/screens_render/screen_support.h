@@ -25,6 +25,8 @@ struct FixtureMission {
     std::vector<std::string> music = {"mus_level1", "mus_level2", "mus_level3"};
 };
 std::string MissionText(const FixtureMission& mission);
+// An "lcost" text in which none of the levels costs a star.
+std::string FreeCosts(int levels);
 
 // A level word won with stars in a variant.
 uint16_t WonWord(uint16_t word, uint8_t variant, uint8_t stars);
