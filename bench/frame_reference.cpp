@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,67 @@ GLuint MakeProgram(const bench::CapturedProgram& p) {
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) std::fprintf(stderr, "bench_frame_reference: a program does not link\n");
     return program;
+}
+
+// Floats a uniform of a float kind carries; 0 for the integer kinds and samplers.
+size_t FloatsOf(GLenum type) {
+    switch (type) {
+        case GL_FLOAT: return 1;
+        case GL_FLOAT_VEC2: return 2;
+        case GL_FLOAT_VEC3: return 3;
+        case GL_FLOAT_VEC4:
+        case GL_FLOAT_MAT2: return 4;
+        case GL_FLOAT_MAT3: return 9;
+        case GL_FLOAT_MAT4: return 16;
+        default: return 0;
+    }
+}
+
+// Bytes of one component of a vertex attribute; 0 for a type the replay does not know.
+size_t ComponentBytes(GLenum type) {
+    switch (type) {
+        case GL_BYTE:
+        case GL_UNSIGNED_BYTE: return 1;
+        case GL_SHORT:
+        case GL_UNSIGNED_SHORT: return 2;
+        case GL_FLOAT: return 4;
+        default: return 0;
+    }
+}
+
+// Whether the recorded frame can be drawn without GL reading past what the file holds:
+// pixels for every texture, values for every uniform, vertices for every index. A damaged
+// or foreign file is refused instead of drawn.
+bool FrameIsWhole(const bench::CapturedFrame& frame) {
+    constexpr int kMaxSide = 8192;
+    if (frame.width < 1 || frame.height < 1 || frame.width > kMaxSide || frame.height > kMaxSide)
+        return false;
+    for (const bench::CapturedTexture& t : frame.textures)
+        if (t.width < 1 || t.height < 1 || t.width > kMaxSide || t.height > kMaxSide ||
+            t.rgba.size() != size_t(t.width) * size_t(t.height) * 4)
+            return false;
+    for (const bench::CapturedDraw& d : frame.draws) {
+        for (const bench::CapturedUniform& u : d.uniforms) {
+            const size_t floats = FloatsOf(u.type);
+            if (floats ? u.floats.size() < floats : u.ints.empty()) return false;
+        }
+        if (d.attributes.size() > 8) return false;
+        size_t vertices = size_t(-1);
+        for (const bench::CapturedAttribute& a : d.attributes) {
+            const size_t component = ComponentBytes(a.type);
+            if (a.slot < 0 || a.slot >= 8 || a.size < 1 || a.size > 4 || a.stride < 1 ||
+                !component)
+                return false;
+            // the last vertex's components end within the bytes
+            const size_t element = component * size_t(a.size);
+            vertices = std::min(vertices, a.bytes.size() < element
+                                              ? 0
+                                              : (a.bytes.size() - element) / size_t(a.stride) + 1);
+        }
+        for (uint32_t index : d.indices)
+            if (index >= vertices) return false;
+    }
+    return true;
 }
 
 // A draw ready to go: its buffers and its uniforms' locations.
@@ -105,8 +167,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     bench::CapturedFrame frame;
-    if (!bench::LoadFrame(argv[1], &frame)) {
-        std::fprintf(stderr, "bench_frame_reference: cannot read %s\n", argv[1]);
+    if (!bench::LoadFrame(argv[1], &frame) || !FrameIsWhole(frame)) {
+        std::fprintf(stderr, "bench_frame_reference: cannot read %s, or it is damaged\n", argv[1]);
         return 1;
     }
     const int frames = std::max(1, std::atoi(argv[2]));
