@@ -8,7 +8,6 @@
 #include "game/game_log.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
-#include "scene/CCInputBindings.h"
 #include "scene/CCKeypadDispatcher.h"
 #include "scene/CCTouch.h"
 #include "scene/CCTouchDispatcher.h"
@@ -61,24 +60,8 @@ CGameInputDelegate* InputDelegate() {
     return g_inputDelegate;
 }
 
-// A help page over a panel (asked for by its help button, or the mission-complete page over
-// the win panel): the board's keys leave Enter to the panel, whose buttons the page covers,
-// so Enter (A) closes the page here, as a tap does.
-bool CloseHelpOverPanel(const platform::Event& event) {
-    CGameScene* scene = CurrentGameScene();
-    if (!scene || scene->IsDisposed() || !scene->State() || !scene->State()->help) return false;
-    const InputAction action = InputActionOf(event, InputContext::Game);
-    if (action.command != InputCommand::Activate) return false;
-    // The touch takes the input guard itself.
-    if (!action.repeat && GameSceneEntered() && scene->Level()) {
-        const CCPoint belowTheBoard(scene->Level()->boardLeft, -10000);
-        SendBoardTouch(belowTheBoard, belowTheBoard);
-    }
-    return true;
-}
-
 bool KeyCallback(const platform::Event& event) {
-    return GameKeyHook(event) || CloseHelpOverPanel(event);
+    return GameKeyHook(event);
 }
 
 void InstallKeyCallback(CCKeyCallback callback) {

@@ -34,6 +34,11 @@ CCPoint CellPoint(const GameLevel* level, int column, int row) {
                    level->boardTop - float(2 * row + 1) * level->halfCellHeight);
 }
 
+// A point below the board: a tap there touches no cell but closes a help page or the intro.
+CCPoint BelowTheBoard(const GameLevel* level) {
+    return CCPoint(level->boardLeft, -10000);
+}
+
 // Enter or A: a touch that begins and ends on the cursor's cell. Without a cell it lands
 // below the board, where it still closes a help page or the intro but touches no cell.
 void TapAtCursor(CGameScene* scene) {
@@ -41,7 +46,7 @@ void TapAtCursor(CGameScene* scene) {
     const GameLevel* level = scene->Level();
     const CCPoint point = state->cursor.HasCell()
                               ? CellPoint(level, state->cursor.Column(), state->cursor.Row())
-                              : CCPoint(level->boardLeft, -10000);
+                              : BelowTheBoard(level);
     SendBoardTouch(point, point);
 }
 
@@ -176,7 +181,14 @@ bool GameKeyHook(const platform::Event& event) {
         default:
             return false;  // the back key, pages and the rest are the menus'
     }
-    if (action.command == InputCommand::Activate && PanelShown(scene)) return false;
+    if (action.command == InputCommand::Activate && PanelShown(scene)) {
+        // Enter is the panel's, unless a help page opened over it covers its buttons: then
+        // Enter closes the page, as a tap does.
+        if (!state->help) return false;
+        const CCPoint below = BelowTheBoard(scene->Level());
+        if (!action.repeat) SendBoardTouch(below, below);
+        return true;
+    }
     // A held key repeats its key-down: only the first press is a command.
     if (action.repeat) return true;
     TurnAtCursor(scene, state->turns.Flush());

@@ -84,13 +84,12 @@ struct GameSceneState {
     // Play with keys or a controller: the cell cursor and its ring (a child of the scene; null
     // when the art has no ring), whether the ring is wanted (from the first board key until
     // the mouse is used), the turn waiting for a second direction, the clock it is timed by
-    // (the sum of the frame times, milliseconds) and whether the pad's turn button is held.
+    // (the sum of the frame times, milliseconds).
     BoardCursor cursor;
     cocos2d::CCRefPtr<cocos2d::CCSprite> cursorRing;
     bool cursorWanted = false;
     TurnInput turns;
     uint32_t keyClockMs = 0;
-    bool padTurnHeld = false;
 };
 
 class CGameScene : public cocos2d::CCScene, public CGameEndListener {
