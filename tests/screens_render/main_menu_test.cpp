@@ -93,15 +93,6 @@ protected:
         SFX_SetMusicEnabled(1);
         SFX_SetSoundEnabled(1);
     }
-    // Start-up's order: an empty root scene, the menu pushed over it.
-    GameMenu* Start() {
-        runScene(CCScene::create());
-        GameMenu* menu = GameMenu::create();
-        if (!menu) return nullptr;
-        CCDirector::sharedDirector()->pushScene(menu);
-        Frames(2);
-        return menu;
-    }
 };
 
 TEST_F(MainMenuTest, PlayAreaClaimsOnlyTouchesStrictlyInsideItsBounds) {
@@ -116,7 +107,7 @@ TEST_F(MainMenuTest, PlayAreaClaimsOnlyTouchesStrictlyInsideItsBounds) {
 }
 
 TEST_F(MainMenuTest, ATapInTheLeftPartOpensTheLevelSelect) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->inputDelegate(), nullptr);
     Click(200, 300);
@@ -127,7 +118,7 @@ TEST_F(MainMenuTest, ATapInTheLeftPartOpensTheLevelSelect) {
 }
 
 TEST_F(MainMenuTest, TouchesLeavingTheAreaOrOnItsEdgesDoNothing) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     Press(500, 300);    // claimed...
     Release(700, 300);  // ...but ends outside the area
@@ -139,7 +130,7 @@ TEST_F(MainMenuTest, TouchesLeavingTheAreaOrOnItsEdgesDoNothing) {
 }
 
 TEST_F(MainMenuTest, ThePlayButtonOpensTheLevelSelect) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     StartLog();
     ClickNode(menu->playItem());
@@ -149,7 +140,7 @@ TEST_F(MainMenuTest, ThePlayButtonOpensTheLevelSelect) {
 }
 
 TEST_F(MainMenuTest, MusicButtonSwitchesMusicGreysItsIconsAndSavesTheBit) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     CCMenuItemSprite* music = menu->sideButton(GameMenu::kMusic);
     CCSprite* normalIcon = IconOn(music->getNormalImage());
@@ -172,7 +163,7 @@ TEST_F(MainMenuTest, MusicButtonSwitchesMusicGreysItsIconsAndSavesTheBit) {
 }
 
 TEST_F(MainMenuTest, SoundButtonSwitchesSoundAndSavesTheBit) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     CCMenuItemSprite* sound = menu->sideButton(GameMenu::kSound);
     ClickNode(sound);
@@ -188,7 +179,7 @@ TEST_F(MainMenuTest, SoundButtonSwitchesSoundAndSavesTheBit) {
 
 TEST_F(MainMenuTest, StartingWithMusicOffShowsTheOffLook) {
     SFX_SetMusicEnabled(0);
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     CCMenuItemSprite* music = menu->sideButton(GameMenu::kMusic);
     EXPECT_TRUE(SameColour(IconOn(music->getNormalImage())->getColor(), 48, 48, 48));
@@ -199,7 +190,7 @@ TEST_F(MainMenuTest, StartingWithMusicOffShowsTheOffLook) {
 
 TEST_F(MainMenuTest, BuildingTheMenuStoresTheLanguageInTheProfile) {
     LNG_SetLanguage(LNG_NONE);  // not yet chosen: English pictures, and saved as such
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(
         Shows(IconOn(menu->sideButton(GameMenu::kLanguage)->getNormalImage()), "gui_g-eng01"));
@@ -210,7 +201,7 @@ TEST_F(MainMenuTest, BuildingTheMenuStoresTheLanguageInTheProfile) {
 }
 
 TEST_F(MainMenuTest, LanguageButtonReskinsLettersPlayButtonAndIconAndSavesIt) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     CCMenuItemSprite* language = menu->sideButton(GameMenu::kLanguage);
     // English: eight letters, the sixth hidden and still.
@@ -247,7 +238,7 @@ TEST_F(MainMenuTest, LanguageButtonReskinsLettersPlayButtonAndIconAndSavesIt) {
 }
 
 TEST_F(MainMenuTest, ReturningFromTheLevelSelectMakesAFreshInputDelegate) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     CGameMenuInputDelegate* first = menu->inputDelegate();
     ASSERT_NE(first, nullptr);
@@ -267,7 +258,7 @@ TEST_F(MainMenuTest, ReturningFromTheLevelSelectMakesAFreshInputDelegate) {
 }
 
 TEST_F(MainMenuTest, InformationOpensTheCreditsAndCloseEndsTheGame) {
-    GameMenu* menu = Start();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     StartLog();
     ClickNode(menu->sideButton(GameMenu::kInformation));
@@ -289,7 +280,7 @@ TEST_F(MainMenuTest, InformationOpensTheCreditsAndCloseEndsTheGame) {
 TEST_F(MainMenuTest, ThePlayButtonStaysClearOfTheTitleThroughItsAnimations) {
     for (uint8_t language : {LNG_ENGLISH, LNG_RUSSIAN}) {
         LNG_SetLanguage(language);
-        GameMenu* menu = Start();
+        GameMenu* menu = StartMainMenu();
         ASSERT_NE(menu, nullptr);
         CCSprite* play = static_cast<CCSprite*>(menu->playItem()->getNormalImage());
         // Two full cycles of the letters (4 s) and of the button (6 s).
@@ -324,7 +315,7 @@ CCNode* OverlayLayer(CCNode* scene) {
 TEST_F(MainMenuTest, EveryScreenCarriesTheDebugOverlayWhenItIsSwitchedOn) {
     for (bool on : {false, true}) {
         showDebugOsd = on;
-        GameMenu* menu = Start();
+        GameMenu* menu = StartMainMenu();
         ASSERT_NE(menu, nullptr);
         CLevelSelectScene* select = CLevelSelectScene::create();
         CIncreditsScene* credits = CIncreditsScene::create(1, 0, 384, 14341);

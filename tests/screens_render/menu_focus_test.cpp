@@ -76,14 +76,6 @@ protected:
         event.y = y;
         view->handleEvent(event);
     }
-    GameMenu* StartMenu() {
-        runScene(CCScene::create());
-        GameMenu* menu = GameMenu::create();
-        if (!menu) return nullptr;
-        CCDirector::sharedDirector()->pushScene(menu);
-        Frames(2);
-        return menu;
-    }
     CLevelSelectScene* OpenLevelSelect() {
         runScene(CCScene::create());
         if (!ShowLevelSelect()) return nullptr;
@@ -112,7 +104,7 @@ protected:
 constexpr float kRingMiddle = 5.f;
 
 TEST_F(MenuFocusScreens, TheFirstPressShowsTheRingAroundPlayAndEnterOpensTheLevelSelect) {
-    GameMenu* menu = StartMenu();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(CCMenuFocusIsShown());
     // Frames of no time: the swinging button stays where it is between them.
@@ -274,7 +266,7 @@ protected:
 };
 
 TEST_F(MenuFocusPad, TheMenuAndTheLevelSelectWithAControllerAlone) {
-    GameMenu* menu = StartMenu();
+    GameMenu* menu = StartMainMenu();
     ASSERT_NE(menu, nullptr);
     pad->DPad(1, 0);
     EXPECT_TRUE(CCMenuFocusIsShown());

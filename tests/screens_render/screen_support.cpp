@@ -17,6 +17,7 @@
 #include "scene/CCNode.h"
 #include "scene/CCScene.h"
 #include "scene/CCTransition.h"
+#include "screens/main_menu.h"
 
 using namespace cocos2d;
 
@@ -139,6 +140,15 @@ CCPoint ScreenTest::WorldCentre(CCNode* node) {
 void ScreenTest::ClickNode(CCNode* node) {
     const CCPoint p = WorldCentre(node);
     Click(p.x, p.y);
+}
+
+GameMenu* ScreenTest::StartMainMenu() {
+    runScene(CCScene::create());
+    GameMenu* menu = GameMenu::create();
+    if (!menu) return nullptr;
+    CCDirector::sharedDirector()->pushScene(menu);
+    Frames(2);
+    return menu;
 }
 
 void ScreenTest::BackKey() {

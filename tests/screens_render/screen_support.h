@@ -15,6 +15,7 @@ namespace cocos2d {
 class CCNode;
 class CCScene;
 }  // namespace cocos2d
+class GameMenu;
 
 namespace screen_test {
 
@@ -54,6 +55,9 @@ protected:
     void BackKey();
     // The scene the director runs now (after transitions have finished).
     static cocos2d::CCScene* Running();
+    // Start-up's order: an empty root scene, the main menu pushed over it (null when the menu
+    // cannot be made).
+    GameMenu* StartMainMenu();
     // Saves the last frame as <build>/<name>.png.
     void Screenshot(const std::string& name);
 
