@@ -21,7 +21,7 @@
 #include "scene/CCEGLView.h"
 #include "support/board_stage.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using Clock = std::chrono::steady_clock;
 
 namespace {

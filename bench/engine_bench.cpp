@@ -27,7 +27,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/ccGLStateCache.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using Clock = std::chrono::steady_clock;
 
 namespace {

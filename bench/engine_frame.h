@@ -18,8 +18,8 @@ inline double Milliseconds(std::chrono::steady_clock::duration d) {
 }
 
 // Milliseconds of one engine frame of dt seconds over an 800 x 480 design area.
-inline double EngineFrame(cocos2d::CCScene* scene, float dt) {
-    using namespace cocos2d;
+inline double EngineFrame(scenegraph::CCScene* scene, float dt) {
+    using namespace scenegraph;
     const auto start = std::chrono::steady_clock::now();
     CCDirector::sharedDirector()->getScheduler()->update(dt);
     ccGLSetDryRun(true);

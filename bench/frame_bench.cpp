@@ -39,7 +39,7 @@
 #include "view/game_scene_internal.h"
 #include "view/presentation.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------- recording GL draws

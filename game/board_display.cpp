@@ -19,16 +19,16 @@
 #include "scene/ccRenderFrame.h"
 #include "shell/log_console.h"
 
-using cocos2d::CCPoint;
-using cocos2d::CCRect;
-using cocos2d::ccVertex2F;
+using scenegraph::CCPoint;
+using scenegraph::CCRect;
+using scenegraph::ccVertex2F;
 
 namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
 
 // The board's shaders give straight (not premultiplied) colours.
-const cocos2d::ccBlendFunc kStraightAlpha{cocos2d::kCCGLSrcAlpha, cocos2d::kCCGLOneMinusSrcAlpha};
+const scenegraph::ccBlendFunc kStraightAlpha{scenegraph::kCCGLSrcAlpha, scenegraph::kCCGLOneMinusSrcAlpha};
 
 TimerWipeHooks& WipeHooks() {
     static TimerWipeHooks hooks;
@@ -180,10 +180,10 @@ int TurnsSinceDecay(const CSmile& smile, const GameLevel& level) {
 
 // The timer's picture rectangle and the centre of its untrimmed image, in texture points.
 bool TimerPicture(CSTime& timer, CCRect* rect, CCPoint* centre) {
-    cocos2d::CCTexture2D* texture = timer.getTexture();
+    scenegraph::CCTexture2D* texture = timer.getTexture();
     if (!texture) return false;
     const GameLevel& level = *timer.Level();
-    const float scale = cocos2d::CCDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = scenegraph::CCDirector::sharedDirector()->getContentScaleFactor();
     const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
     const CCPoint c =
         TextureCentre(timer.FrameInfo(), w, h, level.smileOffsetX, level.smileOffsetY);
@@ -196,11 +196,11 @@ bool TimerPicture(CSTime& timer, CCRect* rect, CCPoint* centre) {
 
 void MakeWipe(CSTime& timer) {
     TimerDisplay& show = timer.Display();
-    cocos2d::CCTexture2D* texture = timer.getTexture();
+    scenegraph::CCTexture2D* texture = timer.getTexture();
     if (!texture || !WipeHooks().create) return;
     if (show.wipe && show.wipeTexture == texture) return;
     if (show.wipe) show.wipe->removeFromParentAndCleanup(true);
-    show.wipe = WipeHooks().create(texture, cocos2d::ccColor4B{0, 0, 0, 128});
+    show.wipe = WipeHooks().create(texture, scenegraph::ccColor4B{0, 0, 0, 128});
     show.wipeTexture = texture;
     show.lastFraction = -1;
     if (show.wipe) timer.addChild(show.wipe);
@@ -249,7 +249,7 @@ void UpdateTimerClock(CSTime& timer) {
     CSmile* smile = timer.Owner();
     if (!level || !smile) return;
     TimerDisplay& show = timer.Display();
-    const double now = cocos2d::CurrentRenderFrameClock().seconds;
+    const double now = scenegraph::CurrentRenderFrameClock().seconds;
     ClockInterval interval;
     if (!ClockRuns(*smile, *level)) {
         interval = ClockInterval();
@@ -266,13 +266,13 @@ void UpdateTimerClock(CSTime& timer) {
     }
     show.interval = interval;
     timer.setVisible(interval.phase != 0 || interval.speed != 0);
-    cocos2d::CCGLProgram* program = show.clock;
+    scenegraph::CCGLProgram* program = show.clock;
     if (!program || !program->isLinked()) return;
     // A new picture brings the texture's own blend function back; the clock's shade is not
     // premultiplied.
     timer.setBlendFunc(kStraightAlpha);
     CCPoint centre(0.5f, 0.5f);
-    if (cocos2d::CCTexture2D* texture = timer.getTexture())
+    if (scenegraph::CCTexture2D* texture = timer.getTexture())
         centre = TextureCentre(timer.FrameInfo(), float(texture->getPixelsWide()),
                                float(texture->getPixelsHigh()), level->smileOffsetX,
                                level->smileOffsetY);
@@ -289,10 +289,10 @@ void PrepareChainMarker(CChain& marker, const GameLevel& level) {
     marker.setVisible(false);
     if (level.shaderEffects) return;
     // Without shaders the marker glows in the level's light and pulses for ever.
-    marker.setColor(cocos2d::ccColor3B{uint8_t(level.light[0] * 255), uint8_t(level.light[1] * 255),
+    marker.setColor(scenegraph::ccColor3B{uint8_t(level.light[0] * 255), uint8_t(level.light[1] * 255),
                                        uint8_t(level.light[2] * 255)});
-    marker.runAction(cocos2d::CCRepeatForever::create(cocos2d::CCSequence::createWithTwoActions(
-        cocos2d::CCFadeTo::create(1.0f, 128), cocos2d::CCFadeTo::create(1.0f, 255))));
+    marker.runAction(scenegraph::CCRepeatForever::create(scenegraph::CCSequence::createWithTwoActions(
+        scenegraph::CCFadeTo::create(1.0f, 128), scenegraph::CCFadeTo::create(1.0f, 255))));
 }
 
 // ---------------------------------------------------------------- shaders
@@ -316,14 +316,14 @@ namespace {
 
 // A board program from its two sources, the fragment one after a prefix; attributes bound,
 // linked, uniforms fetched. Null when it does not build (the engine logged why).
-cocos2d::CCGLProgram* BoardProgram(const char* name, const std::string& fragmentPrefix) {
+scenegraph::CCGLProgram* BoardProgram(const char* name, const std::string& fragmentPrefix) {
     const std::string vertex = LoadBoardShader(name, SHD_VERTEX, true);
     const std::string fragment = fragmentPrefix + LoadBoardShader(name, SHD_FRAGMENT, true);
-    cocos2d::CCGLProgram* program = new cocos2d::CCGLProgram();
+    scenegraph::CCGLProgram* program = new scenegraph::CCGLProgram();
     program->autorelease();
     if (!program->initWithVertexShaderByteArray(vertex.c_str(), fragment.c_str())) return nullptr;
-    program->addAttribute("a_position", cocos2d::kCCVertexAttrib_Position);
-    program->addAttribute("a_texCoord", cocos2d::kCCVertexAttrib_TexCoords);
+    program->addAttribute("a_position", scenegraph::kCCVertexAttrib_Position);
+    program->addAttribute("a_texCoord", scenegraph::kCCVertexAttrib_TexCoords);
     if (!program->link()) return nullptr;
     program->updateUniforms();
     return program;
@@ -340,13 +340,13 @@ std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level) {
     char prefix[96];
     std::snprintf(prefix, sizeof prefix, "#define light_color %6.4f, %6.4f, %6.4f\n",
                   double(level->light[0]), double(level->light[1]), double(level->light[2]));
-    cocos2d::CCGLProgram* chain = BoardProgram("obj_chain", prefix);
+    scenegraph::CCGLProgram* chain = BoardProgram("obj_chain", prefix);
     if (chain) {
         chain->retain();
         uniforms->chainProgram = chain;
         if (level->layers && level->layers->chains) {
             level->layers->chains->setShaderProgram(chain);
-            if (auto* blend = dynamic_cast<cocos2d::CCBlendProtocol*>(level->layers->chains))
+            if (auto* blend = dynamic_cast<scenegraph::CCBlendProtocol*>(level->layers->chains))
                 blend->setBlendFunc(kStraightAlpha);
         }
         chain->use();
@@ -357,7 +357,7 @@ std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level) {
         if (object->GetKind() != kKindSmile) continue;
         CSTime* timer = static_cast<CSmile*>(object)->Timer();
         if (!timer) continue;
-        cocos2d::CCGLProgram* clock = BoardProgram("obj_smile", std::string());
+        scenegraph::CCGLProgram* clock = BoardProgram("obj_smile", std::string());
         if (!clock) continue;
         timer->setShaderProgram(clock);
         timer->setBlendFunc(kStraightAlpha);
@@ -375,12 +375,12 @@ std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level) {
 
 namespace {
 
-using cocos2d::CCFiniteTimeAction;
+using scenegraph::CCFiniteTimeAction;
 
 // Two animations one after the other, or together.
 CCFiniteTimeAction* Combine(bool inSequence, CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
-    if (inSequence) return cocos2d::CCSequence::createWithTwoActions(one, two);
-    return cocos2d::CCSpawn::createWithTwoActions(one, two);
+    if (inSequence) return scenegraph::CCSequence::createWithTwoActions(one, two);
+    return scenegraph::CCSpawn::createWithTwoActions(one, two);
 }
 
 double Length(const CCPoint& p) {
@@ -399,9 +399,9 @@ CCPoint BoxPoint(const CCRect& box, float fx, float fy) {
 // A sprite that leaves the holder: a falling star or a collected star in flight. It takes
 // itself out of the star layer when its animation ends, and a falling star swings between
 // two points once it has reached the first.
-class StarEffect : public cocos2d::CCSprite {
+class StarEffect : public scenegraph::CCSprite {
 public:
-    static StarEffect* CopyOf(cocos2d::CCSprite& holder) {
+    static StarEffect* CopyOf(scenegraph::CCSprite& holder) {
         StarEffect* s = new StarEffect();
         if (!s->initWithTexture(holder.getTexture(), holder.getTextureRect())) {
             delete s;
@@ -414,36 +414,36 @@ public:
         return s;
     }
 
-    void Remove(cocos2d::CCNode*) { removeFromParentAndCleanup(true); }
+    void Remove(scenegraph::CCNode*) { removeFromParentAndCleanup(true); }
 
-    void Swing(cocos2d::CCNode*) {
+    void Swing(scenegraph::CCNode*) {
         const float d = Finite(m_shake / Distance(m_swingFrom, m_swingTo));
-        runAction(cocos2d::CCRepeatForever::create(cocos2d::CCSequence::createWithTwoActions(
-            cocos2d::CCSpawn::createWithTwoActions(cocos2d::CCMoveTo::create(d, m_swingTo),
-                                                   cocos2d::CCRotateTo::create(d, m_turnTo)),
-            cocos2d::CCSpawn::createWithTwoActions(cocos2d::CCMoveTo::create(d, m_swingFrom),
-                                                   cocos2d::CCRotateTo::create(d, m_turnFrom)))));
+        runAction(scenegraph::CCRepeatForever::create(scenegraph::CCSequence::createWithTwoActions(
+            scenegraph::CCSpawn::createWithTwoActions(scenegraph::CCMoveTo::create(d, m_swingTo),
+                                                   scenegraph::CCRotateTo::create(d, m_turnTo)),
+            scenegraph::CCSpawn::createWithTwoActions(scenegraph::CCMoveTo::create(d, m_swingFrom),
+                                                   scenegraph::CCRotateTo::create(d, m_turnFrom)))));
     }
 
     CCPoint m_swingFrom, m_swingTo;
     float m_turnFrom = 0, m_turnTo = 0, m_shake = 0;
 };
 
-cocos2d::CCCallFuncN* RemoveWhenDone(StarEffect* effect) {
-    return cocos2d::CCCallFuncN::create(effect,
-                                        static_cast<cocos2d::SEL_CallFuncN>(&StarEffect::Remove));
+scenegraph::CCCallFuncN* RemoveWhenDone(StarEffect* effect) {
+    return scenegraph::CCCallFuncN::create(effect,
+                                        static_cast<scenegraph::SEL_CallFuncN>(&StarEffect::Remove));
 }
 
 // A piece of the broken star laid over it: the named sprite, its anchor on the star's.
-void AddPiece(cocos2d::CCSprite* star, const char* name, int zOrder, const CCPoint* anchor) {
+void AddPiece(scenegraph::CCSprite* star, const char* name, int zOrder, const CCPoint* anchor) {
     const SpriteDescriptor* found = SPR_GetSprite(name, 0);
     if (!found) return;
-    cocos2d::CCTexture2D* texture = LoadAssetTexture(found->path);
+    scenegraph::CCTexture2D* texture = LoadAssetTexture(found->path);
     if (!texture) return;
     const SpriteDescriptor d = DescriptorInPixels(*found, float(texture->getPixelsWide()),
                                                   float(texture->getPixelsHigh()));
-    cocos2d::CCSprite* piece =
-        cocos2d::CCSprite::createWithTexture(texture, CCRect(d.x, d.y, d.width, d.height));
+    scenegraph::CCSprite* piece =
+        scenegraph::CCSprite::createWithTexture(texture, CCRect(d.x, d.y, d.width, d.height));
     if (!piece) return;
     piece->setAnchorPoint(anchor ? *anchor : CCPoint(0.5f, 0.5f));
     piece->setPosition(star->getAnchorPointInPoints());
@@ -479,24 +479,24 @@ void BreakUp(COStar& star) {
     falling->m_shake = k.shak[4];
 
     CCFiniteTimeAction* drop = k.tong[4] != 0
-                                   ? static_cast<CCFiniteTimeAction*>(cocos2d::CCMoveTo::create(
+                                   ? static_cast<CCFiniteTimeAction*>(scenegraph::CCMoveTo::create(
                                          Finite(k.tong[4] / Distance(t1, t2)), t2))
-                                   : cocos2d::CCDelayTime::create(0);
+                                   : scenegraph::CCDelayTime::create(0);
     const double shakeSpan = Distance(s1, s2);
     const float toShake = Finite((k.shak[4] / shakeSpan) * (Distance(s1, t2) / shakeSpan));
-    CCFiniteTimeAction* settle = cocos2d::CCSpawn::createWithTwoActions(
-        cocos2d::CCMoveTo::create(toShake, s1), cocos2d::CCRotateTo::create(toShake, k.srot[0]));
-    falling->runAction(cocos2d::CCSequence::create(
+    CCFiniteTimeAction* settle = scenegraph::CCSpawn::createWithTwoActions(
+        scenegraph::CCMoveTo::create(toShake, s1), scenegraph::CCRotateTo::create(toShake, k.srot[0]));
+    falling->runAction(scenegraph::CCSequence::create(
         drop, settle,
-        cocos2d::CCCallFuncN::create(falling,
-                                     static_cast<cocos2d::SEL_CallFuncN>(&StarEffect::Swing)),
+        scenegraph::CCCallFuncN::create(falling,
+                                     static_cast<scenegraph::SEL_CallFuncN>(&StarEffect::Swing)),
         nullptr));
 
     CCFiniteTimeAction* shrinkAndFade = Combine(
-        k.sync[2], cocos2d::CCScaleTo::create(k.size[2][1], falling->getScale() * k.size[2][0]),
-        cocos2d::CCFadeTo::create(k.fade[2][1], OpacityFromFactor(k.fade[2][0])));
-    falling->runAction(cocos2d::CCSequence::create(
-        cocos2d::CCDelayTime::create(k.wait3), shrinkAndFade, RemoveWhenDone(falling), nullptr));
+        k.sync[2], scenegraph::CCScaleTo::create(k.size[2][1], falling->getScale() * k.size[2][0]),
+        scenegraph::CCFadeTo::create(k.fade[2][1], OpacityFromFactor(k.fade[2][0])));
+    falling->runAction(scenegraph::CCSequence::create(
+        scenegraph::CCDelayTime::create(k.wait3), shrinkAndFade, RemoveWhenDone(falling), nullptr));
 }
 
 }  // namespace
@@ -511,8 +511,8 @@ void ShowStarAppearance(COStar& star) {
     const float z = star.CellScale() * k.scale;
     star.setScale(k.size[0][0] * z);
     star.setOpacity(OpacityFromFactor(k.fade[0][0]));
-    star.runAction(Combine(k.sync[0], cocos2d::CCFadeTo::create(k.fade[0][1], 255),
-                           cocos2d::CCScaleTo::create(k.size[0][1], z)));
+    star.runAction(Combine(k.sync[0], scenegraph::CCFadeTo::create(k.fade[0][1], 255),
+                           scenegraph::CCScaleTo::create(k.size[0][1], z)));
 }
 
 void ShowStarStage(COStar& star) {
@@ -547,13 +547,13 @@ void ShowStarFlight(COStar& star) {
     if (k.moveOn) {
         const CCPoint target = BoxPoint(box, k.move[0], k.move[1]);
         const CCPoint pace = BoxPoint(box, k.size[2][0], k.size[2][1]);
-        movement = cocos2d::CCMoveTo::create(Finite(k.move[2] / (Length(pace) / 100)), target);
+        movement = scenegraph::CCMoveTo::create(Finite(k.move[2] / (Length(pace) / 100)), target);
     } else {
-        movement = cocos2d::CCDelayTime::create(std::max(k.size[1][1], k.fade[1][1]));
+        movement = scenegraph::CCDelayTime::create(std::max(k.size[1][1], k.fade[1][1]));
     }
     CCFiniteTimeAction* fadeAndScale =
-        Combine(k.sync[1], cocos2d::CCFadeTo::create(k.fade[1][1], OpacityFromFactor(k.fade[1][0])),
-                cocos2d::CCScaleTo::create(k.size[1][1], copy->getScale() * k.size[1][0]));
-    copy->runAction(cocos2d::CCSpawn::createWithTwoActions(
-        fadeAndScale, cocos2d::CCSequence::createWithTwoActions(movement, RemoveWhenDone(copy))));
+        Combine(k.sync[1], scenegraph::CCFadeTo::create(k.fade[1][1], OpacityFromFactor(k.fade[1][0])),
+                scenegraph::CCScaleTo::create(k.size[1][1], copy->getScale() * k.size[1][0]));
+    copy->runAction(scenegraph::CCSpawn::createWithTwoActions(
+        fadeAndScale, scenegraph::CCSequence::createWithTwoActions(movement, RemoveWhenDone(copy))));
 }

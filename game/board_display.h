@@ -16,11 +16,11 @@
 #include "scene/CCGeometry.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCGLProgram;
 class CCNode;
 class CCTexture2D;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 struct GameLevel;
 struct SpriteDescriptor;
@@ -43,10 +43,10 @@ SpriteDescriptor DescriptorInPixels(const SpriteDescriptor& d, float textureWidt
                                     float textureHeight);
 // The anchor that puts the centre of the untrimmed image on the node's position; (0.5, 0.5)
 // for an untrimmed or unsized picture. `d` in pixels.
-cocos2d::CCPoint CentredAnchor(const SpriteDescriptor& d);
+scenegraph::CCPoint CentredAnchor(const SpriteDescriptor& d);
 // The centre of the object's untrimmed image in texture coordinates (0..1), moved by the
 // smile offsets ("spr_smile_ofsx", "spr_smile_ofsy"; 1 is the true centre). `d` in pixels.
-cocos2d::CCPoint TextureCentre(const SpriteDescriptor& d, float textureWidth, float textureHeight,
+scenegraph::CCPoint TextureCentre(const SpriteDescriptor& d, float textureWidth, float textureHeight,
                                float offsetX, float offsetY);
 // An opacity from a configuration factor: the integer part of factor x 255, low 8 bits (a
 // factor that is not finite gives 0).
@@ -70,25 +70,25 @@ ClockInterval ClockUniforms(int d, int decayPeriod, uint32_t tickPeriod, double 
 // The part of `rect` (texture space, y down) swept by a ray from `centre` that starts at
 // twelve o'clock and turns clockwise by fraction x a full turn: the centre, the start on the
 // edge, every corner passed, the end on the edge. Empty for 0, the whole rectangle for 1.
-std::vector<cocos2d::ccVertex2F> SweptPolygon(const cocos2d::CCRect& rect,
-                                              const cocos2d::CCPoint& centre, float fraction);
+std::vector<scenegraph::ccVertex2F> SweptPolygon(const scenegraph::CCRect& rect,
+                                              const scenegraph::CCPoint& centre, float fraction);
 
 // The darkening polygon of a timer without shader effects (the filled-polygon node).
 struct TimerWipeHooks {
     // A node filled with the texture in one colour; null when it cannot be made.
-    cocos2d::CCNode* (*create)(cocos2d::CCTexture2D* texture,
-                               const cocos2d::ccColor4B& colour) = nullptr;
+    scenegraph::CCNode* (*create)(scenegraph::CCTexture2D* texture,
+                               const scenegraph::ccColor4B& colour) = nullptr;
     // Replaces its polygon (texture space points, the rectangle the node stands for).
-    void (*setPoints)(cocos2d::CCNode* node, const std::vector<cocos2d::ccVertex2F>& points,
-                      const cocos2d::CCRect& rect) = nullptr;
+    void (*setPoints)(scenegraph::CCNode* node, const std::vector<scenegraph::ccVertex2F>& points,
+                      const scenegraph::CCRect& rect) = nullptr;
 };
 void SetTimerWipeHooks(const TimerWipeHooks& hooks);
 
 // A timer's display state.
 struct TimerDisplay {
-    cocos2d::CCNode* wipe = nullptr;              // the polygon, a child of the timer
-    cocos2d::CCTexture2D* wipeTexture = nullptr;  // the picture it was made for
-    cocos2d::CCGLProgram* clock = nullptr;        // its "obj_smile" program (shader effects on)
+    scenegraph::CCNode* wipe = nullptr;              // the polygon, a child of the timer
+    scenegraph::CCTexture2D* wipeTexture = nullptr;  // the picture it was made for
+    scenegraph::CCGLProgram* clock = nullptr;        // its "obj_smile" program (shader effects on)
     int stepTurns = -1;                           // turns since the decay stamp, when last seen
     double stepElapsed = 0;                       // level time in seconds when it changed
     bool idle = false;                            // no clock shown (the smile does not decay now)
@@ -115,7 +115,7 @@ struct ObjectUniforms {
     ObjectUniforms(const ObjectUniforms&) = delete;
     ObjectUniforms& operator=(const ObjectUniforms&) = delete;
     ~ObjectUniforms();
-    cocos2d::CCGLProgram* chainProgram = nullptr;  // retained
+    scenegraph::CCGLProgram* chainProgram = nullptr;  // retained
 };
 // Built once by the game scene after the board is set up; null (with a log line) when the
 // level's shader effects are off.

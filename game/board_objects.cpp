@@ -10,7 +10,7 @@
 #include "platform/os.h"
 #include "scene/CCTexture2D.h"
 
-using cocos2d::CCPoint;
+using scenegraph::CCPoint;
 
 namespace {
 
@@ -76,14 +76,14 @@ CBaseObj::~CBaseObj() {
 void CBaseObj::SetSpriteName(const char* name) {
     const SpriteDescriptor* d = SPR_GetSprite(name, 0);
     if (!d) return;
-    cocos2d::CCTexture2D* texture = LoadAssetTexture(d->path);
+    scenegraph::CCTexture2D* texture = LoadAssetTexture(d->path);
     m_frame = *d;
     m_frame.path[0] = 0;
     if (!m_frame.pixelUnits && texture)
         m_frame = DescriptorInPixels(m_frame, float(texture->getPixelsWide()),
                                      float(texture->getPixelsHigh()));
     setTexture(texture);
-    const cocos2d::CCRect rect(m_frame.x, m_frame.y, m_frame.width, m_frame.height);
+    const scenegraph::CCRect rect(m_frame.x, m_frame.y, m_frame.width, m_frame.height);
     setTextureRect(rect, m_frame.rotated != 0, rect.size);
     setAnchorPoint(CentredAnchor(m_frame));
 }
@@ -103,7 +103,7 @@ void CBaseObj::SetCellPosition(const CCPoint& point) {
     setPosition(point);
 }
 
-void CBaseObj::AttachTo(cocos2d::CCNode* parent, int zOrder) {
+void CBaseObj::AttachTo(scenegraph::CCNode* parent, int zOrder) {
     if (parent) parent->addChild(this, zOrder);
 }
 
@@ -311,7 +311,7 @@ void CSmile::SetupSmile() {
     ShowEntry(entry);
     const int state = m_canTurn ? (m_canTap ? 0 : 2) : (m_canTap ? 1 : 3);
     const RGBBytes& c = m_level->stateColours[state];
-    m_mask->setColor(cocos2d::ccColor3B{c.r, c.g, c.b});
+    m_mask->setColor(scenegraph::ccColor3B{c.r, c.g, c.b});
     m_timer->setOpacity(0);
     const BoardLayers& layers = *m_level->layers;
     m_chainMarker->AttachTo(layers.chains, 0);

@@ -26,7 +26,7 @@ constexpr uint8_t kNoEyesEntry = 205;
 constexpr uint8_t kNoStar = 255;
 
 // Common base: the cell, the running level, the frame last shown.
-class CBaseObj : public cocos2d::CCSprite {
+class CBaseObj : public scenegraph::CCSprite {
 public:
     CBaseObj(int16_t column, int16_t row);
     // The level background: shows the named sprite.
@@ -35,8 +35,8 @@ public:
 
     virtual void SetSpriteName(const char* name);
     virtual void SetCellSize(float width, float height);
-    virtual void SetCellPosition(const cocos2d::CCPoint& point);
-    virtual void AttachTo(cocos2d::CCNode* parent, int zOrder);
+    virtual void SetCellPosition(const scenegraph::CCPoint& point);
+    virtual void AttachTo(scenegraph::CCNode* parent, int zOrder);
     virtual int GetKind() const { return kKindBase; }
     virtual void OnTouch(uint8_t direction);
     virtual void OnTick() {}
@@ -119,7 +119,7 @@ public:
 
     int GetKind() const override { return kKindSmile; }
     void SetCellSize(float width, float height) override;
-    void SetCellPosition(const cocos2d::CCPoint& point) override;
+    void SetCellPosition(const scenegraph::CCPoint& point) override;
     void OnTouch(uint8_t direction) override;
     void OnTick() override;
     void UpdateTimer() override;
@@ -226,4 +226,4 @@ void SetupBoard(GameLevel* level);
 void StartBoardClock(GameLevel* level);
 void StartBoard(GameLevel* level);
 // Centre of a cell in design coordinates.
-cocos2d::CCPoint CellCentre(const GameLevel* level, int column, int row);
+scenegraph::CCPoint CellCentre(const GameLevel* level, int column, int row);

@@ -118,9 +118,9 @@ int QualityObjsSetting() {
 void FrameSize(int* width, int* height) {
     *width = 800;
     *height = 480;
-    cocos2d::CCEGLView* view = cocos2d::CCDirector::sharedDirector()->getOpenGLView();
+    scenegraph::CCEGLView* view = scenegraph::CCDirector::sharedDirector()->getOpenGLView();
     if (!view) return;
-    const cocos2d::CCSize size = view->getFrameSize();
+    const scenegraph::CCSize size = view->getFrameSize();
     if (size.width >= 1 && size.height >= 1) {
         *width = int(size.width);
         *height = int(size.height);

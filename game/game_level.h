@@ -10,7 +10,7 @@
 
 #include "data/zcd_file.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCNode;
 }
 
@@ -50,12 +50,12 @@ public:
 // The layers the game scene puts board sprites on. A level without layers is played
 // headless: the rules run and no sprite is looked up or shown.
 struct BoardLayers {
-    cocos2d::CCNode* chains = nullptr;
-    cocos2d::CCNode* stars = nullptr;
-    cocos2d::CCNode* masks = nullptr;
-    cocos2d::CCNode* faces = nullptr;
-    cocos2d::CCNode* eyes = nullptr;
-    cocos2d::CCNode* timers = nullptr;
+    scenegraph::CCNode* chains = nullptr;
+    scenegraph::CCNode* stars = nullptr;
+    scenegraph::CCNode* masks = nullptr;
+    scenegraph::CCNode* faces = nullptr;
+    scenegraph::CCNode* eyes = nullptr;
+    scenegraph::CCNode* timers = nullptr;
 };
 
 struct RGBBytes {

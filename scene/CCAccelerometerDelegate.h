@@ -1,7 +1,7 @@
 // What an accelerometer receiver implements (no desktop device sends these).
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 
 struct CCAcceleration {
     double x = 0, y = 0, z = 0;
@@ -14,4 +14,4 @@ public:
     virtual void didAccelerate(CCAcceleration* acceleration) {}
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace cocos2d {
+namespace scenegraph {
 
 float ccSanitizeDuration(float duration) {
     return std::isfinite(duration) && duration > 0.f ? duration : 0.f;
@@ -16,4 +16,4 @@ void CCAction::stop() {
     m_pTarget = nullptr;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -5,7 +5,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCNode;
 
@@ -51,4 +51,4 @@ protected:
     float m_fDuration = 0.f;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -2,7 +2,7 @@
 
 #include "scene/CCNode.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -94,4 +94,4 @@ void CCCallFuncND::execute() {
     if (receiver && callback) (receiver->*callback)(m_pTarget, m_pData);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -4,7 +4,7 @@
 
 #include "scene/CCAction.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCActionInstant : public CCFiniteTimeAction {
 public:
@@ -72,4 +72,4 @@ protected:
     void* m_pData = nullptr;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

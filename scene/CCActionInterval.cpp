@@ -8,7 +8,7 @@
 #include "scene/CCNode.h"
 #include "scene/CCProtocols.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -533,4 +533,4 @@ void CCRepeatForever::step(float dt) {
     if (m_pTarget && overshoot > 0.f) m_pInnerAction->step(overshoot);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

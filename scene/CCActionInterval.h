@@ -14,7 +14,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCActionInterval : public CCFiniteTimeAction {
 public:
@@ -236,4 +236,4 @@ protected:
     CCFiniteTimeAction* m_pInnerAction = nullptr;  // retained
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 #include "scene/CCSet.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 struct CCActionManager::TargetEntry {
     CCNode* target = nullptr;        // retained while listed
@@ -167,4 +167,4 @@ void CCActionManager::update(float dt) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -11,7 +11,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCAction;
 class CCNode;
@@ -60,4 +60,4 @@ private:
     std::vector<std::shared_ptr<TargetEntry>> m_entries;  // in order of their first action
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cocos2d {
+namespace scenegraph {
 
 const CCAffineTransform CCAffineTransformIdentity;
 
@@ -84,4 +84,4 @@ CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t) {
                                  (t.c * t.ty - t.d * t.tx) * inv, (t.b * t.tx - t.a * t.ty) * inv);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

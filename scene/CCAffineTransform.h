@@ -3,7 +3,7 @@
 
 #include "scene/CCGeometry.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 struct CCAffineTransform {
     float a = 1.f, b = 0.f, c = 0.f, d = 1.f;
@@ -31,4 +31,4 @@ bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffi
 // The inverse; a singular transform (zero scale) gives the identity, never NaNs.
 CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t);
 
-}  // namespace cocos2d
+}  // namespace scenegraph

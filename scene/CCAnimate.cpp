@@ -8,7 +8,7 @@
 #include "scene/CCSpriteFrame.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCAnimate* CCAnimate::create(CCAnimation* animation) {
     CCAnimate* a = new CCAnimate();
@@ -99,4 +99,4 @@ void CCAnimate::update(float t) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 
 #include "scene/CCActionInterval.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCAnimation;
 class CCSpriteFrame;
@@ -33,4 +33,4 @@ private:
     CCSpriteFrame* m_pOrigFrame = nullptr;  // retained while running, for the restore
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 #include "scene/CCSpriteFrame.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 float NonNegative(float v) {
@@ -101,4 +101,4 @@ void CCAnimation::setDelayPerUnit(float delay) {
     m_fDelayPerUnit = NonNegative(delay);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

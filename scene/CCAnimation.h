@@ -5,7 +5,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCArray;
 class CCSpriteFrame;
@@ -69,4 +69,4 @@ private:
     bool m_bRestoreOriginalFrame = false;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -9,7 +9,7 @@
 #include "scene/CCEGLView.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 CCApplication* g_sharedApplication = nullptr;
@@ -96,4 +96,4 @@ ccLanguageType CCApplication::getCurrentLanguage() {
     return kLanguageEnglish;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -2,7 +2,7 @@
 // interval until the quit, with the background and foreground hooks from the window.
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 
 enum ccLanguageType {
     kLanguageEnglish = 0,
@@ -71,4 +71,4 @@ private:
     double m_animationInterval = 0;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

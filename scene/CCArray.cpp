@@ -5,7 +5,7 @@
 
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCArray::~CCArray() {
     removeAllObjects();
@@ -149,4 +149,4 @@ void CCArray::reverseObjects() {
     std::reverse(m_objects.begin(), m_objects.end());
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 constexpr unsigned int CC_INVALID_INDEX = UINT_MAX;
 
@@ -68,4 +68,4 @@ private:
                                        ((__object__) = (__array__)->objectAtIndex(__idx__), true); \
              ++__idx__)
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCAutoreleasePool {
 public:
@@ -43,4 +43,4 @@ private:
     std::vector<std::unique_ptr<CCAutoreleasePool>> m_pools;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -4,7 +4,7 @@
 #include "scene/CCString.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCDictionary::~CCDictionary() {
     removeAllObjects();
@@ -61,4 +61,4 @@ CCArray* CCDictionary::allKeys() const {
     return keys;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

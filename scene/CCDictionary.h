@@ -6,7 +6,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCArray;
 class CCString;
@@ -40,4 +40,4 @@ private:
     std::map<std::string, CCObject*> m_elements;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -16,7 +16,7 @@
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -384,4 +384,4 @@ void CCDisplayLinkDirector::stopAnimation() {
     CCDirector::stopAnimation();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

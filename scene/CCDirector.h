@@ -23,7 +23,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCActionManager;
 class CCEGLView;
@@ -185,4 +185,4 @@ public:
     void stopAnimation() override;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -15,7 +15,7 @@
 #include "scene/ccMacros.h"
 #include "scene/ccRenderFrame.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -345,4 +345,4 @@ void CCEGLView::setWindowTitle(const char* title) {
     platform::SetGameWindowTitle(title);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 #include "platform/input.h"
 #include "scene/CCGeometry.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCImage;
 
@@ -139,4 +139,4 @@ struct CCDesignFit {
 };
 CCDesignFit ccComputeDesignFit(const CCSize& frame, const CCSize& design, ResolutionPolicy policy);
 
-}  // namespace cocos2d
+}  // namespace scenegraph

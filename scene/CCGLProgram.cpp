@@ -11,7 +11,7 @@
 #include "scene/ccRenderFrame.h"
 #include "shell/log_console.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -295,4 +295,4 @@ void CCGLProgram::setUniformLocationWithMatrix4fv(int location, const float* mat
         glUniformMatrix4fv(location, GLsizei(count), GL_FALSE, matrices);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -9,7 +9,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 // Standard attribute names.
 #define kCCAttributeNamePosition "a_position"
@@ -111,4 +111,4 @@ private:
     std::string m_vertexLog, m_fragmentLog, m_programLog;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cocos2d {
+namespace scenegraph {
 
 const CCPoint CCPointZero;
 const CCSize CCSizeZero;
@@ -51,4 +51,4 @@ bool ccpFuzzyEqual(const CCPoint& a, const CCPoint& b, float variance) {
     return std::fabs(a.x - b.x) <= variance && std::fabs(a.y - b.y) <= variance;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

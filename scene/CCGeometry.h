@@ -3,7 +3,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCPoint : public CCObject {
 public:
@@ -145,4 +145,4 @@ inline CCPoint ccpMidpoint(const CCPoint& a, const CCPoint& b) {
 }
 bool ccpFuzzyEqual(const CCPoint& a, const CCPoint& b, float variance);
 
-}  // namespace cocos2d
+}  // namespace scenegraph

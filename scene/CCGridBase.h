@@ -4,7 +4,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCNode;
 
@@ -15,4 +15,4 @@ public:
     virtual void afterDraw(CCNode* target) = 0;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -35,8 +35,8 @@ void FreeRaw(RawImage* raw) {
 }
 
 int SizeAcceptable(unsigned long w, unsigned long h) {
-    return w > 0 && h > 0 && w <= unsigned(cocos2d::CCImage::kMaxSide) &&
-           h <= unsigned(cocos2d::CCImage::kMaxSide);
+    return w > 0 && h > 0 && w <= unsigned(scenegraph::CCImage::kMaxSide) &&
+           h <= unsigned(scenegraph::CCImage::kMaxSide);
 }
 
 // ---- PNG --------------------------------------------------------------------------------
@@ -240,7 +240,7 @@ int WritePng(FILE* file, const unsigned char* rgba, int w, int h, char* message)
 
 }  // namespace
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCImage::EImageFormat CCImage::detectFormat(const void* data, size_t length) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -338,4 +338,4 @@ bool CCImage::saveToPNG(const char* path) const {
     return ok != 0;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -9,7 +9,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCImage : public CCObject {
 public:
@@ -53,4 +53,4 @@ private:
     bool m_premultiplied = false;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

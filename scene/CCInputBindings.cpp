@@ -1,6 +1,6 @@
 #include "scene/CCInputBindings.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -114,4 +114,4 @@ InputAction InputActionOf(const platform::Event& event, InputContext context) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

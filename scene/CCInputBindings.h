@@ -8,7 +8,7 @@
 
 #include "platform/input.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 enum class InputContext { Menu, Game };
 
@@ -50,4 +50,4 @@ InputAction InputActionOf(const platform::Event& event, InputContext context);
 // Direction flags of a pad direction (x, y in -1..1, y -1 up); 0 at the centre.
 uint8_t InputDirectionOf(int x, int y);
 
-}  // namespace cocos2d
+}  // namespace scenegraph

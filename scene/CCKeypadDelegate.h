@@ -1,7 +1,7 @@
 // What a keypad receiver implements: the back key (Shift+F1) and the menu key (Shift+F2).
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCKeypadDelegate {
 public:
@@ -10,4 +10,4 @@ public:
     virtual void keyMenuClicked() {}
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

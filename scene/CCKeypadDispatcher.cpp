@@ -5,7 +5,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCScene.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCKeypadDispatcher::CCKeypadDispatcher() = default;
 CCKeypadDispatcher::~CCKeypadDispatcher() = default;
@@ -70,4 +70,4 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(ccKeypadMSGType msgType) {
     return true;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

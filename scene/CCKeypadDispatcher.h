@@ -9,7 +9,7 @@
 #include "scene/CCKeypadDelegate.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 enum ccKeypadMSGType {
     kTypeBackClicked = 1,
@@ -49,4 +49,4 @@ private:
     int m_nDispatchDepth = 0;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -9,7 +9,7 @@
 #include "scene/CCTextureAtlas.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -538,4 +538,4 @@ void CCLabelBMFont::setOpacityModifyRGB(bool value) {
     for (CCSprite* sprite : m_pool) sprite->setOpacityModifyRGB(value);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

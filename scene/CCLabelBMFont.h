@@ -19,7 +19,7 @@
 #include "scene/CCProtocols.h"
 #include "scene/CCSpriteBatchNode.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCSprite;
 class CCTexture2D;
@@ -161,4 +161,4 @@ private:
     std::vector<CCSprite*> m_shown;  // those showing the current text
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

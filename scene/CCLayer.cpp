@@ -4,7 +4,7 @@
 #include "scene/CCKeypadDispatcher.h"
 #include "scene/CCTouchDispatcher.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 bool CCLayer::init() {
     ignoreAnchorPointForPosition(true);
@@ -102,4 +102,4 @@ void CCLayer::setKeypadEnabled(bool enabled) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

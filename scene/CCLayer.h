@@ -8,7 +8,7 @@
 #include "scene/CCNode.h"
 #include "scene/CCTouchDelegateProtocol.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 enum ccTouchesMode { kCCTouchesAllAtOnce = 0, kCCTouchesOneByOne = 1 };
 
@@ -54,4 +54,4 @@ protected:
     int m_nTouchPriority = 0;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -8,7 +8,7 @@
 #include "scene/CCShaderCache.h"
 #include "scene/ccGLStateCache.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCLayerColor* CCLayerColor::create() {
     CCLayerColor* layer = new CCLayerColor();
@@ -107,4 +107,4 @@ void CCLayerColor::draw() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -4,7 +4,7 @@
 #include "scene/CCLayer.h"
 #include "scene/CCProtocols.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCLayerColor : public CCLayer, public CCRGBAProtocol, public CCBlendProtocol {
 public:
@@ -47,4 +47,4 @@ protected:
     ccColor4F m_pSquareColors[4];
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

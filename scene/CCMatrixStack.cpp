@@ -2,7 +2,7 @@
 
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCMat4 ccMat4Identity() {
     return CCMat4();
@@ -138,4 +138,4 @@ void ccGLResetMatrixStacks() {
     stacks().mode = kCCMatrixModeModelView;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 
 #include "scene/CCAffineTransform.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 // Column-major like OpenGL: element (row r, column c) is m[c * 4 + r].
 struct CCMat4 {
@@ -62,4 +62,4 @@ CCMat4 ccGLGetMVPMatrix();
 // Both stacks back to one identity matrix each, model-view mode.
 void ccGLResetMatrixStacks();
 
-}  // namespace cocos2d
+}  // namespace scenegraph

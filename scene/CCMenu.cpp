@@ -8,7 +8,7 @@
 #include "scene/CCTouch.h"
 #include "scene/CCTouchDispatcher.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCMenu* CCMenu::create() {
     return createWithArray(nullptr);
@@ -220,4 +220,4 @@ void CCMenu::alignItemsHorizontallyWithPadding(float padding) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

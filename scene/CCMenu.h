@@ -11,7 +11,7 @@
 #include "scene/CCLayer.h"
 #include "scene/CCProtocols.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCMenuItem;
 
@@ -91,4 +91,4 @@ protected:
     unsigned char m_cOpacity = 255;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

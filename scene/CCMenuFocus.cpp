@@ -15,7 +15,7 @@
 #include "scene/CCSpriteFrame.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -343,4 +343,4 @@ bool CCMenuFocusIsShown() {
     return CCDirector::sharedDirector()->getMenuFocus()->isShown();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

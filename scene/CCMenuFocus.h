@@ -38,7 +38,7 @@
 #include "scene/CCInputBindings.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCMenuItem;
 enum class CCMenuItemRole;
@@ -115,4 +115,4 @@ bool CCMenuFocusHandleViewEvent(const platform::Event& event);
 // Whether the focus ring is shown (the player is on keys or a controller).
 bool CCMenuFocusIsShown();
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -1,6 +1,6 @@
 #include "scene/CCMenuItem.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -181,4 +181,4 @@ bool CCMenuItemSprite::isOpacityModifyRGB() {
     return rgba && rgba->isOpacityModifyRGB();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -5,7 +5,7 @@
 #include "scene/CCNode.h"
 #include "scene/CCProtocols.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 // What an item means to the menus' focus (CCMenuFocus): the screen's main action, where the
 // focus goes first; or the page arrow that Page Up / Page Down and the shoulders press.
@@ -95,4 +95,4 @@ protected:
     unsigned char m_cOpacity = 255;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -12,7 +12,7 @@
 #include "scene/CCShaderCache.h"
 #include "scene/ccGLStateCache.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -520,4 +520,4 @@ CCGLProgram* CCNode::beginDraw(const char* defaultKey, const ccBlendFunc& blend)
     return program;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -11,7 +11,7 @@
 #include "scene/ccMacros.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCAction;
 class CCActionManager;
@@ -258,4 +258,4 @@ protected:
     bool m_bIgnoreAnchorPointForPosition = false;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -3,7 +3,7 @@
 #include "scene/CCAutoreleasePool.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCObject::~CCObject() = default;
 
@@ -68,4 +68,4 @@ CCAutoreleasePool* CCPoolManager::getCurReleasePool() {
     return m_pools.back().get();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCNode;
 class CCObject;
@@ -18,12 +18,12 @@ typedef void (CCObject::*SEL_CallFuncND)(CCNode*, void*);
 typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
 typedef void (CCObject::*SEL_MenuHandler)(CCObject*);
 
-#define schedule_selector(_SELECTOR) static_cast<::cocos2d::SEL_SCHEDULE>(&_SELECTOR)
-#define callfunc_selector(_SELECTOR) static_cast<::cocos2d::SEL_CallFunc>(&_SELECTOR)
-#define callfuncN_selector(_SELECTOR) static_cast<::cocos2d::SEL_CallFuncN>(&_SELECTOR)
-#define callfuncND_selector(_SELECTOR) static_cast<::cocos2d::SEL_CallFuncND>(&_SELECTOR)
-#define callfuncO_selector(_SELECTOR) static_cast<::cocos2d::SEL_CallFuncO>(&_SELECTOR)
-#define menu_selector(_SELECTOR) static_cast<::cocos2d::SEL_MenuHandler>(&_SELECTOR)
+#define schedule_selector(_SELECTOR) static_cast<::scenegraph::SEL_SCHEDULE>(&_SELECTOR)
+#define callfunc_selector(_SELECTOR) static_cast<::scenegraph::SEL_CallFunc>(&_SELECTOR)
+#define callfuncN_selector(_SELECTOR) static_cast<::scenegraph::SEL_CallFuncN>(&_SELECTOR)
+#define callfuncND_selector(_SELECTOR) static_cast<::scenegraph::SEL_CallFuncND>(&_SELECTOR)
+#define callfuncO_selector(_SELECTOR) static_cast<::scenegraph::SEL_CallFuncO>(&_SELECTOR)
+#define menu_selector(_SELECTOR) static_cast<::scenegraph::SEL_MenuHandler>(&_SELECTOR)
 
 class CCObject {
 public:
@@ -88,4 +88,4 @@ private:
     T* m_p = nullptr;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -3,7 +3,7 @@
 
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCTexture2D;
 
@@ -41,4 +41,4 @@ public:
     virtual const char* getString() = 0;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -12,7 +12,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/ccGLStateCache.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -170,4 +170,4 @@ void CCRenderTexture::visit() {
     ccGLPopMatrix();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -5,7 +5,7 @@
 
 #include "scene/CCNode.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCSprite;
 class CCTexture2D;
@@ -42,4 +42,4 @@ private:
     CCSprite* m_pSprite = nullptr;      // retained
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -2,7 +2,7 @@
 
 #include "scene/CCDirector.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 bool CCScene::init() {
     ignoreAnchorPointForPosition(true);
@@ -21,4 +21,4 @@ CCScene* CCScene::create() {
     return scene;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -5,7 +5,7 @@
 
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 struct CCScheduler::UpdateEntry {
     CCObject* target = nullptr;  // retained while the entry is listed
@@ -238,4 +238,4 @@ void CCScheduler::update(float dt) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

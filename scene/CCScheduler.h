@@ -16,7 +16,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 constexpr unsigned int kCCRepeatForever = UINT_MAX - 1;
 constexpr int kCCPrioritySystem = INT_MIN;
@@ -83,4 +83,4 @@ private:
     std::unordered_set<const CCObject*> m_pausedTargets;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCSet::CCSet(const CCSet& other) : CCObject() {
     for (CCObject* object : other.m_objects) addObject(object);
@@ -45,4 +45,4 @@ bool CCSet::containsObject(const CCObject* object) const {
     return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCSet : public CCObject {
 public:
@@ -37,4 +37,4 @@ private:
 
 typedef CCSet::const_iterator CCSetIterator;
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 #include "scene/CCGLProgram.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -139,4 +139,4 @@ void CCShaderCache::addProgram(CCGLProgram* program, const char* key) {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCGLProgram;
 
@@ -47,4 +47,4 @@ private:
     bool m_defaultsLoaded = false;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

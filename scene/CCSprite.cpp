@@ -11,7 +11,7 @@
 #include "scene/CCTextureCache.h"
 #include "scene/ccGLStateCache.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -323,4 +323,4 @@ void CCSprite::draw() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 #include "scene/CCProtocols.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCSpriteBatchNode;
 class CCSpriteFrame;
@@ -124,4 +124,4 @@ protected:
     bool m_bFlipY = false;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

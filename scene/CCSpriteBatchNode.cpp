@@ -12,7 +12,7 @@
 #include "scene/CCTextureCache.h"
 #include "scene/ccGLStateCache.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCSpriteBatchNode* CCSpriteBatchNode::createWithTexture(CCTexture2D* texture,
                                                         unsigned int capacity) {
@@ -149,4 +149,4 @@ void CCSpriteBatchNode::draw() {
     m_pobTextureAtlas->drawQuads();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

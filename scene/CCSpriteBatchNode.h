@@ -6,7 +6,7 @@
 #include "scene/CCNode.h"
 #include "scene/CCProtocols.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCSprite;
 class CCTextureAtlas;
@@ -56,4 +56,4 @@ protected:
     ccBlendFunc m_blendFunc;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

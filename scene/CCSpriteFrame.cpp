@@ -3,7 +3,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCSpriteFrame* CCSpriteFrame::createWithTexture(CCTexture2D* texture, const CCRect& rect) {
     return createWithTexture(texture, rect, false, CCPoint(), rect.size);
@@ -45,4 +45,4 @@ void CCSpriteFrame::setTexture(CCTexture2D* texture) {
     m_texture = texture;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCTexture2D;
 
@@ -40,4 +40,4 @@ private:
     CCSize m_originalSize;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCString* CCString::create(const std::string& text) {
     CCString* s = new CCString(text);
@@ -60,4 +60,4 @@ bool CCString::isEqual(const CCObject* other) const {
     return s && s->m_sString == m_sString;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

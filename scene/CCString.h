@@ -5,7 +5,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCString : public CCObject {
 public:
@@ -37,4 +37,4 @@ public:
     std::string m_sString;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

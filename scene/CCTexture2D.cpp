@@ -8,7 +8,7 @@
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 unsigned long g_uploads = 0;
@@ -148,4 +148,4 @@ void CCTexture2D::setShaderProgram(CCGLProgram* program) {
     m_shaderProgram = program;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -8,7 +8,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCImage;
 class CCGLProgram;
@@ -84,4 +84,4 @@ private:
     CCGLProgram* m_shaderProgram = nullptr;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

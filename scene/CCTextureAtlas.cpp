@@ -9,7 +9,7 @@
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 CCTextureAtlas* CCTextureAtlas::createWithTexture(CCTexture2D* texture, unsigned int capacity) {
     CCTextureAtlas* atlas = new CCTextureAtlas();
@@ -146,4 +146,4 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
     CC_INCREMENT_GL_DRAWS(1);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 #include "scene/CCObject.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCTexture2D;
 
@@ -50,4 +50,4 @@ private:
     bool m_dirty = true;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

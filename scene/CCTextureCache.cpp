@@ -8,7 +8,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/ccMacros.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 CCTextureCache* g_sharedCache = nullptr;
@@ -112,4 +112,4 @@ void CCTextureCache::removeUnusedTextures() {
     }
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCImage;
 class CCTexture2D;
@@ -41,4 +41,4 @@ private:
     std::map<std::string, CCTexture2D*> m_textures;  // each holds one reference
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

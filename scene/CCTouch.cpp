@@ -2,7 +2,7 @@
 
 #include "scene/CCDirector.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 void CCTouch::setTouchInfo(int id, const CCPoint& location) {
     m_nId = id;
@@ -26,4 +26,4 @@ CCPoint CCTouch::getStartLocationInView() const {
     return CCDirector::sharedDirector()->convertToUI(m_startPoint);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -5,7 +5,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCObject.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCTouch : public CCObject {
 public:
@@ -37,4 +37,4 @@ private:
 // The event of a touch notification. Carries nothing beyond its identity.
 class CCEvent : public CCObject {};
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -2,7 +2,7 @@
 // by returning true from ccTouchBegan; standard delegates get all touches of an event.
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCTouch;
 class CCEvent;
@@ -26,4 +26,4 @@ public:
 class CCTargetedTouchDelegate : public CCTouchDelegate {};
 class CCStandardTouchDelegate : public CCTouchDelegate {};
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -7,7 +7,7 @@
 #include "scene/CCSet.h"
 #include "scene/CCTouch.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 struct CCTouchDispatcher::Handler {
     CCTouchDelegate* delegate = nullptr;
@@ -350,4 +350,4 @@ void CCTouchDispatcher::onTouchCancelled(int id, const CCPoint& point) {
     singleTouch(id, point, Phase::Cancelled);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

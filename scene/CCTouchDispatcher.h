@@ -24,7 +24,7 @@
 #include "scene/CCObject.h"
 #include "scene/CCTouchDelegateProtocol.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCEvent;
 class CCSet;
@@ -97,4 +97,4 @@ private:
     std::map<int, CCRefPtr<CCTouch>> m_activeTouches;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -14,7 +14,7 @@
 #include "scene/CCTouchDispatcher.h"
 #include "scene/ccGLStateCache.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -350,4 +350,4 @@ void CCTransitionFadeTR::draw() {
     m_pTiles->visit();
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -22,7 +22,7 @@
 #include "scene/CCScene.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 class CCLayerColor;
 class CCRenderTexture;
@@ -140,4 +140,4 @@ public:
     float tileScale(int column, int row, float progress) const override;
 };
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -12,7 +12,7 @@
 #include "platform/os.h"
 #include "shell/log_console.h"
 
-namespace CocosDenshion {
+namespace scenegraph_audio {
 
 namespace {
 
@@ -321,4 +321,4 @@ std::string SimpleAudioEngine::backgroundMusicPath() const {
     return m_musicPath;
 }
 
-}  // namespace CocosDenshion
+}  // namespace scenegraph_audio

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace CocosDenshion {
+namespace scenegraph_audio {
 
 class SimpleAudioEngine {
 public:
@@ -77,4 +77,4 @@ private:
     float m_effectsVolume = 1.0f;
 };
 
-}  // namespace CocosDenshion
+}  // namespace scenegraph_audio

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 
@@ -110,4 +110,4 @@ void ccGLResetStateCalls() {
     Cache().calls = ccGLStateCalls{};
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

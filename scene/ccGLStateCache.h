@@ -4,7 +4,7 @@
 // this header does not pull in GL.
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 
 // Fixed attribute indices, bound by name before every program is linked.
 enum {
@@ -48,4 +48,4 @@ struct ccGLStateCalls {
 const ccGLStateCalls& ccGLGetStateCalls();
 void ccGLResetStateCalls();
 
-}  // namespace cocos2d
+}  // namespace scenegraph

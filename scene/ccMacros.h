@@ -6,7 +6,7 @@
 
 #include "shell/log_console.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 // Adds n draw calls to the frame being drawn (the director reports the total of the last
 // finished frame).
@@ -14,7 +14,7 @@ void ccAddDrawCalls(unsigned int n);
 // Texture pixels per design point (the director's content scale factor).
 float ccContentScaleFactor();
 
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 #define CC_SAFE_DELETE(p) \
     do {                  \
@@ -47,23 +47,23 @@ float ccContentScaleFactor();
 #define CC_DEGREES_TO_RADIANS(angle) ((angle)*0.01745329252f)
 #define CC_RADIANS_TO_DEGREES(angle) ((angle)*57.29577951f)
 
-#define CC_INCREMENT_GL_DRAWS(n) ::cocos2d::ccAddDrawCalls(n)
-#define CC_CONTENT_SCALE_FACTOR() ::cocos2d::ccContentScaleFactor()
+#define CC_INCREMENT_GL_DRAWS(n) ::scenegraph::ccAddDrawCalls(n)
+#define CC_CONTENT_SCALE_FACTOR() ::scenegraph::ccContentScaleFactor()
 
 #define CC_POINT_PIXELS_TO_POINTS(p) \
-    ::cocos2d::CCPoint((p).x / CC_CONTENT_SCALE_FACTOR(), (p).y / CC_CONTENT_SCALE_FACTOR())
+    ::scenegraph::CCPoint((p).x / CC_CONTENT_SCALE_FACTOR(), (p).y / CC_CONTENT_SCALE_FACTOR())
 #define CC_POINT_POINTS_TO_PIXELS(p) \
-    ::cocos2d::CCPoint((p).x* CC_CONTENT_SCALE_FACTOR(), (p).y* CC_CONTENT_SCALE_FACTOR())
+    ::scenegraph::CCPoint((p).x* CC_CONTENT_SCALE_FACTOR(), (p).y* CC_CONTENT_SCALE_FACTOR())
 #define CC_SIZE_PIXELS_TO_POINTS(s) \
-    ::cocos2d::CCSize((s).width / CC_CONTENT_SCALE_FACTOR(), (s).height / CC_CONTENT_SCALE_FACTOR())
+    ::scenegraph::CCSize((s).width / CC_CONTENT_SCALE_FACTOR(), (s).height / CC_CONTENT_SCALE_FACTOR())
 #define CC_SIZE_POINTS_TO_PIXELS(s) \
-    ::cocos2d::CCSize((s).width* CC_CONTENT_SCALE_FACTOR(), (s).height* CC_CONTENT_SCALE_FACTOR())
+    ::scenegraph::CCSize((s).width* CC_CONTENT_SCALE_FACTOR(), (s).height* CC_CONTENT_SCALE_FACTOR())
 #define CC_RECT_PIXELS_TO_POINTS(r)                                                         \
-    ::cocos2d::CCRect(                                                                      \
+    ::scenegraph::CCRect(                                                                      \
         (r).origin.x / CC_CONTENT_SCALE_FACTOR(), (r).origin.y / CC_CONTENT_SCALE_FACTOR(), \
         (r).size.width / CC_CONTENT_SCALE_FACTOR(), (r).size.height / CC_CONTENT_SCALE_FACTOR())
 #define CC_RECT_POINTS_TO_PIXELS(r)                                                       \
-    ::cocos2d::CCRect(                                                                    \
+    ::scenegraph::CCRect(                                                                    \
         (r).origin.x* CC_CONTENT_SCALE_FACTOR(), (r).origin.y* CC_CONTENT_SCALE_FACTOR(), \
         (r).size.width* CC_CONTENT_SCALE_FACTOR(), (r).size.height* CC_CONTENT_SCALE_FACTOR())
 

@@ -6,7 +6,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCMatrixStack.h"
 
-namespace cocos2d {
+namespace scenegraph {
 
 namespace {
 unsigned int g_framesDrawn = 0;
@@ -36,4 +36,4 @@ uint8_t* ReadRenderAsset(const char* name, uint32_t* length) {
     return ReadWholeFile(ResolvePath(name).c_str(), length);
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace cocos2d {
+namespace scenegraph {
 
 // Column-major projection and model-view matrices at the top of the matrix stacks.
 void CurrentRenderMatrices(float projection[16], float modelView[16]);
@@ -23,4 +23,4 @@ void ccResetRenderFrameClock();
 // A file's bytes through the file service (caller-owned, delete[]); null when unreadable.
 uint8_t* ReadRenderAsset(const char* name, uint32_t* length);
 
-}  // namespace cocos2d
+}  // namespace scenegraph

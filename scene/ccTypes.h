@@ -2,7 +2,7 @@
 // blend functions. No OpenGL header is needed here; the numbers match OpenGL's constants.
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 
 // OpenGL blend factors used by the engine's defaults (same values as GL_ONE and friends).
 constexpr unsigned int kCCGLZero = 0;
@@ -11,8 +11,8 @@ constexpr unsigned int kCCGLSrcAlpha = 0x0302;
 constexpr unsigned int kCCGLOneMinusSrcAlpha = 0x0303;
 
 // Premultiplied alpha is the default for textures, so the default blend is ONE, 1-SRC_ALPHA.
-#define CC_BLEND_SRC ::cocos2d::kCCGLOne
-#define CC_BLEND_DST ::cocos2d::kCCGLOneMinusSrcAlpha
+#define CC_BLEND_SRC ::scenegraph::kCCGLOne
+#define CC_BLEND_DST ::scenegraph::kCCGLOneMinusSrcAlpha
 
 struct ccColor3B {
     unsigned char r = 0, g = 0, b = 0;
@@ -121,4 +121,4 @@ inline ccBlendFunc ccBlendFuncMake(unsigned int src, unsigned int dst) {
     return f;
 }
 
-}  // namespace cocos2d
+}  // namespace scenegraph

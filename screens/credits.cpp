@@ -19,7 +19,7 @@
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 const char* const kCreditsShowLog = "Showing CIncreditsScene...";
 const char* const kCreditsCloseLog = "Closing CIncreditsScene...";

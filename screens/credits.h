@@ -24,7 +24,7 @@
 #include "scene/ccTypes.h"
 #include "view/debug_overlay.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCSprite;
 }
 
@@ -41,10 +41,10 @@ constexpr uint32_t kDoubleTapMs = 200;
 // anything else; the rest prints as written.
 std::string FillVersionPlaceholders(const char* text, const int32_t version[4]);
 
-class CIncreditsScene : public cocos2d::CCScene, public cocos2d::CCTargetedTouchDelegate {
+class CIncreditsScene : public scenegraph::CCScene, public scenegraph::CCTargetedTouchDelegate {
 public:
     // Answers the back key.
-    class CIncreditsInputDelegate : public cocos2d::CCLayer {
+    class CIncreditsInputDelegate : public scenegraph::CCLayer {
     public:
         CREATE_FUNC(CIncreditsInputDelegate)
         bool init() override;
@@ -66,12 +66,12 @@ public:
     void cleanup() override;
     void update(float dt) override;
 
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchCancelled(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    bool ccTouchBegan(scenegraph::CCTouch* touch, scenegraph::CCEvent* event) override;
+    void ccTouchEnded(scenegraph::CCTouch* touch, scenegraph::CCEvent* event) override;
+    void ccTouchCancelled(scenegraph::CCTouch* touch, scenegraph::CCEvent* event) override;
 
     // Removes a line or logo that has left the screen.
-    void removeRolled(cocos2d::CCNode* node);
+    void removeRolled(scenegraph::CCNode* node);
 
     // --- state, for tests
     bool IsReady() const { return m_ready; }
@@ -79,8 +79,8 @@ public:
     bool IsClosing() const { return m_closing; }
     int32_t Pause() const { return m_pause; }
     float Speed() const { return m_speed; }
-    cocos2d::CCLayer* Content() const { return m_content; }
-    cocos2d::CCSprite* Background() const { return m_background; }
+    scenegraph::CCLayer* Content() const { return m_content; }
+    scenegraph::CCSprite* Background() const { return m_background; }
 
     // The millisecond clock of the touch timing (the platform's tick count unless replaced).
     using Clock = uint32_t (*)();
@@ -95,15 +95,15 @@ private:
     void commandShadow(const ZCD_Key* key);
     void commandLine(const ZCD_Key* key);
     void commandLogo(const ZCD_Key* key);
-    void rise(cocos2d::CCNode* node, const cocos2d::CCPoint& from, const cocos2d::CCPoint& to,
+    void rise(scenegraph::CCNode* node, const scenegraph::CCPoint& from, const scenegraph::CCPoint& to,
               int zOrder);
     // The speed the roll moves at (the script's, or the default when it is not positive).
     float effectiveSpeed() const;
     bool holdsBack() const;
     void unregisterTouches();
 
-    cocos2d::CCLayer* m_content = nullptr;
-    cocos2d::CCSprite* m_background = nullptr;
+    scenegraph::CCLayer* m_content = nullptr;
+    scenegraph::CCSprite* m_background = nullptr;
     float m_speed = 0;
     int32_t m_pause = 0;
     // Line style.
@@ -111,11 +111,11 @@ private:
     int16_t m_leftEdge = 0;
     uint16_t m_width = 0;
     const char* m_font = "";  // points into the script, which stays open
-    cocos2d::ccColor3B m_textColour = {255, 255, 255};
+    scenegraph::ccColor3B m_textColour = {255, 255, 255};
     // Shadow style.
     bool m_shadowOn = false;
     int16_t m_shadowX = 0, m_shadowY = 0;
-    cocos2d::ccColor3B m_shadowColour = {0, 0, 0};
+    scenegraph::ccColor3B m_shadowColour = {0, 0, 0};
 
     ZCD_FilePtr m_script;
     std::unique_ptr<std::string> m_savedMusic;
@@ -128,7 +128,7 @@ private:
     bool m_closing = false;
     // The line or logo made last: held so it can be asked whether it still runs after the
     // roll has removed it.
-    cocos2d::CCRefPtr<cocos2d::CCNode> m_lastNode;
+    scenegraph::CCRefPtr<scenegraph::CCNode> m_lastNode;
     float m_holdHeight = 0;
     DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };

@@ -15,7 +15,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCLayer.h"
 
-class CHelpInfLayer : public cocos2d::CCLayer {
+class CHelpInfLayer : public scenegraph::CCLayer {
 public:
     // randomMode: pick one of the pages the section names and show that one. Null when the
     // page cannot be shown (arguments out of range, no "interface", no such page, nothing to
@@ -32,10 +32,10 @@ void HelpSectionName(uint8_t mission, uint16_t level, char (&name)[16]);
 
 // A point of the 800 x 480 help layout on the screen: the layout is scaled uniformly to fit
 // the visible area and laid against its right and bottom edges.
-cocos2d::CCPoint HelpLayoutPoint(const cocos2d::CCRect& visible, float x, float y);
-float HelpLayoutScale(const cocos2d::CCRect& visible);
+scenegraph::CCPoint HelpLayoutPoint(const scenegraph::CCRect& visible, float x, float y);
+float HelpLayoutScale(const scenegraph::CCRect& visible);
 
 // The game scene's help step: the help layer of a mission's entry (a level, or 600 for the
 // mission-complete page); fromMenu: asked for by a help button (random mode).
-cocos2d::CCLayer* SCR_GetHelpEntryLayer(uint8_t mission, uint16_t entry, uint8_t variant,
+scenegraph::CCLayer* SCR_GetHelpEntryLayer(uint8_t mission, uint16_t entry, uint8_t variant,
                                         bool fromMenu);

@@ -14,7 +14,7 @@
 #include "shell/log_console.h"
 #include "view/fonts.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "scene/CCLayer.h"
 
-class CBegGameLayer : public cocos2d::CCLayer {
+class CBegGameLayer : public scenegraph::CCLayer {
 public:
     using EndedHandler = void (*)();
 
@@ -22,7 +22,7 @@ public:
 private:
     bool init(uint16_t level, uint8_t variant, const char* title, EndedHandler ended);
     void AddBanner();
-    void EndIntro(cocos2d::CCNode* sender);
+    void EndIntro(scenegraph::CCNode* sender);
 
     EndedHandler m_ended = nullptr;
 };

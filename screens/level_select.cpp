@@ -20,7 +20,7 @@
 #include "view/fonts.h"
 #include "view/game_scene.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 const char* const kLevelSelectShowLog = "Showing CLevelSelectScene...";
 const char* const kLevelSelectDelegateFailedLog =

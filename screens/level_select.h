@@ -22,11 +22,11 @@
 #include "scene/ccTypes.h"
 #include "view/debug_overlay.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLabelBMFont;
 class CCMenuItemSprite;
 class CCSprite;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 extern const char* const kLevelSelectShowLog;  // "Showing CLevelSelectScene..."
 extern const char* const kLevelSelectDelegateFailedLog;
@@ -40,15 +40,15 @@ struct LevelSelectLayout {
     float prevPos[2] = {0.108f, 0.156f}, arrowBox[2] = {0.168f, 0.148f};
     float nextPos[2] = {0.892f, 0.156f};
     float starsPos[2] = {0.892f, 0.156f}, starsBox[2] = {0.892f, 0.156f};
-    cocos2d::ccColor3B starsColour = {253, 17, 3}, starsShadow = {113, 113, 113};
+    scenegraph::ccColor3B starsColour = {253, 17, 3}, starsShadow = {113, 113, 113};
     float starsTextPos[2] = {0.5f, 0.5f};
     int16_t starsShadowOffset[2] = {1, 1};
     float cell[2] = {0.2f, 0.246f};
     float margin[2] = {0, 1 - 3 * 0.246f};
     float levelBox[2] = {0.18f, 0.226f};
     float badgePos[2] = {0.5f, 0.5f};
-    cocos2d::ccColor3B numberColour = {253, 17, 3}, numberShadow = {113, 113, 113};
-    cocos2d::ccColor3B costColour = {253, 17, 3}, costShadow = {113, 113, 113};
+    scenegraph::ccColor3B numberColour = {253, 17, 3}, numberShadow = {113, 113, 113};
+    scenegraph::ccColor3B costColour = {253, 17, 3}, costShadow = {113, 113, 113};
     float numberPos[2] = {0.525f, 0.375f}, costPos[2] = {0.525f, 0.165f};
     int16_t numberShadowOffset[2] = {2, 2}, costShadowOffset[2] = {0, 0};
     // The variant switch (this game's addition): first button's position (top-left
@@ -67,10 +67,10 @@ std::string StarCountText(int stars);
 // The picture of a won level's star badge for its star count (0 to 3).
 const char* StarBadgeSprite(int stars);
 
-class CLevelSelectScene : public cocos2d::CCScene {
+class CLevelSelectScene : public scenegraph::CCScene {
 public:
     // Answers the back key for the open level select.
-    class CLevelSelectInputDelegate : public cocos2d::CCLayer {
+    class CLevelSelectInputDelegate : public scenegraph::CCLayer {
     public:
         CREATE_FUNC(CLevelSelectInputDelegate)
         bool init() override;
@@ -92,11 +92,11 @@ public:
     void close();
 
     // Handlers.
-    void back(cocos2d::CCObject* sender);
-    void previousPage(cocos2d::CCObject* sender);
-    void nextPage(cocos2d::CCObject* sender);
-    void level(cocos2d::CCObject* sender);
-    void variant(cocos2d::CCObject* sender);
+    void back(scenegraph::CCObject* sender);
+    void previousPage(scenegraph::CCObject* sender);
+    void nextPage(scenegraph::CCObject* sender);
+    void level(scenegraph::CCObject* sender);
+    void variant(scenegraph::CCObject* sender);
 
     void update(float dt) override;
     // Leaving the stack for good: no longer the open level select, and its buttons (which
@@ -109,33 +109,33 @@ public:
     uint8_t LevelCount() const { return m_levelCount; }
     uint16_t StarTotal() const { return m_starTotal; }
     bool IsClosing() const { return m_closing; }
-    cocos2d::CCMenuItemSprite* levelItem(int slot) const { return m_slots[slot].item; }
-    cocos2d::CCSprite* levelFrame(int slot) const { return m_slots[slot].frame; }
-    cocos2d::CCSprite* starBadge(int slot) const { return m_slots[slot].badge; }
-    cocos2d::CCLabelBMFont* numberLabel(int slot) const { return m_slots[slot].number; }
-    cocos2d::CCLabelBMFont* costLabel(int slot) const { return m_slots[slot].cost; }
-    cocos2d::CCLabelBMFont* starLabel() const { return m_starLabel; }
-    cocos2d::CCMenuItemSprite* backButton() const { return m_backButton; }
-    cocos2d::CCMenuItemSprite* previousArrow() const { return m_prevArrow; }
-    cocos2d::CCMenuItemSprite* nextArrow() const { return m_nextArrow; }
-    cocos2d::CCMenuItemSprite* variantButton(int v) const { return m_variantItems[v]; }
-    cocos2d::CCSprite* background() const { return m_background; }
+    scenegraph::CCMenuItemSprite* levelItem(int slot) const { return m_slots[slot].item; }
+    scenegraph::CCSprite* levelFrame(int slot) const { return m_slots[slot].frame; }
+    scenegraph::CCSprite* starBadge(int slot) const { return m_slots[slot].badge; }
+    scenegraph::CCLabelBMFont* numberLabel(int slot) const { return m_slots[slot].number; }
+    scenegraph::CCLabelBMFont* costLabel(int slot) const { return m_slots[slot].cost; }
+    scenegraph::CCLabelBMFont* starLabel() const { return m_starLabel; }
+    scenegraph::CCMenuItemSprite* backButton() const { return m_backButton; }
+    scenegraph::CCMenuItemSprite* previousArrow() const { return m_prevArrow; }
+    scenegraph::CCMenuItemSprite* nextArrow() const { return m_nextArrow; }
+    scenegraph::CCMenuItemSprite* variantButton(int v) const { return m_variantItems[v]; }
+    scenegraph::CCSprite* background() const { return m_background; }
     const MissionDesc& Description() const { return m_desc; }
 
 private:
     struct Slot {
-        cocos2d::CCMenuItemSprite* item = nullptr;
-        cocos2d::CCSprite* frame = nullptr;
-        cocos2d::CCSprite* badge = nullptr;
-        cocos2d::CCSprite* costBadge = nullptr;
-        cocos2d::CCLabelBMFont* number = nullptr;
-        cocos2d::CCLabelBMFont* numberShadow = nullptr;
-        cocos2d::CCLabelBMFont* cost = nullptr;
-        cocos2d::CCLabelBMFont* costShadow = nullptr;
+        scenegraph::CCMenuItemSprite* item = nullptr;
+        scenegraph::CCSprite* frame = nullptr;
+        scenegraph::CCSprite* badge = nullptr;
+        scenegraph::CCSprite* costBadge = nullptr;
+        scenegraph::CCLabelBMFont* number = nullptr;
+        scenegraph::CCLabelBMFont* numberShadow = nullptr;
+        scenegraph::CCLabelBMFont* cost = nullptr;
+        scenegraph::CCLabelBMFont* costShadow = nullptr;
     };
 
-    cocos2d::CCMenuItemSprite* makeButton(const char* sprite, const float* pos, const float* box,
-                                          cocos2d::SEL_MenuHandler handler);
+    scenegraph::CCMenuItemSprite* makeButton(const char* sprite, const float* pos, const float* box,
+                                          scenegraph::SEL_MenuHandler handler);
     void buildGrid();
     void buildVariantSwitch();
     void loadVariant(uint8_t variant);
@@ -143,7 +143,7 @@ private:
     static uint16_t LevelWord(int level);
     bool isUnlocked(int level) const;
     bool isUnlockedAndUnwon(int level) const;
-    void hintArrow(cocos2d::CCMenuItemSprite* arrow, int firstLevel, int lastLevel);
+    void hintArrow(scenegraph::CCMenuItemSprite* arrow, int firstLevel, int lastLevel);
     void startPageMusic();
 
     LevelSelectLayout m_layout;
@@ -156,15 +156,15 @@ private:
     std::unique_ptr<std::string> m_savedMusic;
     bool m_closing = false;
 
-    cocos2d::CCLayer* m_content = nullptr;
-    cocos2d::CCSprite* m_background = nullptr;
-    cocos2d::CCMenuItemSprite* m_backButton = nullptr;
-    cocos2d::CCMenuItemSprite* m_prevArrow = nullptr;
-    cocos2d::CCMenuItemSprite* m_nextArrow = nullptr;
-    cocos2d::CCMenuItemSprite* m_variantItems[kVariantCount] = {};
+    scenegraph::CCLayer* m_content = nullptr;
+    scenegraph::CCSprite* m_background = nullptr;
+    scenegraph::CCMenuItemSprite* m_backButton = nullptr;
+    scenegraph::CCMenuItemSprite* m_prevArrow = nullptr;
+    scenegraph::CCMenuItemSprite* m_nextArrow = nullptr;
+    scenegraph::CCMenuItemSprite* m_variantItems[kVariantCount] = {};
     Slot m_slots[kLevelsPerPage];
-    cocos2d::CCLabelBMFont* m_starLabel = nullptr;
-    cocos2d::CCLabelBMFont* m_starShadow = nullptr;
+    scenegraph::CCLabelBMFont* m_starLabel = nullptr;
+    scenegraph::CCLabelBMFont* m_starShadow = nullptr;
     DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };
 

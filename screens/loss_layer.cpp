@@ -14,7 +14,7 @@
 #include "scene/CCTexture2D.h"
 #include "shell/log_console.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "screens/result_panel.h"
 #include "screens/screen_layout.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLayerColor;
 class CCSpriteFrame;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 // One point of a tear's way down the face: where it is (top-left fractions of the face's
 // box), how it is turned, sized and faded, and the time: for waypoint 0 the period between
@@ -32,8 +32,8 @@ public:
     static CLosGameLayer* create(GameAction help, GameAction retry, GameAction leave);
     ~CLosGameLayer() override;
 
-    cocos2d::CCSprite* Face() const { return m_face; }
-    cocos2d::CCLayerColor* Darkening() const { return m_darkening; }
+    scenegraph::CCSprite* Face() const { return m_face; }
+    scenegraph::CCLayerColor* Darkening() const { return m_darkening; }
     // Frames of one cycle of the face's animation and its seconds per frame.
     unsigned FaceFrames() const { return m_faceFrames; }
 
@@ -42,7 +42,7 @@ public:
     void StartRightTears();
     void SpawnLeftTear();
     void SpawnRightTear();
-    void RemoveTear(cocos2d::CCNode* tear);
+    void RemoveTear(scenegraph::CCNode* tear);
 
 private:
     bool init(GameAction help, GameAction retry, GameAction leave);
@@ -50,10 +50,10 @@ private:
     void StartTears(TearEye eye);
     void SpawnTear(TearEye eye);
 
-    cocos2d::CCSprite* m_face = nullptr;
-    cocos2d::CCLayerColor* m_darkening = nullptr;
+    scenegraph::CCSprite* m_face = nullptr;
+    scenegraph::CCLayerColor* m_darkening = nullptr;
     unsigned m_faceFrames = 0;
-    cocos2d::CCSpriteFrame* m_tear = nullptr;  // retained: the tear's picture, kept as it was
+    scenegraph::CCSpriteFrame* m_tear = nullptr;  // retained: the tear's picture, kept as it was
     TearWaypoint m_waypoints[2][4];
     bool m_flips[2][2] = {};  // per eye: flip x, flip y
 };

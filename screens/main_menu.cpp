@@ -21,7 +21,7 @@
 #include "shell/log_console.h"
 #include "sound/sound_engine.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 const char* const kMenuDelegateDestroyedLog = "Destroying CGameMenuInputDelegate...";
 const char* const kMenuDelegateFailedLog =

@@ -18,12 +18,12 @@
 #include "scene/ccTypes.h"
 #include "view/debug_overlay.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLayer;
 class CCMenuItemSprite;
 class CCSprite;
 class CCSpriteBatchNode;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 // Log lines of the menu.
 extern const char* const kMenuDelegateDestroyedLog;  // "Destroying CGameMenuInputDelegate..."
@@ -31,22 +31,22 @@ extern const char* const kMenuDelegateFailedLog;
 
 // The tap-to-play area: claims touches inside the left part of the screen, and plays when a
 // claimed touch also ends inside it.
-class CGameMenuInputDelegate : public cocos2d::CCNode, public cocos2d::CCTargetedTouchDelegate {
+class CGameMenuInputDelegate : public scenegraph::CCNode, public scenegraph::CCTargetedTouchDelegate {
 public:
     CREATE_FUNC(CGameMenuInputDelegate)
     ~CGameMenuInputDelegate() override;
 
     // Both bounds exclusive: 0 < x < 662 and 0 < y < 480, design points.
-    static bool InPlayArea(const cocos2d::CCPoint& point);
+    static bool InPlayArea(const scenegraph::CCPoint& point);
 
-    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
-    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    bool ccTouchBegan(scenegraph::CCTouch* touch, scenegraph::CCEvent* event) override;
+    void ccTouchEnded(scenegraph::CCTouch* touch, scenegraph::CCEvent* event) override;
 
 private:
-    cocos2d::CCPoint m_touchPoint = cocos2d::CCPoint(-1, -1);  // where the claimed touch began
+    scenegraph::CCPoint m_touchPoint = scenegraph::CCPoint(-1, -1);  // where the claimed touch began
 };
 
-class GameMenu : public cocos2d::CCScene {
+class GameMenu : public scenegraph::CCScene {
 public:
     // The menu with the program's version; null when the scene cannot be initialised.
     static GameMenu* create();
@@ -66,17 +66,17 @@ public:
     // Re-skins the language button, the play button and the title letters for the current
     // language (or the other one when switchLanguage), makes it current and stores it in the
     // profile.
-    void applyLanguage(cocos2d::CCMenuItemSprite* languageItem, bool switchLanguage);
+    void applyLanguage(scenegraph::CCMenuItemSprite* languageItem, bool switchLanguage);
     // Flips a music or sound button between its "on" and "off" look.
-    void toggleIconTint(cocos2d::CCMenuItemSprite* item);
+    void toggleIconTint(scenegraph::CCMenuItemSprite* item);
 
     // Button handlers.
-    void play(cocos2d::CCObject* sender);
-    void information(cocos2d::CCObject* sender);
-    void music(cocos2d::CCObject* sender);
-    void sound(cocos2d::CCObject* sender);
-    void language(cocos2d::CCObject* sender);
-    void close(cocos2d::CCObject* sender);
+    void play(scenegraph::CCObject* sender);
+    void information(scenegraph::CCObject* sender);
+    void music(scenegraph::CCObject* sender);
+    void sound(scenegraph::CCObject* sender);
+    void language(scenegraph::CCObject* sender);
+    void close(scenegraph::CCObject* sender);
 
     // Opens the level select (the play button and the tap-to-play area).
     void playAction();
@@ -84,12 +84,12 @@ public:
     // --- for tests and the delegate
     CGameMenuInputDelegate* inputDelegate() const { return m_inputDelegate; }
     void forgetInputDelegate(CGameMenuInputDelegate* delegate);
-    cocos2d::CCMenuItemSprite* sideButton(int index) const { return m_sideItems[index]; }
-    cocos2d::CCMenuItemSprite* playItem() const { return m_playItem; }
-    cocos2d::CCSprite* titleLetter(int index) const { return m_letters[index]; }
-    cocos2d::CCSpriteBatchNode* titleBatch() const { return m_titleBatch; }
-    cocos2d::CCSprite* logo() const { return m_logo; }
-    cocos2d::CCLayer* buttonLayer() const { return m_buttons; }
+    scenegraph::CCMenuItemSprite* sideButton(int index) const { return m_sideItems[index]; }
+    scenegraph::CCMenuItemSprite* playItem() const { return m_playItem; }
+    scenegraph::CCSprite* titleLetter(int index) const { return m_letters[index]; }
+    scenegraph::CCSpriteBatchNode* titleBatch() const { return m_titleBatch; }
+    scenegraph::CCSprite* logo() const { return m_logo; }
+    scenegraph::CCLayer* buttonLayer() const { return m_buttons; }
     const int32_t* version() const { return m_version; }
 
     static constexpr int kSideButtons = 5;
@@ -104,20 +104,20 @@ private:
     void attachInputDelegate();
     void detachInputDelegate();
     // The icon shown on an image of a side button (its last child).
-    static cocos2d::CCSprite* IconOf(cocos2d::CCNode* image);
-    void toggleTint(cocos2d::CCSprite* icon, const cocos2d::ccColor3B& offTint);
+    static scenegraph::CCSprite* IconOf(scenegraph::CCNode* image);
+    void toggleTint(scenegraph::CCSprite* icon, const scenegraph::ccColor3B& offTint);
 
     CGameMenuInputDelegate* m_inputDelegate = nullptr;  // a child while the menu is on screen
     int32_t m_version[4] = {};
-    cocos2d::CCLayer* m_buttons = nullptr;              // the menus of every button
-    cocos2d::CCSpriteBatchNode* m_logoBatch = nullptr;  // batch A: logo and button frames
-    cocos2d::CCSprite* m_logo = nullptr;
-    cocos2d::CCSpriteBatchNode* m_titleBatch = nullptr;  // batch B: the title letters
-    cocos2d::CCSprite* m_playImages[3] = {};             // normal, selected, disabled
-    cocos2d::CCMenuItemSprite* m_playItem = nullptr;
-    cocos2d::CCSprite* m_letters[kTitleLetters] = {};
-    cocos2d::CCMenuItemSprite* m_sideItems[kSideButtons] = {};
+    scenegraph::CCLayer* m_buttons = nullptr;              // the menus of every button
+    scenegraph::CCSpriteBatchNode* m_logoBatch = nullptr;  // batch A: logo and button frames
+    scenegraph::CCSprite* m_logo = nullptr;
+    scenegraph::CCSpriteBatchNode* m_titleBatch = nullptr;  // batch B: the title letters
+    scenegraph::CCSprite* m_playImages[3] = {};             // normal, selected, disabled
+    scenegraph::CCMenuItemSprite* m_playItem = nullptr;
+    scenegraph::CCSprite* m_letters[kTitleLetters] = {};
+    scenegraph::CCMenuItemSprite* m_sideItems[kSideButtons] = {};
     // Tints remembered while an icon shows its "off" look.
-    std::map<cocos2d::CCSprite*, cocos2d::ccColor3B> m_rememberedTints;
+    std::map<scenegraph::CCSprite*, scenegraph::ccColor3B> m_rememberedTints;
     DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };

@@ -4,7 +4,7 @@
 #include "data/zcd_file.h"
 #include "shell/log_console.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

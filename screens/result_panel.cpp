@@ -7,7 +7,7 @@
 #include "scene/CCMenu.h"
 #include "screens/screen_layout.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

@@ -26,7 +26,7 @@ constexpr int kResultButtonZ = 10;
 
 // A point of a box of that size with its origin at (0, 0), in top-left fractions: (fx * width,
 // (1 - fy) * height). Children of a node are placed in its box this way.
-cocos2d::CCPoint BoxPoint(const cocos2d::CCSize& box, const cocos2d::CCPoint& fractions);
+scenegraph::CCPoint BoxPoint(const scenegraph::CCSize& box, const scenegraph::CCPoint& fractions);
 
 // What a layer's panel is made of and where it goes unless its section says otherwise.
 struct ResultPanelLook {
@@ -35,16 +35,16 @@ struct ResultPanelLook {
     const char* captionSprite;
     const char* buttonSprites[kResultButtonsMax];
     unsigned buttonCount;
-    cocos2d::CCPoint panelAt;    // top-left fractions of the visible area
-    cocos2d::CCPoint captionAt;  // top-left fractions of the panel
+    scenegraph::CCPoint panelAt;    // top-left fractions of the visible area
+    scenegraph::CCPoint captionAt;  // top-left fractions of the panel
 };
 
 // What a button calls: one of the game's actions. The button's item retains it as its target,
 // so a layer is not kept alive by the buttons inside it (which would never let it go).
-class CGameActionTarget : public cocos2d::CCObject {
+class CGameActionTarget : public scenegraph::CCObject {
 public:
     static CGameActionTarget* create(GameAction action);
-    void Press(cocos2d::CCObject* sender);
+    void Press(scenegraph::CCObject* sender);
 
 private:
     GameAction m_action = nullptr;
@@ -53,28 +53,28 @@ private:
 // A layer showing a result panel. Button N calls action N; a null action disables its
 // button. With the keypad enabled, the back key calls the leave action. Over the game the
 // panel takes the menus' focus; each layer names its main action.
-class CResultPanelLayer : public cocos2d::CCLayer {
+class CResultPanelLayer : public scenegraph::CCLayer {
 public:
     void keyBackClicked() override;
 
     // Button index (0 based) of the panel, or null.
-    cocos2d::CCMenuItemSprite* Button(unsigned index) const {
+    scenegraph::CCMenuItemSprite* Button(unsigned index) const {
         return index < kResultButtonsMax ? m_buttons[index] : nullptr;
     }
-    cocos2d::CCSprite* Panel() const { return m_panel; }
+    scenegraph::CCSprite* Panel() const { return m_panel; }
 
 protected:
     // Builds the panel with its caption and buttons from the section's keys (file may be
     // null: the defaults); the panel is not added yet. Returns the panel.
-    cocos2d::CCSprite* BuildResultPanel(ZCD_File* file, const ResultPanelLook& look,
+    scenegraph::CCSprite* BuildResultPanel(ZCD_File* file, const ResultPanelLook& look,
                                         const GameAction* actions);
     // Hides every button; each shows itself after a second, so a panel that has just appeared
     // cannot be tapped by a touch meant for the board.
     void ShowButtonsAfterASecond();
     // A point of the panel in top-left fractions of its own box.
-    cocos2d::CCPoint PanelPoint(const cocos2d::CCPoint& fractions) const;
+    scenegraph::CCPoint PanelPoint(const scenegraph::CCPoint& fractions) const;
 
-    cocos2d::CCSprite* m_panel = nullptr;  // a child of the layer once added
-    cocos2d::CCMenuItemSprite* m_buttons[kResultButtonsMax] = {};
+    scenegraph::CCSprite* m_panel = nullptr;  // a child of the layer once added
+    scenegraph::CCMenuItemSprite* m_buttons[kResultButtonsMax] = {};
     GameAction m_leaveAction = nullptr;  // the back key's
 };

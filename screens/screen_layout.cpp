@@ -12,7 +12,7 @@
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 CCTexture2D* ListSpriteTexture(const char* name) {
     const SpriteDescriptor* d = SPR_GetSprite(name, 0);

@@ -15,23 +15,23 @@
 #include "scene/CCGeometry.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCNode;
 class CCSprite;
 class CCSpriteFrame;
 class CCTexture2D;
-}  // namespace cocos2d
+}  // namespace scenegraph
 struct ZCD_File;
 
 // A new autoreleased sprite showing the entry (see above).
-cocos2d::CCSprite* CreateListSprite(const char* name);
+scenegraph::CCSprite* CreateListSprite(const char* name);
 // Gives an existing sprite the entry's picture (re-skinning keeps position, scale, colour).
-void SetListSpriteFrame(cocos2d::CCSprite* sprite, const char* name);
+void SetListSpriteFrame(scenegraph::CCSprite* sprite, const char* name);
 // A new autoreleased frame of the entry at the current sprite quality; null when the list
 // has no texture for it.
-cocos2d::CCSpriteFrame* ListSpriteFrame(const char* name);
+scenegraph::CCSpriteFrame* ListSpriteFrame(const char* name);
 // The texture of the entry's image file (the whole picture), or null.
-cocos2d::CCTexture2D* ListSpriteTexture(const char* name);
+scenegraph::CCTexture2D* ListSpriteTexture(const char* name);
 
 // The director's visible area in design points; fractions of it become points.
 struct VisibleArea {
@@ -39,17 +39,17 @@ struct VisibleArea {
 
     static VisibleArea Current();
     // x from the left edge, y from the top edge.
-    cocos2d::CCPoint TopLeft(float fx, float fy) const {
-        return cocos2d::CCPoint(x + fx * width, y + (1 - fy) * height);
+    scenegraph::CCPoint TopLeft(float fx, float fy) const {
+        return scenegraph::CCPoint(x + fx * width, y + (1 - fy) * height);
     }
     // x from the left edge, y from the bottom edge.
-    cocos2d::CCPoint BottomLeft(float fx, float fy) const {
-        return cocos2d::CCPoint(x + fx * width, y + fy * height);
+    scenegraph::CCPoint BottomLeft(float fx, float fy) const {
+        return scenegraph::CCPoint(x + fx * width, y + fy * height);
     }
-    cocos2d::CCPoint Centre() const { return cocos2d::CCPoint(x + width / 2, y + height / 2); }
+    scenegraph::CCPoint Centre() const { return scenegraph::CCPoint(x + width / 2, y + height / 2); }
     // Scales the node uniformly so its content fits a box of (bw, bh) fractions of the
     // area; a zero component leaves the scale alone.
-    void Fit(cocos2d::CCNode* node, float bw, float bh) const;
+    void Fit(scenegraph::CCNode* node, float bw, float bh) const;
 };
 
 // Keys of one section of a loaded layout file. The file stays owned by the caller.
@@ -62,7 +62,7 @@ public:
     // Two integers, kept as 16-bit signed values.
     void ShortPair(const char* key, int16_t* first, int16_t* second) const;
     // One integer 0xRRGGBB.
-    void Colour(const char* key, cocos2d::ccColor3B* colour) const;
+    void Colour(const char* key, scenegraph::ccColor3B* colour) const;
     // One float; one integer (32-bit); one string (null when absent or not a string; it lives
     // as long as the file).
     void Float(const char* key, float* value) const;
@@ -84,25 +84,25 @@ private:
 };
 
 // 0xRRGGBB to a colour.
-cocos2d::ccColor3B ColourFromRgb(int32_t rgb);
+scenegraph::ccColor3B ColourFromRgb(int32_t rgb);
 
 // A uniform number in [0, 1): the game's generator (0 to 32767) divided by 32768.
 float RandomFraction();
 // A uniform number between range[0] and range[1] (either may be the larger).
 float RandomBetween(const float range[2]);
 
-namespace cocos2d {
+namespace scenegraph {
 class CCScene;
 }
 // Leaves the top scene of the stack with a transition onto the scene below (the director ends
 // when there is none). False, changing nothing, when the top of the stack is not `leaving`
 // (a transition still runs, or the scene has already gone).
-bool PopSceneWithTransition(cocos2d::CCScene* leaving, float duration,
-                            cocos2d::CCScene* (*makeTransition)(float, cocos2d::CCScene*));
+bool PopSceneWithTransition(scenegraph::CCScene* leaving, float duration,
+                            scenegraph::CCScene* (*makeTransition)(float, scenegraph::CCScene*));
 template <class Transition>
-bool PopSceneWith(cocos2d::CCScene* leaving, float duration) {
+bool PopSceneWith(scenegraph::CCScene* leaving, float duration) {
     return PopSceneWithTransition(leaving, duration,
-                                  [](float d, cocos2d::CCScene* below) -> cocos2d::CCScene* {
+                                  [](float d, scenegraph::CCScene* below) -> scenegraph::CCScene* {
                                       return Transition::create(d, below);
                                   });
 }

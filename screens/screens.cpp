@@ -12,15 +12,15 @@
 #include "screens/win_layer.h"
 #include "view/game_scene.h"
 
-using cocos2d::CCLayer;
+using scenegraph::CCLayer;
 
 namespace {
 
 // The focus ring's picture (assets/art/20-menu.art): its corners end 36 units in, and the
 // frame's inner edge lies 13 units inside the canvas, so a margin of 14 leaves the button
 // clear.
-cocos2d::CCFocusRingLook FocusRingLook() {
-    cocos2d::CCFocusRingLook look;
+scenegraph::CCFocusRingLook FocusRingLook() {
+    scenegraph::CCFocusRingLook look;
     look.frame = ListSpriteFrame("gui_focus");
     look.corner = 36;
     look.margin = 14;
@@ -56,5 +56,5 @@ void RegisterScreens() {
     makers.loss = MakeLoss;
     makers.resultRecorded = LevelSelectResultRecorded;
     SetGameSceneLayerMakers(makers);
-    cocos2d::CCDirector::sharedDirector()->getMenuFocus()->setRingSource(FocusRingLook);
+    scenegraph::CCDirector::sharedDirector()->getMenuFocus()->setRingSource(FocusRingLook);
 }

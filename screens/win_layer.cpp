@@ -12,7 +12,7 @@
 #include "screens/screen_layout.h"
 #include "shell/log_console.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

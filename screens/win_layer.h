@@ -9,7 +9,7 @@
 #include "game/game_dispatcher.h"
 #include "screens/result_panel.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCSpriteBatchNode;
 }
 
@@ -27,29 +27,29 @@ public:
     static CWinGameLayer* create(const WinResult& result);
     ~CWinGameLayer() override;
 
-    cocos2d::CCSpriteBatchNode* Flowers() const { return m_flowers; }
+    scenegraph::CCSpriteBatchNode* Flowers() const { return m_flowers; }
     // The star pictures over the frame (frame first), children of the panel.
     unsigned StarCount() const { return m_starCount; }
-    cocos2d::CCSprite* Star(unsigned index) const { return index < 4 ? m_stars[index] : nullptr; }
+    scenegraph::CCSprite* Star(unsigned index) const { return index < 4 ? m_stars[index] : nullptr; }
 
     // Starts the next drift leg of one flower toward an edge of the visible area.
-    void DriftFlower(cocos2d::CCNode* flower);
+    void DriftFlower(scenegraph::CCNode* flower);
 
 private:
     bool init(const WinResult& result);
     void AddFlowers(int count, int firstKind, const float growTime[2], const int growFades[2],
                     const float growAngles[2]);
-    void AddStars(const uint8_t values[3], const cocos2d::CCPoint& at);
+    void AddStars(const uint8_t values[3], const scenegraph::CCPoint& at);
 
     FlowerDrift m_drift;
-    cocos2d::CCSpriteBatchNode* m_flowers = nullptr;
-    cocos2d::CCSprite* m_stars[4] = {};
+    scenegraph::CCSpriteBatchNode* m_flowers = nullptr;
+    scenegraph::CCSprite* m_stars[4] = {};
     unsigned m_starCount = 0;
 };
 
 // Where the next leg of a flower at (x, y) heads: an edge of the visible area, preferring the
 // far side. Draws from RandomFraction.
-cocos2d::CCPoint FlowerTarget(const cocos2d::CCRect& visible, const cocos2d::CCPoint& at);
+scenegraph::CCPoint FlowerTarget(const scenegraph::CCRect& visible, const scenegraph::CCPoint& at);
 // A flower's rotation before its next leg: at 360 or more its whole degrees modulo 360, at 0
 // or less 0.
 float NormalisedFlowerRotation(float rotation);

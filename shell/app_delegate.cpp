@@ -28,7 +28,7 @@
 #include "view/game_scene.h"
 #include "view/presentation.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 const char kContainerErrorText[] =
     "Error while reading file \"./assets.zpk\". \t\t\t\n"

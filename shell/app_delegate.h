@@ -10,7 +10,7 @@
 #include "platform/os.h"
 #include "scene/CCApplication.h"
 
-class AppDelegate : public cocos2d::CCApplication {
+class AppDelegate : public scenegraph::CCApplication {
 public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

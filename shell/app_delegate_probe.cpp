@@ -20,10 +20,10 @@ void ReportAndQuit(unsigned int presented) {
         "probe: frame %u presented; resident %llu bytes; textures %llu, decoded audio %llu, "
         "OpenAL buffers %llu bytes",
         presented, static_cast<unsigned long long>(resident),
-        static_cast<unsigned long long>(cocos2d::CCTexture2D::liveBytes()),
+        static_cast<unsigned long long>(scenegraph::CCTexture2D::liveBytes()),
         static_cast<unsigned long long>(OAL_DecodedBytes()),
         static_cast<unsigned long long>(OAL_BufferBytes()));
-    cocos2d::CCDirector::sharedDirector()->end();
+    scenegraph::CCDirector::sharedDirector()->end();
 }
 
 }  // namespace
@@ -38,5 +38,5 @@ void InstallFrameProbe() {
     const long n = std::strtol(frames, nullptr, 10);
     if (n < 1 || n > 1000000) return;
     g_probeFrame = unsigned(n);
-    cocos2d::CCDirector::sharedDirector()->setFramePresentedHook(&ReportAndQuit);
+    scenegraph::CCDirector::sharedDirector()->setFramePresentedHook(&ReportAndQuit);
 }

@@ -12,8 +12,8 @@
 #include "scene/CCEGLView.h"
 #include "shell/log_console.h"
 
-using cocos2d::CCEGLView;
-using cocos2d::CCSize;
+using scenegraph::CCEGLView;
+using scenegraph::CCSize;
 
 namespace {
 
@@ -229,14 +229,14 @@ void ToggleFullscreen() {
         int width = 0, height = 0;
         if (platform::GetGameWindowSize(&width, &height))
             view->updateFrameSize(float(width), float(height));
-        view->setDesignResolutionSize(design.width, design.height, cocos2d::kResolutionShowAll);
+        view->setDesignResolutionSize(design.width, design.height, scenegraph::kResolutionShowAll);
         return;
     }
     if (!memory.valid || !platform::SetGameWindowFullscreen(false)) return;
     platform::SetGameWindowResizable(true);
     view->updateFrameSize(memory.frameSize.width, memory.frameSize.height);
     view->setDesignResolutionSize(memory.designSize.width, memory.designSize.height,
-                                  cocos2d::kResolutionShowAll);
+                                  scenegraph::kResolutionShowAll);
 }
 
 void KeyboardHookProc(const platform::Event& event) {

@@ -11,8 +11,8 @@
 #include "shell/log_console.h"
 #include "sound/oal_player.h"
 
-using cocos2d::CCRefPtr;
-using CocosDenshion::SimpleAudioEngine;
+using scenegraph::CCRefPtr;
+using scenegraph_audio::SimpleAudioEngine;
 
 namespace {
 
@@ -95,8 +95,8 @@ void SFX_Init(int useOpenAL, float musicVolume, float soundVolume) {
     state.ticker.reset(ticker);
     ticker->pending = 0;
     ticker->startTime = state.clock();
-    cocos2d::CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
-        schedule_selector(SFX_Object::tick), ticker, kSfxTickInterval, cocos2d::kCCRepeatForever,
+    scenegraph::CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        schedule_selector(SFX_Object::tick), ticker, kSfxTickInterval, scenegraph::kCCRepeatForever,
         kSfxTickFirstDelay, false);
 }
 
@@ -253,7 +253,7 @@ bool SFX_UsesOpenAL() {
 void SFX_ResetForTests() {
     SfxState& state = State();
     if (state.ticker) {
-        cocos2d::CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(
+        scenegraph::CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(
             state.ticker.get());
     }
     state = SfxState();

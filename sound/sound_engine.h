@@ -10,7 +10,7 @@
 #include "scene/CCObject.h"
 
 // The ticker: starts the loop part of the current music once its intro has had its time.
-class SFX_Object : public cocos2d::CCObject {
+class SFX_Object : public scenegraph::CCObject {
 public:
     void tick(float dt);
 

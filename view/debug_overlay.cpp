@@ -10,7 +10,7 @@
 #include "view/fonts.h"
 #include "view/presentation.h"
 
-using cocos2d::CCLabelBMFont;
+using scenegraph::CCLabelBMFont;
 
 namespace {
 
@@ -20,8 +20,8 @@ constexpr size_t kLineMax = 64;
 struct LineStyle {
     CCLabelBMFont* DebugOverlay::*label;
     const char* initialText;
-    cocos2d::CCPoint position;
-    cocos2d::ccColor3B colour;
+    scenegraph::CCPoint position;
+    scenegraph::ccColor3B colour;
     unsigned int glyphRoom;
 };
 
@@ -40,14 +40,14 @@ void SetLine(CCLabelBMFont* label, const char* text) {
 
 }  // namespace
 
-DebugOverlayPtr CreateDebugOverlay(cocos2d::CCNode* parent) {
+DebugOverlayPtr CreateDebugOverlay(scenegraph::CCNode* parent) {
     if (!showDebugOsd || !parent) return nullptr;
     DebugOverlayPtr overlay(new DebugOverlay);
     for (const LineStyle& line : kLines) {
         CCLabelBMFont* label = FNT_CreateTextLabel(line.initialText, kOverlayFont);
         if (!label) return nullptr;
-        label->setAnchorPoint(cocos2d::CCPoint(0, 0));
-        label->setAlignment(cocos2d::kCCTextAlignmentLeft);
+        label->setAnchorPoint(scenegraph::CCPoint(0, 0));
+        label->setAlignment(scenegraph::kCCTextAlignmentLeft);
         label->setPosition(line.position);
         label->setColor(line.colour);
         label->reserveGlyphs(line.glyphRoom);
@@ -61,7 +61,7 @@ void UpdateDebugOverlay(DebugOverlay* overlay) {
     if (!overlay) return;
     char text[kLineMax];
     std::snprintf(text, sizeof text, "BLT: %3d",
-                  int(cocos2d::CCDirector::sharedDirector()->getDrawCallsOfLastFrame()));
+                  int(scenegraph::CCDirector::sharedDirector()->getDrawCallsOfLastFrame()));
     SetLine(overlay->drawCalls, text);
     std::snprintf(text, sizeof text, "FPS: %5.2f", double(GetFrameRate()));
     SetLine(overlay->frameRate, text);
@@ -71,9 +71,9 @@ void UpdateDebugOverlay(DebugOverlay* overlay) {
     SetLine(overlay->memory, text);
 }
 
-DebugOverlayPtr CreateDebugOverlayLayer(cocos2d::CCNode* scene) {
+DebugOverlayPtr CreateDebugOverlayLayer(scenegraph::CCNode* scene) {
     if (!showDebugOsd || !scene) return nullptr;
-    cocos2d::CCLayer* layer = cocos2d::CCLayer::create();
+    scenegraph::CCLayer* layer = scenegraph::CCLayer::create();
     if (!layer) return nullptr;
     scene->addChild(layer, kDebugOverlayZOrder);
     return CreateDebugOverlay(layer);

@@ -6,18 +6,18 @@
 
 #include <memory>
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLabelBMFont;
 class CCNode;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 // The overlay's labels, children of the node it was created in (which owns them); the
 // record only points at them and lives as long as the screen that made it.
 struct DebugOverlay {
-    cocos2d::CCLabelBMFont* drawCalls = nullptr;
-    cocos2d::CCLabelBMFont* frameRate = nullptr;
-    cocos2d::CCLabelBMFont* processor = nullptr;
-    cocos2d::CCLabelBMFont* memory = nullptr;
+    scenegraph::CCLabelBMFont* drawCalls = nullptr;
+    scenegraph::CCLabelBMFont* frameRate = nullptr;
+    scenegraph::CCLabelBMFont* processor = nullptr;
+    scenegraph::CCLabelBMFont* memory = nullptr;
 };
 using DebugOverlayPtr = std::unique_ptr<DebugOverlay>;
 
@@ -26,9 +26,9 @@ constexpr int kDebugOverlayZOrder = 32767;
 
 // Adds the four labels to parent (design pixels, origin bottom-left); null when
 // showDebugOsd is not set or there is no parent.
-DebugOverlayPtr CreateDebugOverlay(cocos2d::CCNode* parent);
+DebugOverlayPtr CreateDebugOverlay(scenegraph::CCNode* parent);
 // Sets the four lines from the current figures; nothing for null.
 void UpdateDebugOverlay(DebugOverlay* overlay);
 // A plain layer at kDebugOverlayZOrder in the scene with the overlay in it; null when
 // showDebugOsd is not set (no layer is added then).
-DebugOverlayPtr CreateDebugOverlayLayer(cocos2d::CCNode* scene);
+DebugOverlayPtr CreateDebugOverlayLayer(scenegraph::CCNode* scene);

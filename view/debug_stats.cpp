@@ -7,7 +7,7 @@
 namespace {
 
 unsigned int DirectorTotalFrames() {
-    return cocos2d::CCDirector::sharedDirector()->getTotalFrames();
+    return scenegraph::CCDirector::sharedDirector()->getTotalFrames();
 }
 
 uint32_t SystemProcessorCores() {

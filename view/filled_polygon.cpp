@@ -10,7 +10,7 @@
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
 
-using cocos2d::ccVertex2F;
+using scenegraph::ccVertex2F;
 
 namespace {
 
@@ -100,39 +100,39 @@ PRFilledPolygon* PRFilledPolygon::create() {
 bool PRFilledPolygon::init() {
     releaseArrays();
     m_texture = nullptr;
-    m_colour = cocos2d::ccColor4B{255, 255, 255, 255};
+    m_colour = scenegraph::ccColor4B{255, 255, 255, 255};
     setShaderProgram(
-        cocos2d::CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+        scenegraph::CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
     return true;
 }
 
-void PRFilledPolygon::setTexture(cocos2d::CCTexture2D* texture) {
+void PRFilledPolygon::setTexture(scenegraph::CCTexture2D* texture) {
     if (!texture) return;
     m_texture = texture;
     m_blend =
         texture->hasPremultipliedAlpha()
-            ? cocos2d::ccBlendFuncMake(cocos2d::kCCGLOne, cocos2d::kCCGLOneMinusSrcAlpha)
-            : cocos2d::ccBlendFuncMake(cocos2d::kCCGLSrcAlpha, cocos2d::kCCGLOneMinusSrcAlpha);
+            ? scenegraph::ccBlendFuncMake(scenegraph::kCCGLOne, scenegraph::kCCGLOneMinusSrcAlpha)
+            : scenegraph::ccBlendFuncMake(scenegraph::kCCGLSrcAlpha, scenegraph::kCCGLOneMinusSrcAlpha);
 }
 
-void PRFilledPolygon::setColor(const cocos2d::ccColor4B& colour) {
+void PRFilledPolygon::setColor(const scenegraph::ccColor4B& colour) {
     m_colour = colour;
-    for (cocos2d::ccColor4B& c : m_colours) c = colour;
+    for (scenegraph::ccColor4B& c : m_colours) c = colour;
 }
 
 void PRFilledPolygon::setPoints(const ccVertex2F* points, size_t count,
-                                const cocos2d::CCRect& rect) {
+                                const scenegraph::CCRect& rect) {
     releaseArrays();
     std::vector<ccVertex2F> corners;
     TriangulatePolygon(points, count, &corners);
     if (corners.empty()) return;
-    const float scale = cocos2d::CCDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = scenegraph::CCDirector::sharedDirector()->getContentScaleFactor();
     const float width = m_texture ? float(m_texture->getPixelsWide()) : 1.0f;
     const float height = m_texture ? float(m_texture->getPixelsHigh()) : 1.0f;
     m_positions.reserve(corners.size());
     m_texCoords.reserve(corners.size());
     for (const ccVertex2F& c : corners) {
-        m_texCoords.push_back(cocos2d::ccTex2F{c.x * scale / width, c.y * scale / height});
+        m_texCoords.push_back(scenegraph::ccTex2F{c.x * scale / width, c.y * scale / height});
         m_positions.push_back(
             ccVertex2F{c.x - rect.origin.x, rect.origin.y + rect.size.height - c.y});
     }
@@ -142,28 +142,28 @@ void PRFilledPolygon::setPoints(const ccVertex2F* points, size_t count,
 void PRFilledPolygon::draw() {
     if (!m_texture || cornerCount() < 2 || !platform::IsOpenGLReady()) return;
     if (!beginDraw(kCCShader_PositionTextureColor, m_blend)) return;
-    cocos2d::ccGLBindTexture2D(cocos2d::ccGLIsDryRun() ? 0 : m_texture->getName());
-    cocos2d::ccGLEnableVertexAttribs(cocos2d::kCCVertexAttribFlag_PosColorTex);
+    scenegraph::ccGLBindTexture2D(scenegraph::ccGLIsDryRun() ? 0 : m_texture->getName());
+    scenegraph::ccGLEnableVertexAttribs(scenegraph::kCCVertexAttribFlag_PosColorTex);
     CC_INCREMENT_GL_DRAWS(1);
-    if (cocos2d::ccGLIsDryRun()) return;
+    if (scenegraph::ccGLIsDryRun()) return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(cocos2d::kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0,
+    glVertexAttribPointer(scenegraph::kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0,
                           m_positions.data());
-    glVertexAttribPointer(cocos2d::kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0,
+    glVertexAttribPointer(scenegraph::kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0,
                           m_texCoords.data());
-    glVertexAttribPointer(cocos2d::kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0,
+    glVertexAttribPointer(scenegraph::kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0,
                           m_colours.data());
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_positions.size()));
 }
 
 void PRFilledPolygon::cleanup() {
     releaseArrays();
-    cocos2d::CCNode::cleanup();
+    scenegraph::CCNode::cleanup();
 }
 
 void PRFilledPolygon::releaseArrays() {
     // swap with empties so the memory really goes, not just the sizes
     std::vector<ccVertex2F>().swap(m_positions);
-    std::vector<cocos2d::ccTex2F>().swap(m_texCoords);
-    std::vector<cocos2d::ccColor4B>().swap(m_colours);
+    std::vector<scenegraph::ccTex2F>().swap(m_texCoords);
+    std::vector<scenegraph::ccColor4B>().swap(m_colours);
 }

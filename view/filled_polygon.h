@@ -17,7 +17,7 @@
 #include "scene/CCNode.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCTexture2D;
 }
 
@@ -25,10 +25,10 @@ class CCTexture2D;
 // triangle, appended to `corners`. False when there are fewer than three points or the ear
 // search gives up on a collinear, degenerate or self-intersecting contour; the corners found
 // before that stay.
-bool TriangulatePolygon(const cocos2d::ccVertex2F* points, size_t count,
-                        std::vector<cocos2d::ccVertex2F>* corners);
+bool TriangulatePolygon(const scenegraph::ccVertex2F* points, size_t count,
+                        std::vector<scenegraph::ccVertex2F>* corners);
 
-class PRFilledPolygon : public cocos2d::CCNode {
+class PRFilledPolygon : public scenegraph::CCNode {
 public:
     // A new empty node (autoreleased), or null when it cannot be set up.
     static PRFilledPolygon* create();
@@ -42,35 +42,35 @@ public:
 
     // The texture that fills the polygon (not retained); its premultiplied alpha chooses the
     // blend function. Set it before the first points.
-    void setTexture(cocos2d::CCTexture2D* texture);
-    cocos2d::CCTexture2D* getTexture() const { return m_texture; }
-    const cocos2d::ccBlendFunc& getBlendFunc() const { return m_blend; }
+    void setTexture(scenegraph::CCTexture2D* texture);
+    scenegraph::CCTexture2D* getTexture() const { return m_texture; }
+    const scenegraph::ccBlendFunc& getBlendFunc() const { return m_blend; }
 
     // The colour of every corner, now and for points set later.
-    void setColor(const cocos2d::ccColor4B& colour);
-    const cocos2d::ccColor4B& getColor() const { return m_colour; }
+    void setColor(const scenegraph::ccColor4B& colour);
+    const scenegraph::ccColor4B& getColor() const { return m_colour; }
 
     // Replaces the polygon. The points are in the texture's own space (points, origin at the
     // top-left, y growing downwards); `rect` is the part of the texture the node stands for,
     // whose bottom-left corner becomes the node's origin. No points clear the polygon.
-    void setPoints(const cocos2d::ccVertex2F* points, size_t count, const cocos2d::CCRect& rect);
-    void setPoints(const std::vector<cocos2d::ccVertex2F>& points, const cocos2d::CCRect& rect) {
+    void setPoints(const scenegraph::ccVertex2F* points, size_t count, const scenegraph::CCRect& rect);
+    void setPoints(const std::vector<scenegraph::ccVertex2F>& points, const scenegraph::CCRect& rect) {
         setPoints(points.data(), points.size(), rect);
     }
 
     // What draw() hands to GL: corner count and the three arrays.
     int cornerCount() const { return int(m_positions.size()); }
-    const std::vector<cocos2d::ccVertex2F>& positions() const { return m_positions; }
-    const std::vector<cocos2d::ccTex2F>& texCoords() const { return m_texCoords; }
-    const std::vector<cocos2d::ccColor4B>& cornerColours() const { return m_colours; }
+    const std::vector<scenegraph::ccVertex2F>& positions() const { return m_positions; }
+    const std::vector<scenegraph::ccTex2F>& texCoords() const { return m_texCoords; }
+    const std::vector<scenegraph::ccColor4B>& cornerColours() const { return m_colours; }
 
 private:
     void releaseArrays();
 
-    cocos2d::CCTexture2D* m_texture = nullptr;
-    cocos2d::ccBlendFunc m_blend{};
-    std::vector<cocos2d::ccVertex2F> m_positions;
-    std::vector<cocos2d::ccTex2F> m_texCoords;
-    std::vector<cocos2d::ccColor4B> m_colours;
-    cocos2d::ccColor4B m_colour{255, 255, 255, 255};
+    scenegraph::CCTexture2D* m_texture = nullptr;
+    scenegraph::ccBlendFunc m_blend{};
+    std::vector<scenegraph::ccVertex2F> m_positions;
+    std::vector<scenegraph::ccTex2F> m_texCoords;
+    std::vector<scenegraph::ccColor4B> m_colours;
+    scenegraph::ccColor4B m_colour{255, 255, 255, 255};
 };

@@ -8,7 +8,7 @@
 #include "game/asset_texture.h"
 #include "scene/CCLabelBMFont.h"
 
-using cocos2d::CCLabelBMFont;
+using scenegraph::CCLabelBMFont;
 
 namespace {
 
@@ -32,7 +32,7 @@ CCLabelBMFont* FNT_CreateLabel(const char* name) {
     CCLabelBMFont* label = CCLabelBMFont::create();
     if (!label || !name) return label;
     const std::string font = std::string("fonts/") + name;
-    cocos2d::CCTexture2D* page = LoadAssetTexture((font + "_0.png").c_str());
+    scenegraph::CCTexture2D* page = LoadAssetTexture((font + "_0.png").c_str());
     uint32_t length = 0;
     std::unique_ptr<uint8_t[]> description(ZPK_ReadAsset((font + ".fnt").c_str(), &length, 1));
     // Without its files the label keeps no font and shows nothing; the asset lookup has

@@ -3,7 +3,7 @@
 // A font whose files are missing gives a label that shows nothing.
 #pragma once
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLabelBMFont;
 }
 
@@ -13,9 +13,9 @@ constexpr unsigned kLabelGlyphRoomMin = 16;
 constexpr unsigned kLabelGlyphRoomMax = 64;
 
 // A new autoreleased label in the named font, without text.
-cocos2d::CCLabelBMFont* FNT_CreateLabel(const char* name);
+scenegraph::CCLabelBMFont* FNT_CreateLabel(const char* name);
 // A new autoreleased label in the named font showing the UTF-8 text.
-cocos2d::CCLabelBMFont* FNT_CreateTextLabel(const char* text, const char* name);
+scenegraph::CCLabelBMFont* FNT_CreateTextLabel(const char* text, const char* name);
 // The glyph room FNT_CreateTextLabel reserves for a text: its characters (not bytes) kept
 // between kLabelGlyphRoomMin and kLabelGlyphRoomMax.
 unsigned LabelGlyphRoom(const char* text);

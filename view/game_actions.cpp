@@ -4,7 +4,7 @@
 #include "shell/log_console.h"
 #include "view/game_scene_internal.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

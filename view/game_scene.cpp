@@ -20,7 +20,7 @@
 #include "view/presentation.h"
 #include "view/timer_wipe.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 
@@ -376,7 +376,7 @@ void CloseGameScene() {
         LogPrint("Closing CGameScene... [DONE]");
         return;
     }
-    cocos2d::CCRefPtr<CGameScene> hold(scene);
+    scenegraph::CCRefPtr<CGameScene> hold(scene);
     g_currentScene = nullptr;
     g_sceneEntered = false;
     scene->unschedule(schedule_selector(CGameScene::UpdateFrame));

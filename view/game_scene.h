@@ -10,7 +10,7 @@
 
 #include "game/game_dispatcher.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLayer;
 }
 
@@ -40,18 +40,18 @@ const GameLevel* CurrentGameLevel();
 
 struct GameSceneLayerMakers {
     // CBegGameLayer for (level, variant).
-    cocos2d::CCLayer* (*intro)(uint16_t level, uint8_t variant) = nullptr;
+    scenegraph::CCLayer* (*intro)(uint16_t level, uint8_t variant) = nullptr;
     // CPausingLayer: resume, replay, leave, help; a null action disables its button.
-    cocos2d::CCLayer* (*pause)(GameAction resume, GameAction retry, GameAction leave,
+    scenegraph::CCLayer* (*pause)(GameAction resume, GameAction retry, GameAction leave,
                                GameAction help) = nullptr;
     // CHelpInfLayer for a help entry of a mission and variant; fromMenu: asked for by a
     // button (random mode), not shown before the level.
-    cocos2d::CCLayer* (*help)(uint8_t mission, uint16_t entry, uint8_t variant,
+    scenegraph::CCLayer* (*help)(uint8_t mission, uint16_t entry, uint8_t variant,
                               bool fromMenu) = nullptr;
     // CWinGameLayer with the stars and the offered actions.
-    cocos2d::CCLayer* (*win)(const WinResult& result) = nullptr;
+    scenegraph::CCLayer* (*win)(const WinResult& result) = nullptr;
     // CLosGameLayer: help, retry, leave.
-    cocos2d::CCLayer* (*loss)(GameAction help, GameAction retry, GameAction leave) = nullptr;
+    scenegraph::CCLayer* (*loss)(GameAction help, GameAction retry, GameAction leave) = nullptr;
     // A won level changed the profile: the open level select (if any) refreshes its page.
     void (*resultRecorded)() = nullptr;
 };

@@ -44,27 +44,27 @@ constexpr int kZTimers = 51;
 constexpr int kZCursor = 60;  // the cell cursor's ring, over every board layer
 constexpr int kZOverlay = 8000;
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLabelBMFont;
 class CCSprite;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 // The debug counters, in the order they are made.
 enum DebugCounter { kCounterTime, kCounterMoves, kCounterTurns, kCounterTaps, kDebugCounterCount };
 
 struct GameSceneState {
-    cocos2d::CCRefPtr<cocos2d::CCLayer> background;
-    cocos2d::CCRefPtr<cocos2d::CCSpriteBatchNode> chains, stars, masks, faces, eyes;
-    cocos2d::CCRefPtr<cocos2d::CCLayer> timers;
-    cocos2d::CCRefPtr<cocos2d::CCLayerColor> overlay;
+    scenegraph::CCRefPtr<scenegraph::CCLayer> background;
+    scenegraph::CCRefPtr<scenegraph::CCSpriteBatchNode> chains, stars, masks, faces, eyes;
+    scenegraph::CCRefPtr<scenegraph::CCLayer> timers;
+    scenegraph::CCRefPtr<scenegraph::CCLayerColor> overlay;
     BoardLayers boardLayers;                   // the batches above, as the board objects see them
     std::unique_ptr<ObjectUniforms> uniforms;  // the board's shaders; null with effects off
 
     // The intro is held until a tap or its own end dismisses it; introShown stays set from
     // then until play starts (also when no intro layer could be made).
-    cocos2d::CCRefPtr<cocos2d::CCLayer> intro;
+    scenegraph::CCRefPtr<scenegraph::CCLayer> intro;
     bool introShown = false;
-    cocos2d::CCRefPtr<cocos2d::CCLayer> help;  // the help page being shown
+    scenegraph::CCRefPtr<scenegraph::CCLayer> help;  // the help page being shown
 
     ZCD_FilePtr cutscene;  // held open while the scene lives
     std::string previousMusic;
@@ -78,7 +78,7 @@ struct GameSceneState {
     bool gameOver = false;
     uint8_t banner[2] = {0, 0};   // "adm_baner_gpos": read, no effect
     DebugOverlayPtr performance;  // in the overlay layer, with the debug display on
-    cocos2d::CCLabelBMFont* counters[kDebugCounterCount] = {};  // children of the overlay
+    scenegraph::CCLabelBMFont* counters[kDebugCounterCount] = {};  // children of the overlay
     uint32_t lastCounterRefresh = 0;
 
     // Play with keys or a controller: the cell cursor and its ring (a child of the scene; null
@@ -86,13 +86,13 @@ struct GameSceneState {
     // the mouse is used), the turn waiting for a second direction, the clock it is timed by
     // (the sum of the frame times, milliseconds).
     BoardCursor cursor;
-    cocos2d::CCRefPtr<cocos2d::CCSprite> cursorRing;
+    scenegraph::CCRefPtr<scenegraph::CCSprite> cursorRing;
     bool cursorWanted = false;
     TurnInput turns;
     uint32_t keyClockMs = 0;
 };
 
-class CGameScene : public cocos2d::CCScene, public CGameEndListener {
+class CGameScene : public scenegraph::CCScene, public CGameEndListener {
 public:
     // Allocates the scene, makes it current and builds it. On failure logs the warning,
     // destroys it and returns null (no scene is current then); on success disposes the
@@ -138,14 +138,14 @@ const GameSceneLayerMakers& GameLayerMakers();
 // The dispatcher's input guard on the current scene (logs its warning when it fails).
 bool GameInputGuard();
 // The layer with that tag in the current scene, or null.
-cocos2d::CCNode* GameLayer(int tag);
+scenegraph::CCNode* GameLayer(int tag);
 // Removes the remembered help page from the scene (with clean-up) and forgets it.
 void CloseHelpLayer(GameSceneState* state);
 // Shows the level intro over the paused board ("sfx_evnload" first).
 void ShowIntroLayer(CGameScene* scene);
 // The help page for a help entry, added with its tag and z-order and remembered as shown;
 // null when none exists.
-cocos2d::CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag, int z);
+scenegraph::CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag, int z);
 
 // The function keys of the game's commands (virtual-key codes).
 constexpr int kVkF5 = platform::kVkF1 + 4;  // restart
@@ -168,7 +168,7 @@ void SetUpBoardCursor(CGameScene* scene);
 // A touch handed to the game's input delegate as the touch dispatcher would hand it: it
 // begins at one point and, when claimed, ends at the other (design points). Keys and buttons
 // tap and swipe through it, so every guard of a touch applies.
-void SendBoardTouch(const cocos2d::CCPoint& begin, const cocos2d::CCPoint& end);
+void SendBoardTouch(const scenegraph::CCPoint& begin, const scenegraph::CCPoint& end);
 
 // Where a release on the board acts: the cell the touch began in and the direction from it
 // to the release (0 for a release in the same cell). valid is false for a touch that began

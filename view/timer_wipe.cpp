@@ -5,7 +5,7 @@
 
 namespace {
 
-cocos2d::CCNode* MakeWipe(cocos2d::CCTexture2D* texture, const cocos2d::ccColor4B& colour) {
+scenegraph::CCNode* MakeWipe(scenegraph::CCTexture2D* texture, const scenegraph::ccColor4B& colour) {
     PRFilledPolygon* polygon = PRFilledPolygon::create();
     if (!polygon) return nullptr;
     polygon->setTexture(texture);
@@ -13,8 +13,8 @@ cocos2d::CCNode* MakeWipe(cocos2d::CCTexture2D* texture, const cocos2d::ccColor4
     return polygon;
 }
 
-void SetWipePoints(cocos2d::CCNode* node, const std::vector<cocos2d::ccVertex2F>& points,
-                   const cocos2d::CCRect& rect) {
+void SetWipePoints(scenegraph::CCNode* node, const std::vector<scenegraph::ccVertex2F>& points,
+                   const scenegraph::CCRect& rect) {
     static_cast<PRFilledPolygon*>(node)->setPoints(points, rect);
 }
 

@@ -19,7 +19,7 @@
 #include "scene/CCSprite.h"
 #include "scene/CCTexture2D.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::RenderTest;
 
 namespace {

@@ -10,7 +10,7 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCTexture2D.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

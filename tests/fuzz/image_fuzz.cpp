@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 22)) return 0;
-    cocos2d::CCImage* image = new cocos2d::CCImage();
+    scenegraph::CCImage* image = new scenegraph::CCImage();
     if (image->initWithImageData(data, int(size))) {
         const size_t pixels = size_t(image->getWidth()) * image->getHeight();
         const size_t bytes = size_t(image->getDataLen());

@@ -23,9 +23,9 @@
 #include "scene/ccRenderFrame.h"
 #include "support/temp_dir.h"
 
-using cocos2d::CCPoint;
-using cocos2d::CCRect;
-using cocos2d::ccVertex2F;
+using scenegraph::CCPoint;
+using scenegraph::CCRect;
+using scenegraph::ccVertex2F;
 using testing::HasSubstr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -181,12 +181,12 @@ struct WipeLog {
         Last().clear();
         Made() = 0;
         TimerWipeHooks hooks;
-        hooks.create = [](cocos2d::CCTexture2D*, const cocos2d::ccColor4B& colour) {
+        hooks.create = [](scenegraph::CCTexture2D*, const scenegraph::ccColor4B& colour) {
             EXPECT_EQ(colour.a, 128);
             ++Made();
-            return cocos2d::CCNode::create();
+            return scenegraph::CCNode::create();
         };
-        hooks.setPoints = [](cocos2d::CCNode*, const std::vector<ccVertex2F>& points,
+        hooks.setPoints = [](scenegraph::CCNode*, const std::vector<ccVertex2F>& points,
                              const CCRect&) { Last() = points; };
         SetTimerWipeHooks(hooks);
     }
@@ -216,10 +216,10 @@ protected:
         for (const char* sprite : {"spr_maprect", "spr_chain_m", "spr_smile_1", "spr_smask_1",
                                    "spr_eyes_1x", "spr_star_1x"})
             AddTexture(SPR_GetSprite(sprite, 0)->path, 360, 128);
-        scene_ = cocos2d::CCScene::create();
-        for (cocos2d::CCNode** layer : {&layers_.chains, &layers_.stars, &layers_.masks,
+        scene_ = scenegraph::CCScene::create();
+        for (scenegraph::CCNode** layer : {&layers_.chains, &layers_.stars, &layers_.masks,
                                         &layers_.faces, &layers_.eyes, &layers_.timers}) {
-            *layer = cocos2d::CCNode::create();
+            *layer = scenegraph::CCNode::create();
             scene_->addChild(*layer);
         }
         director_->runWithScene(scene_);
@@ -231,18 +231,18 @@ protected:
         SetTimerWipeHooks(TimerWipeHooks());
         director_->end();
         director_->runFrame(0);
-        cocos2d::CCTextureCache::sharedTextureCache()->removeAllTextures();
+        scenegraph::CCTextureCache::sharedTextureCache()->removeAllTextures();
         SPR_FreeList();
         SPR_SetQuality(SPRQ_NORMAL);
         ZPK_ResetForTests();
     }
     static void AddTexture(const char* key, int w, int h) {
         std::vector<unsigned char> pixels(size_t(w) * h * 4, 255);
-        cocos2d::CCImage* image = new cocos2d::CCImage();
+        scenegraph::CCImage* image = new scenegraph::CCImage();
         image->autorelease();
         ASSERT_TRUE(image->initWithImageData(pixels.data(), int(pixels.size()),
-                                             cocos2d::CCImage::kFmtRawData, w, h, 8));
-        cocos2d::CCTextureCache::sharedTextureCache()->addUIImage(image, key);
+                                             scenegraph::CCImage::kFmtRawData, w, h, 8));
+        scenegraph::CCTextureCache::sharedTextureCache()->addUIImage(image, key);
     }
     // A board with level keys, the star display set by `stars` before the board starts.
     void Show(const std::string& keys, const std::string& field, bool shaders = false,
@@ -270,10 +270,10 @@ protected:
             UpdateGameClock(Level(), 10, true);
     }
     // The falling or flying star in the star layer (below the holders), if any.
-    cocos2d::CCNode* NewestStarEffect() {
-        cocos2d::CCArray* children = layers_.stars->getChildren();
+    scenegraph::CCNode* NewestStarEffect() {
+        scenegraph::CCArray* children = layers_.stars->getChildren();
         for (unsigned i = 0; children && i < children->count(); ++i) {
-            auto* child = static_cast<cocos2d::CCNode*>(children->objectAtIndex(i));
+            auto* child = static_cast<scenegraph::CCNode*>(children->objectAtIndex(i));
             if (child->getZOrder() < 0) return child;
         }
         return nullptr;
@@ -281,8 +281,8 @@ protected:
 
     ScopedWorkingDir dir_;
     QuietLog quiet_;
-    cocos2d::CCDirector* director_ = cocos2d::CCDirector::sharedDirector();
-    cocos2d::CCScene* scene_ = nullptr;
+    scenegraph::CCDirector* director_ = scenegraph::CCDirector::sharedDirector();
+    scenegraph::CCScene* scene_ = nullptr;
     BoardLayers layers_;
     std::unique_ptr<GameSession> session_;
 };
@@ -336,7 +336,7 @@ TEST_F(DisplayedBoard, ShaderClockRestartsAtEveryDecayStep) {
     Play(250);  // two turns: the smile decays and its clock starts again from twelve
     ASSERT_EQ(smile->Mood(), 6);
     const ClockInterval after = smile->Timer()->Display().interval;
-    const double now = cocos2d::CurrentRenderFrameClock().seconds;
+    const double now = scenegraph::CurrentRenderFrameClock().seconds;
     const double swept = after.phase + after.speed * now;
     EXPECT_TRUE(std::isfinite(swept));
     EXPECT_LT(swept, kPi / 2) << "not a full ring after the step";
@@ -437,7 +437,7 @@ TEST_F(DisplayedBoard, StarAgesThroughItsStagesAndBreaksUpAlongItsPath) {
     Play(200);
     ASSERT_EQ(star->Stage(), -1);
     EXPECT_FALSE(star->isVisible());
-    cocos2d::CCNode* falling = NewestStarEffect();
+    scenegraph::CCNode* falling = NewestStarEffect();
     ASSERT_NE(falling, nullptr);
     EXPECT_EQ(falling->getZOrder(), star->getZOrder() - 8);
     EXPECT_EQ(falling->getChildrenCount(), 3u) << "three pieces laid over the broken star";
@@ -467,7 +467,7 @@ TEST_F(DisplayedBoard, StarAgesThroughItsStagesAndBreaksUpAlongItsPath) {
     const float waited = drop + toShake + 1e-4f + 0.5f * 60 / w;
     Frames(1, 3 - waited + 0.5f);
     EXPECT_NEAR(falling->getScale(), 0.75f * scale, 1e-3);
-    EXPECT_NEAR(static_cast<cocos2d::CCSprite*>(falling)->getOpacity(), 127, 1);
+    EXPECT_NEAR(static_cast<scenegraph::CCSprite*>(falling)->getOpacity(), 127, 1);
     Frames(3, 0.5f);
     EXPECT_EQ(NewestStarEffect(), nullptr);
     EXPECT_EQ(layers_.stars->getChildrenCount(), 1u);
@@ -492,7 +492,7 @@ TEST_F(DisplayedBoard, CollectedStarFliesToItsTargetAndIsGone) {
     session_->Touch(1, 1, 0);
     EXPECT_EQ(Level()->starSlots[0], 3);
     EXPECT_FALSE(star->isVisible());
-    cocos2d::CCNode* copy = NewestStarEffect();
+    scenegraph::CCNode* copy = NewestStarEffect();
     ASSERT_NE(copy, nullptr);
     copy->retain();  // looked at after it has left the layer
     EXPECT_EQ(copy->getZOrder(), star->getZOrder() - 10);

@@ -34,13 +34,13 @@ protected:
         }
         WriteFile("assets/xdesc/spritelist.zcd", list);
         SPR_LoadList();
-        for (cocos2d::CCNode** layer : {&layers_.chains, &layers_.stars, &layers_.masks,
+        for (scenegraph::CCNode** layer : {&layers_.chains, &layers_.stars, &layers_.masks,
                                         &layers_.faces, &layers_.eyes, &layers_.timers})
-            *layer = new cocos2d::CCNode();
+            *layer = new scenegraph::CCNode();
     }
     void TearDown() override {
         session_.reset();
-        for (cocos2d::CCNode* layer : {layers_.chains, layers_.stars, layers_.masks, layers_.faces,
+        for (scenegraph::CCNode* layer : {layers_.chains, layers_.stars, layers_.masks, layers_.faces,
                                        layers_.eyes, layers_.timers})
             layer->release();
         SPR_FreeList();
@@ -55,7 +55,7 @@ protected:
         session_ = std::make_unique<GameSession>(level, 1, 1, 0);
     }
     // The child of a layer at an index, as a board object.
-    const CBaseObj* Child(cocos2d::CCNode* layer, unsigned index) {
+    const CBaseObj* Child(scenegraph::CCNode* layer, unsigned index) {
         return static_cast<const CBaseObj*>(layer->getChildren()->objectAtIndex(index));
     }
     ScopedWorkingDir dir_;
@@ -80,7 +80,7 @@ TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
     EXPECT_FLOAT_EQ(eyes->FrameInfo().y, 4);                    // looking right
     EXPECT_FLOAT_EQ(Child(layers_.eyes, 2)->FrameInfo().y, 5);  // down-right
     // Placed at the cell centres: a 2 x 2 board of square cells.
-    const cocos2d::CCPoint centre = CellCentre(session_->Level(), 0, 0);
+    const scenegraph::CCPoint centre = CellCentre(session_->Level(), 0, 0);
     EXPECT_FLOAT_EQ(first->getPosition().x, centre.x);
     EXPECT_FLOAT_EQ(eyes->getPosition().y, centre.y);
     const CBaseObj* marker = Child(layers_.chains, 0);
@@ -119,7 +119,7 @@ TEST_F(ShownBoard, AssetTexturesComeFromTheCacheAfterTheFirstLoad) {
     WriteFile("assets/sprites/gray.png", ReadFileText(std::string(GLEAMIX_SOURCE_DIR) +
                                                       "/tests/render_headless/data/gray3x3.png"));
     WriteFile("assets/sprites/broken.png", "not an image");
-    cocos2d::CCTexture2D* texture = LoadAssetTexture("sprites/gray.png");
+    scenegraph::CCTexture2D* texture = LoadAssetTexture("sprites/gray.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 3u);
     EXPECT_EQ(LoadAssetTexture("sprites/gray.png"), texture);
@@ -127,5 +127,5 @@ TEST_F(ShownBoard, AssetTexturesComeFromTheCacheAfterTheFirstLoad) {
     CaptureStdout();
     EXPECT_EQ(LoadAssetTexture("sprites/broken.png"), nullptr);
     GetCapturedStdout();
-    cocos2d::CCTextureCache::sharedTextureCache()->removeAllTextures();
+    scenegraph::CCTextureCache::sharedTextureCache()->removeAllTextures();
 }

@@ -214,7 +214,7 @@ TEST_F(GameFiles, QualityLadderAndGeometry) {
     EXPECT_FLOAT_EQ(level->halfCellHeight, 60);
     EXPECT_FLOAT_EQ(level->boardLeft, 160);
     EXPECT_FLOAT_EQ(level->boardTop, 480);
-    const cocos2d::CCPoint centre = CellCentre(level, 1, 2);
+    const scenegraph::CCPoint centre = CellCentre(level, 1, 2);
     EXPECT_FLOAT_EQ(centre.x, 160 + 3 * 60);
     EXPECT_FLOAT_EQ(centre.y, 480 - 5 * 60);
     EXPECT_EQ(level->spriteQuality, SPRQ_LOWRES);

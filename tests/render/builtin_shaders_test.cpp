@@ -13,7 +13,7 @@
 #include "scene/CCSpriteBatchNode.h"
 #include "scene/CCTexture2D.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::ColourNear;
 using render_test::RenderTest;
 

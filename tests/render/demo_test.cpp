@@ -19,7 +19,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/CCTextureCache.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::ColourNear;
 using render_test::RenderTest;
 

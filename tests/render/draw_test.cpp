@@ -17,7 +17,7 @@
 #include "scene/ccGLStateCache.h"
 #include "scene/ccRenderFrame.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::ColourNear;
 using render_test::RenderTest;
 using testing::internal::CaptureStdout;

@@ -13,7 +13,7 @@
 #include "scene/CCScene.h"
 #include "scene/CCTexture2D.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace render_test {
 

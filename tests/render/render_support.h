@@ -10,11 +10,11 @@
 #include "scene/CCEGLView.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCImage;
 class CCScene;
 class CCTexture2D;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 namespace render_test {
 
@@ -31,21 +31,21 @@ protected:
 
     // Frame size in pixels and design resolution (800 x 480 unless given).
     void setFrame(float width, float height,
-                  cocos2d::ResolutionPolicy policy = cocos2d::kResolutionShowAll,
+                  scenegraph::ResolutionPolicy policy = scenegraph::kResolutionShowAll,
                   float designWidth = 800, float designHeight = 480);
     // Runs the scene for the given frames, each advancing dt seconds; returns the last
     // frame's pixels.
-    cocos2d::CCImage* runScene(cocos2d::CCScene* scene, int frames = 1, float dt = 1.f / 60);
+    scenegraph::CCImage* runScene(scenegraph::CCScene* scene, int frames = 1, float dt = 1.f / 60);
     // Another frame of the running scene.
-    cocos2d::CCImage* nextFrame(float dt = 1.f / 60);
+    scenegraph::CCImage* nextFrame(float dt = 1.f / 60);
     // A pixel of a frame image, window coordinates (origin top-left).
-    static Rgba pixel(cocos2d::CCImage* frame, int x, int y);
+    static Rgba pixel(scenegraph::CCImage* frame, int x, int y);
     // A pixel at a design point (origin bottom-left) through the view's viewport.
-    Rgba designPixel(cocos2d::CCImage* frame, float x, float y) const;
+    Rgba designPixel(scenegraph::CCImage* frame, float x, float y) const;
     // A texture of one colour, premultiplied.
-    static cocos2d::CCTexture2D* solidTexture(unsigned int w, unsigned int h, cocos2d::ccColor4B c);
+    static scenegraph::CCTexture2D* solidTexture(unsigned int w, unsigned int h, scenegraph::ccColor4B c);
 
-    cocos2d::CCEGLView* view = nullptr;
+    scenegraph::CCEGLView* view = nullptr;
 };
 
 // Makes the build folder current and opens its assets.zpk, as the game finds them.

@@ -21,7 +21,7 @@
 #include "scene/CCTouchDispatcher.h"
 #include "scene/CCTransition.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::ColourNear;
 using render_test::RenderTest;
 

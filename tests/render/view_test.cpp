@@ -11,7 +11,7 @@
 #include "scene/CCShaderCache.h"
 #include "scene/CCTextureCache.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::RenderTest;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "render_headless/render_headless_support.h"
 #include "scene/CCImage.h"
 
-using cocos2d::CCImage;
+using scenegraph::CCImage;
 using render_test::Fixture;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

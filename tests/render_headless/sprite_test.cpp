@@ -8,7 +8,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/CCTextureAtlas.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

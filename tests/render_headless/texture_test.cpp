@@ -10,7 +10,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/CCTextureCache.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::Fixture;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

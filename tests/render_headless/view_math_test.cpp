@@ -6,7 +6,7 @@
 #include "scene/CCEGLView.h"
 #include "scene/CCGLProgram.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 TEST(DesignFit, PoliciesScaleAndCentre) {
     struct Case {

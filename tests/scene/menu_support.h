@@ -13,22 +13,22 @@ namespace scenetest {
 using Log = std::vector<std::string>;
 
 // The target of the items' callbacks.
-class Presses : public cocos2d::CCObject {
+class Presses : public scenegraph::CCObject {
 public:
     explicit Presses(Log* log) : m_log(log) {}
-    void pressed(cocos2d::CCObject* sender) {
+    void pressed(scenegraph::CCObject* sender) {
         m_log->push_back("pressed:" +
-                         std::to_string(static_cast<cocos2d::CCNode*>(sender)->getTag()));
-        if (then) then(static_cast<cocos2d::CCMenuItem*>(sender));
+                         std::to_string(static_cast<scenegraph::CCNode*>(sender)->getTag()));
+        if (then) then(static_cast<scenegraph::CCMenuItem*>(sender));
     }
-    std::function<void(cocos2d::CCMenuItem*)> then;
+    std::function<void(scenegraph::CCMenuItem*)> then;
 
 private:
     Log* m_log;
 };
 
 // An item that reports its destruction.
-class CountedItem : public cocos2d::CCMenuItemSprite {
+class CountedItem : public scenegraph::CCMenuItemSprite {
 public:
     explicit CountedItem(Log* log) : m_log(log) {}
     ~CountedItem() override { m_log->push_back("item destroyed"); }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "scene/cocos2d.h"
+#include "scene/scenegraph.h"
 
 namespace scenetest {
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 // Ends whatever the director runs (scenes cleaned up, callbacks and actions dropped) and
 // drains the pool, so every test starts from nothing.

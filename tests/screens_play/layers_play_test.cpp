@@ -20,7 +20,7 @@
 #include "screens/screens.h"
 #include "screens/win_layer.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

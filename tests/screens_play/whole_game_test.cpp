@@ -22,7 +22,7 @@
 #include "screens/screens.h"
 #include "support/virtual_pad.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

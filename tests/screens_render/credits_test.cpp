@@ -20,7 +20,7 @@
 #include "scene/CCSprite.h"
 #include "screens_render/screen_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using screen_test::ScreenTest;
 
 namespace {

@@ -15,7 +15,7 @@
 #include "scene/CCSprite.h"
 #include "screens_render/layer_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using layer_test::LayerTest;
 
 namespace {

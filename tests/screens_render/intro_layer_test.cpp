@@ -15,7 +15,7 @@
 #include "screens/screen_layout.h"
 #include "screens_render/layer_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using layer_test::LayerTest;
 
 namespace {

@@ -11,7 +11,7 @@
 #include "scene/CCSpriteFrame.h"
 #include "screens/screen_layout.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace layer_test {
 

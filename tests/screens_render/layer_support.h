@@ -11,13 +11,13 @@
 #include "scene/ccTypes.h"
 #include "screens_render/screen_support.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCLayer;
 class CCMenuItemSprite;
 class CCNode;
 class CCScene;
 class CCSprite;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 namespace layer_test {
 
@@ -40,9 +40,9 @@ protected:
 
     // Runs a scene of the board's colour with the layer over it (z 1001, as the game adds its
     // result layers) and draws a first frame.
-    void Show(cocos2d::CCLayer* layer);
+    void Show(scenegraph::CCLayer* layer);
     // The running scene's layer shown by Show.
-    cocos2d::CCLayer* shown = nullptr;
+    scenegraph::CCLayer* shown = nullptr;
 
     // "interface" with only the given text (the container's layouts are then unseen).
     void WriteInterface(const std::string& text);
@@ -51,14 +51,14 @@ protected:
 };
 
 // A node's point in design coordinates (scene space).
-cocos2d::CCPoint WorldPoint(cocos2d::CCNode* node, const cocos2d::CCPoint& local);
+scenegraph::CCPoint WorldPoint(scenegraph::CCNode* node, const scenegraph::CCPoint& local);
 // The centre of a node in design coordinates.
-cocos2d::CCPoint WorldCentreOf(cocos2d::CCNode* node);
-bool ColourIs(const cocos2d::ccColor3B& colour, int r, int g, int b);
+scenegraph::CCPoint WorldCentreOf(scenegraph::CCNode* node);
+bool ColourIs(const scenegraph::ccColor3B& colour, int r, int g, int b);
 // Whether the sprite shows the list entry's picture.
-bool Shows(cocos2d::CCNode* sprite, const char* entry);
+bool Shows(scenegraph::CCNode* sprite, const char* entry);
 // The children of a node at a z-order.
-std::vector<cocos2d::CCNode*> ChildrenAtZ(cocos2d::CCNode* node, int z);
-bool Near(const cocos2d::CCPoint& a, const cocos2d::CCPoint& b, float tolerance = 0.01f);
+std::vector<scenegraph::CCNode*> ChildrenAtZ(scenegraph::CCNode* node, int z);
+bool Near(const scenegraph::CCPoint& a, const scenegraph::CCPoint& b, float tolerance = 0.01f);
 
 }  // namespace layer_test

@@ -22,7 +22,7 @@
 #include "screens/screen_layout.h"
 #include "screens_render/screen_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using screen_test::ScreenTest;
 
 namespace {

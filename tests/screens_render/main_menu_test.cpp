@@ -25,7 +25,7 @@
 #include "view/debug_overlay.h"
 #include "view/presentation.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using screen_test::ScreenTest;
 
 namespace {

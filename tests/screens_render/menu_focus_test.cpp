@@ -27,7 +27,7 @@
 #include "screens_render/screen_support.h"
 #include "support/virtual_pad.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using screen_test::ScreenTest;
 
 namespace {

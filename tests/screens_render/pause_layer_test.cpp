@@ -13,7 +13,7 @@
 #include "scene/CCSprite.h"
 #include "screens_render/layer_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using layer_test::Calls;
 using layer_test::LayerTest;
 

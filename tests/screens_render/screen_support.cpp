@@ -19,7 +19,7 @@
 #include "scene/CCTransition.h"
 #include "screens/main_menu.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace screen_test {
 

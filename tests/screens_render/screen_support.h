@@ -11,10 +11,10 @@
 
 #include "render/render_support.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCNode;
 class CCScene;
-}  // namespace cocos2d
+}  // namespace scenegraph
 class GameMenu;
 
 namespace screen_test {
@@ -49,12 +49,12 @@ protected:
     void Press(float x, float y);
     void Release(float x, float y);
     // The centre of a node in design points.
-    static cocos2d::CCPoint WorldCentre(cocos2d::CCNode* node);
-    void ClickNode(cocos2d::CCNode* node);
+    static scenegraph::CCPoint WorldCentre(scenegraph::CCNode* node);
+    void ClickNode(scenegraph::CCNode* node);
     // The back key (Shift+F1) through the window.
     void BackKey();
     // The scene the director runs now (after transitions have finished).
-    static cocos2d::CCScene* Running();
+    static scenegraph::CCScene* Running();
     // Start-up's order: an empty root scene, the main menu pushed over it (null when the menu
     // cannot be made).
     GameMenu* StartMainMenu();

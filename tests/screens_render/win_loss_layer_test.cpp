@@ -20,7 +20,7 @@
 #include "screens/win_layer.h"
 #include "screens_render/layer_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using layer_test::Calls;
 using layer_test::LayerTest;
 

@@ -44,7 +44,7 @@
 #include "support/address_sanitizer.h"
 #include "tools/levelcheck/level_bot.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace {
 

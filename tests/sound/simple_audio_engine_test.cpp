@@ -6,7 +6,7 @@
 #include "sound_support.h"
 
 using namespace sound_test;
-using CocosDenshion::SimpleAudioEngine;
+using scenegraph_audio::SimpleAudioEngine;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "sound_support.h"
 
 using namespace sound_test;
-using CocosDenshion::SimpleAudioEngine;
+using scenegraph_audio::SimpleAudioEngine;
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
         return Logged([count] {
             for (int i = 0; i < count; ++i) {
                 g_now += 25;
-                cocos2d::CCDirector::sharedDirector()->runFrame(0.025f);
+                scenegraph::CCDirector::sharedDirector()->runFrame(0.025f);
             }
         });
     }

@@ -179,7 +179,7 @@ void RunFor(int milliseconds) {
     while (platform::TickCount() - start < uint32_t(milliseconds)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const uint32_t now = platform::TickCount();
-        cocos2d::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
+        scenegraph::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
         last = now;
     }
 }

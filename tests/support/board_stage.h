@@ -35,7 +35,7 @@ public:
         if (!mission) return;
         level_ = BuildGameLevel(interfaceFile.get(), mission.get(), 1, 1, 0, 800, 480, qualityObjs);
         if (!level_) return;
-        scene_ = cocos2d::CCScene::create();
+        scene_ = scenegraph::CCScene::create();
         scene_->retain();
         int smiles = 0;
         for (int i = 0; i < level_->CellCount(); ++i)
@@ -45,19 +45,19 @@ public:
         layers_.masks = Batch("obj_layer0F", smiles, 21);
         layers_.faces = Batch("obj_layer03", smiles, 40);
         layers_.eyes = Batch("obj_layer04", smiles, 50);
-        layers_.timers = cocos2d::CCLayer::create();
+        layers_.timers = scenegraph::CCLayer::create();
         scene_->addChild(layers_.timers, 51);
         level_->layers = &layers_;
         level_->shaderEffects = shaders;
         if (level_->hasBackground) {
             CBaseObj* background = new CBaseObj(level_->backgroundName.c_str());
             level_->background = background;
-            background->setPosition(cocos2d::CCPoint(400, 240));
-            cocos2d::CCLayer* back = cocos2d::CCLayer::create();
+            background->setPosition(scenegraph::CCPoint(400, 240));
+            scenegraph::CCLayer* back = scenegraph::CCLayer::create();
             back->addChild(background);
             scene_->addChild(back, 10);
         }
-        scene_->addChild(cocos2d::CCLayerColor::create(cocos2d::ccColor4B{0, 0, 0, 16}), 8000);
+        scene_->addChild(scenegraph::CCLayerColor::create(scenegraph::ccColor4B{0, 0, 0, 16}), 8000);
         UseFilledPolygonForTimerWipes();
         SetupBoard(level_);
         if (shaders) uniforms_ = BuildObjectUniforms(level_);
@@ -77,7 +77,7 @@ public:
     BoardStage(const BoardStage&) = delete;
     BoardStage& operator=(const BoardStage&) = delete;
 
-    cocos2d::CCScene* scene() const { return scene_; }
+    scenegraph::CCScene* scene() const { return scene_; }
     GameLevel* level() const { return level_; }
     const BoardLayers& layers() const { return layers_; }
     CSmile* smileAt(int column, int row) const {
@@ -86,18 +86,18 @@ public:
     }
 
 private:
-    cocos2d::CCSpriteBatchNode* Batch(const char* spriteName, int capacity, int zOrder) {
+    scenegraph::CCSpriteBatchNode* Batch(const char* spriteName, int capacity, int zOrder) {
         const SpriteDescriptor* d = SPR_GetSprite(spriteName, 0);
-        cocos2d::CCTexture2D* texture = d ? LoadAssetTexture(d->path) : nullptr;
+        scenegraph::CCTexture2D* texture = d ? LoadAssetTexture(d->path) : nullptr;
         if (!texture) return nullptr;
-        cocos2d::CCSpriteBatchNode* batch = cocos2d::CCSpriteBatchNode::createWithTexture(
+        scenegraph::CCSpriteBatchNode* batch = scenegraph::CCSpriteBatchNode::createWithTexture(
             texture, unsigned(capacity > 0 ? capacity : 1));
         scene_->addChild(batch, zOrder);
         return batch;
     }
 
     GameLevel* level_ = nullptr;
-    cocos2d::CCScene* scene_ = nullptr;
+    scenegraph::CCScene* scene_ = nullptr;
     BoardLayers layers_;
     std::unique_ptr<ObjectUniforms> uniforms_;
 };

@@ -8,7 +8,7 @@
 
 class VirtualPad {
 public:
-    explicit VirtualPad(cocos2d::CCEGLView* view) : view_(view) {
+    explicit VirtualPad(scenegraph::CCEGLView* view) : view_(view) {
         attached_ = platform::AttachVirtualPad();
         if (attached_) view_->pollEvents();  // the pad is added
     }
@@ -39,6 +39,6 @@ public:
     }
 
 private:
-    cocos2d::CCEGLView* view_;
+    scenegraph::CCEGLView* view_;
     bool attached_ = false;
 };

@@ -19,7 +19,7 @@
 #include "view/debug_stats.h"
 #include "view/presentation.h"
 
-using cocos2d::CCLabelBMFont;
+using scenegraph::CCLabelBMFont;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -221,7 +221,7 @@ protected:
 };
 
 TEST_F(DebugOverlayTest, NothingIsCreatedWhileTheSwitchIsOff) {
-    cocos2d::CCScene* scene = cocos2d::CCScene::create();
+    scenegraph::CCScene* scene = scenegraph::CCScene::create();
     showDebugOsd = false;
     EXPECT_EQ(CreateDebugOverlay(scene), nullptr);
     EXPECT_EQ(CreateDebugOverlayLayer(scene), nullptr);
@@ -231,11 +231,11 @@ TEST_F(DebugOverlayTest, NothingIsCreatedWhileTheSwitchIsOff) {
 
 TEST_F(DebugOverlayTest, FourLinesInTheirPlacesShowTheFigures) {
     showDebugOsd = true;
-    cocos2d::CCScene* scene = cocos2d::CCScene::create();
+    scenegraph::CCScene* scene = scenegraph::CCScene::create();
     DebugOverlayPtr overlay = CreateDebugOverlayLayer(scene);
     ASSERT_NE(overlay, nullptr);
     ASSERT_EQ(scene->getChildrenCount(), 1u);
-    auto* layer = static_cast<cocos2d::CCNode*>(scene->getChildren()->objectAtIndex(0));
+    auto* layer = static_cast<scenegraph::CCNode*>(scene->getChildren()->objectAtIndex(0));
     EXPECT_EQ(layer->getZOrder(), kDebugOverlayZOrder);
     EXPECT_EQ(layer->getChildrenCount(), 4u);
 
@@ -243,7 +243,7 @@ TEST_F(DebugOverlayTest, FourLinesInTheirPlacesShowTheFigures) {
         CCLabelBMFont* label;
         const char* initial;
         float x, y;
-        cocos2d::ccColor3B colour;
+        scenegraph::ccColor3B colour;
         const char* firstSecond;  // after the first refresh, before any sample
         const char* sampled;      // after the first samples
     } lines[] = {

@@ -11,7 +11,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCTexture2D.h"
 
-using cocos2d::ccVertex2F;
+using scenegraph::ccVertex2F;
 
 namespace {
 
@@ -146,7 +146,7 @@ class FilledPolygonNode : public testing::Test {
 protected:
     void SetUp() override {
         std::vector<unsigned char> white(16 * 16 * 4, 255);
-        texture_ = new cocos2d::CCTexture2D();
+        texture_ = new scenegraph::CCTexture2D();
         ASSERT_TRUE(texture_->initWithData(white.data(), 16, 16, true));
         node_ = PRFilledPolygon::create();
         ASSERT_NE(node_, nullptr);
@@ -157,13 +157,13 @@ protected:
         if (node_) node_->release();
         if (texture_) texture_->release();
     }
-    cocos2d::CCTexture2D* texture_ = nullptr;
+    scenegraph::CCTexture2D* texture_ = nullptr;
     PRFilledPolygon* node_ = nullptr;
 };
 
 TEST_F(FilledPolygonNode, PlacesCornersWithTheRectangleBottomLeftAtTheOrigin) {
-    ASSERT_FLOAT_EQ(cocos2d::CCDirector::sharedDirector()->getContentScaleFactor(), 1);
-    node_->setPoints(Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), cocos2d::CCRect(0, 0, 10, 10));
+    ASSERT_FLOAT_EQ(scenegraph::CCDirector::sharedDirector()->getContentScaleFactor(), 1);
+    node_->setPoints(Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), scenegraph::CCRect(0, 0, 10, 10));
     ASSERT_EQ(node_->cornerCount(), 6);
     EXPECT_EQ(Text(node_->positions()), "(0,0)(0,10)(10,10)(10,10)(10,0)(0,0)");
     // the corner (0, 10) of a 16 x 16 texture
@@ -172,7 +172,7 @@ TEST_F(FilledPolygonNode, PlacesCornersWithTheRectangleBottomLeftAtTheOrigin) {
     EXPECT_FLOAT_EQ(node_->texCoords()[2].u, 0.625f);
     EXPECT_FLOAT_EQ(node_->texCoords()[2].v, 0);
     // a rectangle further into the texture moves the positions, not the texture coordinates
-    node_->setPoints(Pts({{4, 6}, {12, 6}, {12, 14}}), cocos2d::CCRect(4, 6, 8, 8));
+    node_->setPoints(Pts({{4, 6}, {12, 6}, {12, 14}}), scenegraph::CCRect(4, 6, 8, 8));
     ASSERT_EQ(node_->cornerCount(), 3);
     std::vector<ccVertex2F> expected = Pts({{8, 0}, {0, 8}, {8, 8}});
     std::vector<ccVertex2F> got = node_->positions();
@@ -187,21 +187,21 @@ TEST_F(FilledPolygonNode, PlacesCornersWithTheRectangleBottomLeftAtTheOrigin) {
 
 TEST_F(FilledPolygonNode, ColourReachesEveryCornerNowAndLater) {
     EXPECT_EQ(node_->getColor().a, 255);
-    node_->setPoints(Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), cocos2d::CCRect(0, 0, 10, 10));
+    node_->setPoints(Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), scenegraph::CCRect(0, 0, 10, 10));
     for (const auto& c : node_->cornerColours()) EXPECT_EQ(c.r + c.g + c.b + c.a, 4 * 255);
-    node_->setColor(cocos2d::ccColor4B{0, 0, 0, 128});
+    node_->setColor(scenegraph::ccColor4B{0, 0, 0, 128});
     ASSERT_EQ(node_->cornerColours().size(), 6u);
     for (const auto& c : node_->cornerColours()) {
         EXPECT_EQ(c.r + c.g + c.b, 0);
         EXPECT_EQ(c.a, 128);
     }
-    node_->setPoints(Pts({{0, 0}, {4, 0}, {0, 3}}), cocos2d::CCRect(0, 0, 10, 10));
+    node_->setPoints(Pts({{0, 0}, {4, 0}, {0, 3}}), scenegraph::CCRect(0, 0, 10, 10));
     ASSERT_EQ(node_->cornerColours().size(), 3u);
     for (const auto& c : node_->cornerColours()) EXPECT_EQ(c.a, 128);
 }
 
 TEST_F(FilledPolygonNode, EmptyOrFlatPointsAndCleanUpClearThePolygon) {
-    const cocos2d::CCRect rect(0, 0, 10, 10);
+    const scenegraph::CCRect rect(0, 0, 10, 10);
     node_->setPoints(Pts({{0, 0}, {10, 0}, {10, 10}}), rect);
     EXPECT_EQ(node_->cornerCount(), 3);
     node_->setPoints(std::vector<ccVertex2F>(), rect);
@@ -217,14 +217,14 @@ TEST_F(FilledPolygonNode, EmptyOrFlatPointsAndCleanUpClearThePolygon) {
 }
 
 TEST_F(FilledPolygonNode, BlendsByTheTexturesAlpha) {
-    EXPECT_EQ(node_->getBlendFunc().src, cocos2d::kCCGLOne);
-    EXPECT_EQ(node_->getBlendFunc().dst, cocos2d::kCCGLOneMinusSrcAlpha);
+    EXPECT_EQ(node_->getBlendFunc().src, scenegraph::kCCGLOne);
+    EXPECT_EQ(node_->getBlendFunc().dst, scenegraph::kCCGLOneMinusSrcAlpha);
     std::vector<unsigned char> white(4 * 4 * 4, 255);
-    cocos2d::CCTexture2D* straight = new cocos2d::CCTexture2D();
+    scenegraph::CCTexture2D* straight = new scenegraph::CCTexture2D();
     ASSERT_TRUE(straight->initWithData(white.data(), 4, 4, false));
     node_->setTexture(straight);
-    EXPECT_EQ(node_->getBlendFunc().src, cocos2d::kCCGLSrcAlpha);
-    EXPECT_EQ(node_->getBlendFunc().dst, cocos2d::kCCGLOneMinusSrcAlpha);
+    EXPECT_EQ(node_->getBlendFunc().src, scenegraph::kCCGLSrcAlpha);
+    EXPECT_EQ(node_->getBlendFunc().dst, scenegraph::kCCGLOneMinusSrcAlpha);
     node_->setTexture(texture_);
     straight->release();
 }

@@ -11,7 +11,7 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCTextureAtlas.h"
 
-using cocos2d::CCLabelBMFont;
+using scenegraph::CCLabelBMFont;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 

@@ -40,10 +40,10 @@ protected:
         return std::to_string(cursor.Column()) + "," + std::to_string(cursor.Row());
     }
     bool RingShownAt(int column, int row) const {
-        cocos2d::CCSprite* ring = State()->cursorRing.get();
+        scenegraph::CCSprite* ring = State()->cursorRing.get();
         if (!ring || !ring->isVisible()) return false;
-        const cocos2d::CCPoint at = ring->getPosition();
-        const cocos2d::CCPoint centre = CellCentre(Level(), column, row);
+        const scenegraph::CCPoint at = ring->getPosition();
+        const scenegraph::CCPoint centre = CellCentre(Level(), column, row);
         return at.x == centre.x && at.y == centre.y;
     }
     CSmile* Turnable() const { return static_cast<CSmile*>(Level()->At(2, 3)); }

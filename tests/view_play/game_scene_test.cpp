@@ -64,7 +64,7 @@ protected:
     bool BackAtTheSceneBelow() {
         Frames(2);
         return CurrentGameScene() == nullptr &&
-               cocos2d::CCDirector::sharedDirector()->getRunningScene() == root;
+               scenegraph::CCDirector::sharedDirector()->getRunningScene() == root;
     }
 };
 
@@ -260,7 +260,7 @@ TEST_F(GameScene, ASwipeTurnsTheSmileTowardTheReleaseCell) {
     CSmile* smile = SmileAt(Level(), 2, 3);
     ASSERT_NE(smile, nullptr);
     ASSERT_EQ(smile->Gaze(), kDirLeft);
-    const cocos2d::CCPoint from = CellCentre(Level(), 2, 3), to = CellCentre(Level(), 5, 1);
+    const scenegraph::CCPoint from = CellCentre(Level(), 2, 3), to = CellCentre(Level(), 5, 1);
     Swipe(from.x, from.y, to.x, to.y);
     EXPECT_EQ(smile->Gaze(), kDirUpRight);
     // A release below the view turns it down.
@@ -294,7 +294,7 @@ TEST_F(GameScene, HelpFromThePauseLayerCoversItUntilATap) {
     Tap(400, 240);  // level-start help -> intro
     StartPlay();
     Key(platform::kVkEscape);
-    cocos2d::CCNode* pause = Layer(kTagPause);
+    scenegraph::CCNode* pause = Layer(kTagPause);
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(TapButton(pause, 3));  // help
     ASSERT_NE(Layer(kTagHelp), nullptr);
@@ -400,7 +400,7 @@ TEST_F(GameScene, TheDebugDisplayShowsTheLevelCountersBesideThePerformanceFigure
     showDebugOsd = false;
     GameSceneState* state = State();
     ASSERT_NE(state->performance, nullptr);
-    for (cocos2d::CCLabelBMFont* label : state->counters) ASSERT_NE(label, nullptr);
+    for (scenegraph::CCLabelBMFont* label : state->counters) ASSERT_NE(label, nullptr);
     // Drawn at least once: the counters show the level's figures, switched-off limits as
     // their largest values.
     EXPECT_STREQ(state->counters[kCounterMoves]->getString(), "Moves:   0 /  40");
@@ -432,14 +432,14 @@ TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
         EXPECT_EQ(CurrentGameScene(), nullptr);
         EXPECT_FALSE(RegisterGameInput());
         Frames(2);
-        EXPECT_EQ(cocos2d::CCDirector::sharedDirector()->getRunningScene(), root);
+        EXPECT_EQ(scenegraph::CCDirector::sharedDirector()->getRunningScene(), root);
     }
 }
 
 TEST_F(GameScene, ADisposedSceneIgnoresEveryCall) {
     StartLevel(1);
     StartPlay();
-    cocos2d::CCRefPtr<CGameScene> old(Scene());
+    scenegraph::CCRefPtr<CGameScene> old(Scene());
     Key(kVkF5);  // the old scene is disposed at once, released at the next frame
     ASSERT_TRUE(old->IsDisposed());
     EXPECT_EQ(old->State(), nullptr);

@@ -19,7 +19,7 @@
 #include "scene/CCScene.h"
 #include "scene/CCTextureCache.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 
 namespace playtest {
 

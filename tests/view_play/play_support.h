@@ -60,17 +60,17 @@ protected:
     // A key press (down and up) through the view.
     void Key(int virtualKey, bool shift = false);
     // Taps the index-th menu item (in tree order) under a node, at its centre.
-    bool TapButton(cocos2d::CCNode* layer, int index);
+    bool TapButton(scenegraph::CCNode* layer, int index);
 
     CGameScene* Scene() const { return CurrentGameScene(); }
     GameSceneState* State() const { return Scene() ? Scene()->State() : nullptr; }
     GameLevel* Level() const { return Scene() ? Scene()->Level() : nullptr; }
-    cocos2d::CCNode* Layer(int tag) const { return GameLayer(tag); }
+    scenegraph::CCNode* Layer(int tag) const { return GameLayer(tag); }
     // Writes the last frame as a PNG into the build folder.
     void Screenshot(const std::string& name);
 
     bool shippedMissions = false;      // set before SetUp: play the built missions, no fixture
-    cocos2d::CCScene* root = nullptr;  // the screen below the game (the level select)
+    scenegraph::CCScene* root = nullptr;  // the screen below the game (the level select)
     std::string folder;                // the test's own folder
 };
 

@@ -36,7 +36,7 @@ protected:
     bool BackAtTheSceneBelow() {
         Frames(2);
         return CurrentGameScene() == nullptr &&
-               cocos2d::CCDirector::sharedDirector()->getRunningScene() == root;
+               scenegraph::CCDirector::sharedDirector()->getRunningScene() == root;
     }
 };
 

@@ -16,7 +16,7 @@
 #include "scene/CCImage.h"
 #include "support/board_stage.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::RenderTest;
 using render_test::Rgba;
 

@@ -13,7 +13,7 @@
 #include "scene/CCSprite.h"
 #include "view/filled_polygon.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using render_test::ColourNear;
 using render_test::RenderTest;
 

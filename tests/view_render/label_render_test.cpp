@@ -11,7 +11,7 @@
 #include "view/fonts.h"
 #include "view_render/view_render_support.h"
 
-using namespace cocos2d;
+using namespace scenegraph;
 using view_render_test::Lit;
 using view_render_test::TextRenderTest;
 

@@ -16,7 +16,7 @@ constexpr int kBackgroundMax = 60;  // r + g + b of a pixel that counts as unlit
 constexpr int kShapeTolerance = 40;
 
 // The glyph's edges blend into black: compare the colour's proportions, not its values.
-bool TakesTint(const render_test::Rgba& p, cocos2d::ccColor3B tint) {
+bool TakesTint(const render_test::Rgba& p, scenegraph::ccColor3B tint) {
     const int peak = std::max({p.r, p.g, p.b});
     auto near = [&](int channel, int tinted) {
         return std::abs(channel * 255 - tinted * peak) <= kShapeTolerance * 255;
@@ -33,7 +33,7 @@ void TextRenderTest::SetUp() {
     ASSERT_EQ(ZPK_Open(), 1) << "assets.zpk must be built";
 }
 
-Lit TextRenderTest::LitIn(cocos2d::CCImage* frame, const Box& b, cocos2d::ccColor3B tint) const {
+Lit TextRenderTest::LitIn(scenegraph::CCImage* frame, const Box& b, scenegraph::ccColor3B tint) const {
     Lit lit;
     for (float y = b.bottom + 0.5f; y < b.top; y += 1)
         for (float x = b.left + 0.5f; x < b.right; x += 1) {
@@ -45,9 +45,9 @@ Lit TextRenderTest::LitIn(cocos2d::CCImage* frame, const Box& b, cocos2d::ccColo
     return lit;
 }
 
-Box TextRenderTest::LabelBox(cocos2d::CCLabelBMFont* label) {
-    const cocos2d::CCPoint p = label->getPosition();
-    const cocos2d::CCSize s = label->getContentSize();
+Box TextRenderTest::LabelBox(scenegraph::CCLabelBMFont* label) {
+    const scenegraph::CCPoint p = label->getPosition();
+    const scenegraph::CCSize s = label->getContentSize();
     return Box{p.x, p.y, p.x + s.width, p.y + s.height};
 }
 

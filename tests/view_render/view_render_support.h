@@ -5,10 +5,10 @@
 #include "render/render_support.h"
 #include "scene/ccTypes.h"
 
-namespace cocos2d {
+namespace scenegraph {
 class CCImage;
 class CCLabelBMFont;
-}  // namespace cocos2d
+}  // namespace scenegraph
 
 namespace view_render_test {
 
@@ -27,9 +27,9 @@ protected:
     void SetUp() override;
 
     // Design pixels of the box in the frame.
-    Lit LitIn(cocos2d::CCImage* frame, const Box& box, cocos2d::ccColor3B tint) const;
+    Lit LitIn(scenegraph::CCImage* frame, const Box& box, scenegraph::ccColor3B tint) const;
     // The box a label with anchor (0, 0) covers.
-    static Box LabelBox(cocos2d::CCLabelBMFont* label);
+    static Box LabelBox(scenegraph::CCLabelBMFont* label);
 };
 
 }  // namespace view_render_test

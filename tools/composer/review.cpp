@@ -82,8 +82,8 @@ bool WriteSpectrogram(const std::string& path, const Channels& channels, int rat
             Shade(1 + db / kRangeDb, &pixels[(size_t(kHeight - 1 - y) * width + x) * 4]);
         }
     }
-    cocos2d::CCImage image;
-    if (!image.initWithImageData(pixels.data(), int(pixels.size()), cocos2d::CCImage::kFmtRawData,
+    scenegraph::CCImage image;
+    if (!image.initWithImageData(pixels.data(), int(pixels.size()), scenegraph::CCImage::kFmtRawData,
                                  width, kHeight) ||
         !image.saveToPNG(path.c_str()))
         return Refuse(error, "cannot write " + path);
