@@ -1,7 +1,7 @@
 #include "data/language.h"
 
 #include "data/zcd_file.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
 #include "platform/os.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/zpk_container.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "data/zpk_container.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "data/zcd_file.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

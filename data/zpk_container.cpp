@@ -9,7 +9,7 @@
 #include "data/crc32.h"
 #include "data/zpk_format.h"
 #include "platform/os.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/ccGLStateCache.h"
 #include "scene/ccRenderFrame.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 using scenegraph::CCPoint;
 using scenegraph::CCRect;

@@ -15,7 +15,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
 #include "shell/app_config.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

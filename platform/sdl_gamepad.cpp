@@ -17,7 +17,7 @@
 #include "platform/os.h"
 #include "platform/pad_input.h"
 #include "platform/sdl_internal.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace platform {
 

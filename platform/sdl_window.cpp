@@ -8,7 +8,7 @@
 #include "platform/os.h"
 #include "platform/sdl_internal.h"
 #include "platform/window.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace platform {
 

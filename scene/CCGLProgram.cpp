@@ -9,7 +9,7 @@
 
 #include "scene/ccGLStateCache.h"
 #include "scene/ccRenderFrame.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace scenegraph {
 

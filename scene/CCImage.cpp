@@ -10,7 +10,7 @@
 #include <png.h>
 // clang-format on
 
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 // libpng and libjpeg report errors by longjmp. The decoders below are plain C-style
 // functions: everything they allocate is malloc'ed and reachable from a struct that lives

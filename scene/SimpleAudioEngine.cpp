@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/os.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace scenegraph_audio {
 

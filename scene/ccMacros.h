@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace scenegraph {
 

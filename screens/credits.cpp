@@ -15,7 +15,7 @@
 #include "scene/CCTouchDispatcher.h"
 #include "scene/CCTransition.h"
 #include "screens/screen_layout.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 

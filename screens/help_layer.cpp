@@ -8,7 +8,7 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCSprite.h"
 #include "screens/screen_layout.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "view/fonts.h"
 
 using namespace scenegraph;

@@ -11,7 +11,7 @@
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteFrame.h"
 #include "screens/screen_layout.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "view/fonts.h"
 
 using namespace scenegraph;

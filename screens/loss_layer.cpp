@@ -12,7 +12,7 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 using namespace scenegraph;
 

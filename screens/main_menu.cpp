@@ -18,7 +18,8 @@
 #include "screens/credits.h"
 #include "screens/level_select.h"
 #include "screens/screen_layout.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
+#include "platform/version.h"
 #include "sound/sound_engine.h"
 
 using namespace scenegraph;

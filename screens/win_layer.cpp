@@ -10,7 +10,7 @@
 #include "scene/CCActionInterval.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "screens/screen_layout.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 using namespace scenegraph;
 

@@ -6,51 +6,18 @@
 #include <cstdio>
 
 #include "platform/os.h"
-
-#ifndef GLEAMIX_VERSION_MAJOR
-#define GLEAMIX_VERSION_MAJOR 1
-#define GLEAMIX_VERSION_MINOR 0
-#define GLEAMIX_VERSION_REVISION 384
-#define GLEAMIX_VERSION_BUILD 14341
-#endif
+#include "platform/version.h"
 
 namespace {
 
-constexpr size_t kLogLineBytes = 1024;  // 1023 characters and the terminating zero
 constexpr const char* kConsoleTitle = "Zorvane Engine -- log output";
 // Cell size used to turn pixel sizes into rows and columns when the font cell is kept.
 constexpr int kDefaultCellWidth = 8;
 constexpr int kDefaultCellHeight = 16;
 
 ConsoleHandle g_consoleHandle = kNoConsole;
-LogObserver g_logObserver = nullptr;
 
 }  // namespace
-
-int LogPrint(const char* format, ...) {
-    char line[kLogLineBytes];
-    va_list args;
-    va_start(args, format);
-    int formatted = std::vsnprintf(line, sizeof line, format ? format : "", args);
-    va_end(args);
-    if (formatted < 0) line[0] = '\0';  // vsnprintf leaves the cut text terminated otherwise
-    int written = std::printf("%s\n", line);
-    std::fflush(stdout);
-    if (g_logObserver) g_logObserver(line);
-    return written;
-}
-
-void SetLogObserver(LogObserver observer) {
-    g_logObserver = observer;
-}
-
-int ReadVersionInfo(uint16_t* major, uint16_t* minor, uint16_t* revision, uint16_t* build) {
-    if (major) *major = GLEAMIX_VERSION_MAJOR;
-    if (minor) *minor = GLEAMIX_VERSION_MINOR;
-    if (revision) *revision = GLEAMIX_VERSION_REVISION;
-    if (build) *build = GLEAMIX_VERSION_BUILD;
-    return 1;
-}
 
 int NormaliseConsoleValue(int32_t raw) {
     const uint16_t low = uint16_t(uint32_t(raw) & 0xFFFFu);

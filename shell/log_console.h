@@ -1,22 +1,11 @@
-// The log: one line per call on standard output, and the optional developer console
-// (on Linux, the terminal the game runs in).
+// The optional developer console (on Linux, the terminal the game runs in): its banner,
+// title, palette, position and size. The lines themselves are printed by platform/log.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Formats one log line (at most 1023 bytes, longer text is cut) and prints it with a line
-// feed on standard output, flushed. Returns what that print returned: the number of
-// characters written, or a negative number on error. Adds no prefix, time or level.
-int LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Called with every log line once it is printed (a tool repeats the errors that explain a
-// refusal on standard error). Null: none.
-using LogObserver = void (*)(const char* line);
-void SetLogObserver(LogObserver observer);
-
-// The program's version: 1.0.384.14341 unless the build says otherwise.
-int ReadVersionInfo(uint16_t* major, uint16_t* minor, uint16_t* revision, uint16_t* build);
+#include "platform/log.h"
 
 // Values 3, 4, 5, 6, 8, 9 and 10 of ConsoleOutput: low 16 bits; negative as signed 16-bit
 // means "as large as possible / automatic" (32767); exactly 32767 means "keep" (0).

@@ -11,7 +11,7 @@
 
 #include "data/zpk_container.h"
 #include "shell/app_config.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "sound/ogg_decoder.h"
 
 // Every core entry point the player calls, with its type; looked up by these names.

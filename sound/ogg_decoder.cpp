@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/os.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

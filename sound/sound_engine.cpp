@@ -8,7 +8,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCScheduler.h"
 #include "scene/SimpleAudioEngine.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "sound/oal_player.h"
 
 using scenegraph::CCRefPtr;

@@ -33,7 +33,7 @@
 #include "data/zpk_container.h"
 #include "game/game_session.h"
 #include "platform/os.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

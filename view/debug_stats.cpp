@@ -2,7 +2,7 @@
 
 #include "platform/os.h"
 #include "scene/CCDirector.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 namespace {
 

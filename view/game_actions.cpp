@@ -1,7 +1,7 @@
 // The end of a level on screen (the win and loss layers, the mission-complete help), the
 // pause layer, and the actions their buttons run.
 #include "game/game_log.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "view/game_scene_internal.h"
 
 using namespace scenegraph;

@@ -11,7 +11,7 @@
 #include "scene/CCKeypadDispatcher.h"
 #include "scene/CCTouch.h"
 #include "scene/CCTouchDispatcher.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "view/game_scene_internal.h"
 
 using namespace scenegraph;

@@ -11,7 +11,7 @@
 #include "game/game_log.h"
 #include "scene/CCInputBindings.h"
 #include "scene/CCSprite.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "view/game_scene_internal.h"
 
 using namespace scenegraph;

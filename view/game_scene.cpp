@@ -13,7 +13,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCTransition.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 #include "view/game_scene_internal.h"

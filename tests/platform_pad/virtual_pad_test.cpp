@@ -14,7 +14,7 @@
 #include "platform/input.h"
 #include "platform/pad_input.h"
 #include "platform/window.h"
-#include "shell/log_console.h"
+#include "platform/log.h"
 
 using platform::Event;
 using platform::EventType;

@@ -1,0 +1,7 @@
+// The program's version, as the build stamps it.
+#pragma once
+
+#include <cstdint>
+
+// 1.0.384.14341 unless the build says otherwise. Returns 1.
+int ReadVersionInfo(uint16_t* major, uint16_t* minor, uint16_t* revision, uint16_t* build);
