@@ -151,7 +151,8 @@ elif [ "$mode" = deb ]; then
     # Every tag lintian gives is listed; an error or a warning fails (the ones the package
     # overrides carry their reason).
     echo "lintian $name:"
-    lintian --display-info --display-experimental --pedantic --show-overrides --fail-on error,warning "$deb" \
+    # (TMPDIR: lintian leaves scratch files behind in the temporary folder otherwise)
+    TMPDIR="$work" lintian --display-info --display-experimental --pedantic --show-overrides --fail-on error,warning "$deb" \
         >"$work/lintian.txt" 2>&1
     lintian_code=$?
     grep -v 'running with root privileges' "$work/lintian.txt" | sed 's/^/    /'
