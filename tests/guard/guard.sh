@@ -98,6 +98,9 @@ for actual in "$work"/out/*.txt; do
     status=1
     line=$(echo "$difference" | sed -n -E 's/.*line ([0-9]+).*/\1/p')
     echo "guard: $expected:${line:-?}: the output differs from the recording from here on"
+    game=$(awk -v n="${line:-0}" 'NR > n { exit } /^=== gleamix-sim/ { h = $0 } END { print h }' \
+        "$expected")
+    [ -n "$game" ] && echo "guard: in the game ${game#=== }"
     diff -u --label "recorded $name" --label "now $name" "$expected" "$actual" | head -40
 done
 [ $status = 0 ] && echo "guard: every output matches its recording"
