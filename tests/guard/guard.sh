@@ -70,7 +70,9 @@ done
 # The soak and the window sessions run from the build folder, as the game does. Seven soak
 # levels meet every detour of its bot once and one visit to the main menu; the memory figure
 # means nothing over seven levels (soak_30_levels judges it).
+# Both play the frozen mission and interface, the rest of the data from the build.
 (cd "$build" && "$soak" --levels 7 --seed 1 --no-memory-verdict --log "$work/soak.log" \
+    --xdesc "$fixtures/assets/xdesc/mission1.zcd" --xdesc "$fixtures/assets/xdesc/interface.zcd" \
     >"$work/soak.stdout" 2>&1) ||
     { tail -40 "$work/soak.stdout"; echo "guard: the soak failed" >&2; exit 1; }
 (cd "$build" && "$window" --log "$work/window.log" >"$work/window.stdout" 2>&1) ||

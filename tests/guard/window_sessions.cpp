@@ -1,5 +1,5 @@
 // Scripted games through the real game scene in a window, for the guard's recorded log: the
-// frozen mission of the guard's fixtures as loose override files, the director stepped in
+// frozen mission and interface of the guard's fixtures as loose override files, the director stepped in
 // fixed 125 ms frames, touches and keys fed through the view, F7 (the state dump) pressed on
 // the way. Every log line goes to the file --log names.
 //
@@ -28,12 +28,15 @@ protected:
         PlayTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         view->setFrameCapture(false);
-        std::ifstream frozen(GLEAMIX_SOURCE_DIR "/tests/guard/fixtures/assets/xdesc/mission1.zcd",
-                             std::ios::binary);
-        ASSERT_TRUE(frozen) << "the guard's frozen mission is missing";
-        std::stringstream text;
-        text << frozen.rdbuf();
-        std::ofstream(folder + "/assets/xdesc/mission1.zcd", std::ios::binary) << text.str();
+        for (const char* name : {"mission1.zcd", "interface.zcd"}) {
+            std::ifstream frozen(
+                std::string(GLEAMIX_SOURCE_DIR "/tests/guard/fixtures/assets/xdesc/") + name,
+                std::ios::binary);
+            ASSERT_TRUE(frozen) << "the guard's frozen " << name << " is missing";
+            std::stringstream text;
+            text << frozen.rdbuf();
+            std::ofstream(folder + "/assets/xdesc/" + name, std::ios::binary) << text.str();
+        }
     }
 
     // Starts a level and passes its help page and intro as a player does.
