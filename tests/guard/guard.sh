@@ -58,6 +58,17 @@ export -f play
 export sim fixtures
 
 mkdir -p "$work/sim" "$work/out"
+# The soak and the window sessions run from the build folder, as the game does, beside the
+# simulator's games. Seven soak levels meet every detour of its bot once and one visit to the
+# main menu; the memory figure means nothing over seven levels (soak_30_levels judges it).
+# Both play the frozen mission and interface, the rest of the data from the build.
+(cd "$build" && "$soak" --levels 7 --seed 1 --no-memory-verdict --log "$work/soak.log" \
+    --xdesc "$fixtures/assets/xdesc/mission1.zcd" --xdesc "$fixtures/assets/xdesc/interface.zcd" \
+    >"$work/soak.stdout" 2>&1) &
+soak_job=$!
+(cd "$build" && "$window" --log "$work/window.log" >"$work/window.stdout" 2>&1) &
+window_job=$!
+
 awk '{ printf "%s %s %s %s %s %s/sim/%05d\n", $1, $2, $3, $4, $5, w, NR }' w="$work" \
     "$fixtures/cases.txt" | xargs -P "$jobs" -L 1 bash -c 'play "$@"' _
 for mission in 1 2; do
@@ -67,15 +78,9 @@ for mission in 1 2; do
         while read -r n; do cat "$work/sim/$n"; done | normalise >"$work/out/$name"
 done
 
-# The soak and the window sessions run from the build folder, as the game does. Seven soak
-# levels meet every detour of its bot once and one visit to the main menu; the memory figure
-# means nothing over seven levels (soak_30_levels judges it).
-# Both play the frozen mission and interface, the rest of the data from the build.
-(cd "$build" && "$soak" --levels 7 --seed 1 --no-memory-verdict --log "$work/soak.log" \
-    --xdesc "$fixtures/assets/xdesc/mission1.zcd" --xdesc "$fixtures/assets/xdesc/interface.zcd" \
-    >"$work/soak.stdout" 2>&1) ||
+wait $soak_job ||
     { tail -40 "$work/soak.stdout"; echo "guard: the soak failed" >&2; exit 1; }
-(cd "$build" && "$window" --log "$work/window.log" >"$work/window.stdout" 2>&1) ||
+wait $window_job ||
     { tail -40 "$work/window.stdout"; echo "guard: the window sessions failed" >&2; exit 1; }
 normalise <"$work/soak.log" >"$work/out/soak.txt"
 normalise <"$work/window.log" >"$work/out/window.txt"
