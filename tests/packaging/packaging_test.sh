@@ -140,6 +140,24 @@ if [ "$mode" = install ]; then
     grep -qF "$moved/share/gleamix" <<<"$out" || { echo "$out"; return 1; }
   }
   check "gleamix-sim without data names the folder it looked in" sim_names_folder
+
+  # install-deps for a user without sudo: it names the command to run as root instead of
+  # failing on a missing sudo (a copy of the script that also wants a package nobody has).
+  deps_without_sudo() {
+    local copy="$work/install-deps" out code
+    sed 's/^packages=($/packages=(gleamix-no-such-package/' "$source_dir/scripts/install-deps" \
+        >"$copy"
+    chmod 755 "$work" "$copy"
+    out="$(runuser -u nobody -- env PATH=/usr/bin:/bin bash "$copy" 2>&1)"
+    code=$?
+    [ "$code" -eq 1 ] && grep -qF "su -c 'apt-get update && apt-get install" <<<"$out" &&
+        grep -qF "gleamix-no-such-package" <<<"$out" || { echo "exit $code: $out"; return 1; }
+  }
+  if [ "$(id -u)" -eq 0 ] && ! command -v sudo >/dev/null && id nobody >/dev/null 2>&1; then
+    check "install-deps without sudo says what to run as root" deps_without_sudo
+  else
+    echo "(install-deps without sudo is not tried: needs root, a user nobody and no sudo)"
+  fi
 elif [ "$mode" = deb ]; then
   check "scripts/build-packages" bash -c "'$source_dir/scripts/build-packages' \
       '$build/packages-build' '$work/deb' >'$work/build.log' 2>&1 || { tail -40 '$work/build.log'; exit 1; }"
