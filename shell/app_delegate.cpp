@@ -1,7 +1,5 @@
 #include "shell/app_delegate.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "platform/window.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
+#include "scene/CCGLProgram.h"
 #include "scene/CCImage.h"
 #include "scene/CCScene.h"
 #include "screens/main_menu.h"
@@ -158,14 +157,6 @@ void ApplyLanguage(ZCD_File* config) {
             LNG_SetLanguage(ZSP_Get()->settings & 3);
             break;
     }
-}
-
-void LogUniformLimits() {
-    GLint fragment = 0, vertex = 0;
-    glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, &fragment);
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vertex);
-    LogPrint("zorvane: Max Uniform Fragment Components: %d", fragment);
-    LogPrint("zorvane: Max Uniform Vertex Components: %d", vertex);
 }
 
 // A direct start whose result could never be saved (a variant above 2, a mission the profile
