@@ -10,7 +10,6 @@
 #include "data/app_config_keys.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
-#include "data/zpk_container.h"
 #include "game/board_objects.h"
 #include "game/chains.h"
 #include "game/game_log.h"
