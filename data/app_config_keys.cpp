@@ -68,7 +68,15 @@ std::optional<ScaleFactorSetting> ReadScaleFactor(ZCD_File* config) {
 std::optional<WindowPosition> ReadWindowPosition(ZCD_File* config) {
     ZCD_Key* key = FindConfigArray(config, "WindowPosition", 2);
     if (!key || !ConfigIntsFrom(key, 1, 2)) return std::nullopt;
-    return WindowPosition{ZCD_GetInt16(key, 1), ZCD_GetInt16(key, 2)};
+    return WindowPosition{int16_t(ZCD_GetInt16(key, 1)), int16_t(ZCD_GetInt16(key, 2))};
+}
+
+std::optional<ScreenSize> ReadWindowSize(ZCD_File* config) {
+    ZCD_Key* key = FindConfigArray(config, "WindowSize", 2);
+    if (!key || !ConfigIntsFrom(key, 1, 2)) return std::nullopt;
+    const ScreenSize size{ZCD_GetInt16(key, 1), ZCD_GetInt16(key, 2)};
+    if (size.width == 0 || size.height == 0) return std::nullopt;
+    return size;
 }
 
 bool ReadLocalSaves(ZCD_File* config) { return ReadBool(config, "Local_Saves", false); }
@@ -124,6 +132,8 @@ LanguageSetting ReadSetLanguage(ZCD_File* config) {
 }
 
 bool ReadFullscreen(ZCD_File* config) { return ReadBool(config, "Fullscreen", false); }
+
+bool ReadReducedMotion(ZCD_File* config) { return ReadBool(config, "ReducedMotion", false); }
 
 int ReadQualityObjs(ZCD_File* config) {
     ZCD_Key* key = Single(config, "QualityObjs", ZCD_IsInt);

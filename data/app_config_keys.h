@@ -30,10 +30,16 @@ struct ScaleFactorSetting {
 };
 std::optional<ScaleFactorSetting> ReadScaleFactor(ZCD_File* config);
 
+// WindowPosition: {left, top}, each the integer's low 16 bits read as signed, for screens
+// left of or above the primary one.
 struct WindowPosition {
-    uint16_t left = 0, top = 0;
+    int left = 0, top = 0;
 };
 std::optional<WindowPosition> ReadWindowPosition(ZCD_File* config);
+
+// WindowSize: the window's size in pixels as the player last left it, {width, height}, both
+// 1 or more (unsigned 16 bits); when present it stands for ScreenSize and the scale factor.
+std::optional<ScreenSize> ReadWindowSize(ZCD_File* config);
 
 bool ReadLocalSaves(ZCD_File* config);
 
@@ -64,6 +70,9 @@ enum class LanguageSetting { Absent, Unchanged, English, Russian };
 LanguageSetting ReadSetLanguage(ZCD_File* config);
 
 bool ReadFullscreen(ZCD_File* config);
+
+// ReducedMotion: feedback and decorative animations shortened to a flash. Default no.
+bool ReadReducedMotion(ZCD_File* config);
 
 // QualityObjs: the integer's low 8 bits as signed, below -3 giving -3 and above 2 giving 3.
 int ReadQualityObjs(ZCD_File* config);

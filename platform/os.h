@@ -58,6 +58,9 @@ bool ReplaceFile(const std::string& tempPath, const std::string& finalPath);
 std::string HomeFolder();
 // The per-user data folder of the game: $XDG_DATA_HOME/Gleamix, or ~/.local/share/Gleamix.
 std::string UserDataFolder();
+// The per-user settings folder of the game: $XDG_CONFIG_HOME/Gleamix, or ~/.config/Gleamix
+// (a relative XDG_CONFIG_HOME is not a place and is passed over).
+std::string UserConfigFolder();
 
 // True when standard output is a terminal (escape sequences would be understood there).
 bool StdoutIsTerminal();

@@ -162,6 +162,13 @@ std::string UserDataFolder() {
     return base + "Gleamix";
 }
 
+std::string UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.config";
+    if (base.back() != '/') base += '/';
+    return base + "Gleamix";
+}
+
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace platform

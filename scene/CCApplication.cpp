@@ -67,7 +67,10 @@ int CCApplication::run() {
             last = now;
             CCDirector::sharedDirector()->mainLoop();
             // An ended director closes the window, which posts the quit.
-            if (CCDirector::sharedDirector()->isEnded() && !g_quitPosted) view->end();
+            if (CCDirector::sharedDirector()->isEnded() && !g_quitPosted) {
+                applicationWillTerminate();
+                view->end();
+            }
         } else {
             platform::SleepMilliseconds(1);
         }

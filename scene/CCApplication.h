@@ -33,6 +33,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     // The window was restored.
     virtual void applicationWillEnterForeground() = 0;
+    // The frame loop has ended and the window is about to close (it still exists).
+    virtual void applicationWillTerminate() {}
     virtual void setAnimationInterval(double interval) = 0;
     virtual ccLanguageType getCurrentLanguage() = 0;
     virtual TargetPlatform getTargetPlatform() = 0;

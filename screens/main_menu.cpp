@@ -18,9 +18,11 @@
 #include "screens/credits.h"
 #include "screens/level_select.h"
 #include "screens/screen_layout.h"
+#include "screens/settings_panel.h"
 #include "platform/log.h"
 #include "platform/version.h"
 #include "sound/sound_engine.h"
+#include "view/presentation.h"
 
 using namespace scenegraph;
 
@@ -161,6 +163,7 @@ bool GameMenu::init(int32_t major, int32_t minor, int32_t build, int32_t revisio
     buildPlayButton(area);
     buildTitleLetters();
     buildSideButtons(area);
+    buildSettingsButton(area);
 
     {
         ZCD_FilePtr layout(ZCD_Load("interface", nullptr, 1));
@@ -178,6 +181,11 @@ void GameMenu::buildLogo(const VisibleArea& area) {
     logo->setOpacity(0);
     logo->setScale(0.4f);
     m_logoBatch->addChild(logo, 1);
+    if (reducedMotion) {  // shown as it ends up, standing still
+        logo->setOpacity(255);
+        logo->setScale(0.9f);
+        return;
+    }
     // Fades in while growing during the first pass, then breathes and sways.
     logo->runAction(BackAndForth(
         CCSpawn::create(CCScaleTo::create(2, 0.9f), CCFadeTo::create(2, 255),
@@ -199,6 +207,7 @@ void GameMenu::buildPlayButton(const VisibleArea& area) {
     menu->setRotation(31.65f);
     menu->setScale(0.8f);
     m_buttons->addChild(menu, 20);
+    if (reducedMotion) return;
     menu->runAction(BackAndForth(CCSpawn::create(CCRotateBy::create(3, 2.2f, 2.2f),
                                                  CCMoveBy::create(3, CCPoint(0, -10)), nullptr),
                                  CCSpawn::create(CCRotateBy::create(3, -2.2f, -2.2f),
@@ -256,6 +265,30 @@ void GameMenu::buildSideButtons(const VisibleArea& area) {
     }
 }
 
+void GameMenu::buildSettingsButton(const VisibleArea& area) {
+    CCSprite* normal = CreateListSprite("gui_g-btnlb");
+    CCSprite* selected = CreateListSprite("gui_g-btnlb");
+    selected->setOpacity(160);
+    for (CCSprite* image : {normal, selected}) {
+        CCSprite* icon = CreateListSprite("gui_g-set01");
+        const CCRect box = image->boundingBox();
+        icon->setPosition(CCPoint(box.size.width / 2, box.size.height / 2));
+        icon->setColor(image == normal ? kIconTint : kIconSelectedTint);
+        image->addChild(icon, 1);
+    }
+    m_settingsItem =
+        CCMenuItemSprite::create(normal, selected, this, menu_selector(GameMenu::settings));
+    const CCSize size = m_settingsItem->getContentSize();
+    m_settingsItem->setPosition(
+        CCPoint(area.x + size.width / 2 + 10, area.y + size.height / 2 + 10));
+    CCMenu* menu = CCMenu::create(m_settingsItem, nullptr);
+    menu->setPosition(CCPoint(0, 0));
+    m_buttons->addChild(menu, 3);
+    CCSprite* frame = CreateListSprite("gui_g-btnlf");
+    frame->setPosition(m_settingsItem->getPosition());
+    m_logoBatch->addChild(frame, 2);
+}
+
 void GameMenu::update(float) {
     UpdateDebugOverlay(m_overlay.get());
 }
@@ -283,6 +316,7 @@ void GameMenu::cleanup() {
     for (auto& image : m_playImages) image = nullptr;
     for (auto& letter : m_letters) letter = nullptr;
     for (auto& item : m_sideItems) item = nullptr;
+    m_settingsItem = nullptr;
     m_rememberedTints.clear();
     m_overlay.reset();
 }
@@ -352,6 +386,7 @@ void GameMenu::applyLanguage(CCMenuItemSprite* languageItem, bool switchLanguage
         letter->setScaleX(row.scaleX);
         letter->setScaleY(row.scaleY);
         letter->setPosition(CCPoint(row.x, row.y));
+        if (reducedMotion) continue;
         letter->runAction(
             BackAndForth(CCSpawn::create(CCRotateTo::create(2, -8),
                                          CCJumpBy::create(2, CCPoint(10, 10), 10, 2), nullptr),
@@ -421,6 +456,25 @@ void GameMenu::sound(CCObject* sender) {
 void GameMenu::language(CCObject* sender) {
     SFX_PlaySound("sfx_muiturn");
     applyLanguage(dynamic_cast<CCMenuItemSprite*>(sender), true);
+}
+
+void GameMenu::settings(CCObject*) {
+    SFX_PlaySound("sfx_muinext");
+    // The panel takes every touch while it is open, the play area's too.
+    CSettingsPanel::open([this] { showSettings(); });
+}
+
+// The panel changed what the side buttons show (or closed): they follow it.
+void GameMenu::showSettings() {
+    for (int i : {kMusic, kSound}) {
+        CCMenuItemSprite* item = m_sideItems[i];
+        CCSprite* icon = item ? IconOf(item->getNormalImage()) : nullptr;
+        if (!icon) continue;
+        const bool shownOff = m_rememberedTints.count(icon) != 0;
+        const bool on = i == kMusic ? SFX_IsMusicEnabled() : SFX_IsSoundEnabled();
+        if (shownOff == on) toggleIconTint(item);
+    }
+    applyLanguage(m_sideItems[kLanguage], false);
 }
 
 void GameMenu::close(CCObject*) {

@@ -77,6 +77,9 @@ public:
     void sound(scenegraph::CCObject* sender);
     void language(scenegraph::CCObject* sender);
     void close(scenegraph::CCObject* sender);
+    // Opens the settings panel over the menu.
+    void settings(scenegraph::CCObject* sender);
+    scenegraph::CCMenuItemSprite* settingsButton() const { return m_settingsItem; }
 
     // Opens the level select (the play button and the tap-to-play area).
     void playAction();
@@ -101,6 +104,8 @@ private:
     void buildPlayButton(const struct VisibleArea& area);
     void buildTitleLetters();
     void buildSideButtons(const struct VisibleArea& area);
+    void buildSettingsButton(const struct VisibleArea& area);
+    void showSettings();
     void attachInputDelegate();
     void detachInputDelegate();
     // The icon shown on an image of a side button (its last child).
@@ -117,6 +122,7 @@ private:
     scenegraph::CCMenuItemSprite* m_playItem = nullptr;
     scenegraph::CCSprite* m_letters[kTitleLetters] = {};
     scenegraph::CCMenuItemSprite* m_sideItems[kSideButtons] = {};
+    scenegraph::CCMenuItemSprite* m_settingsItem = nullptr;
     // Tints remembered while an icon shows its "off" look.
     std::map<scenegraph::CCSprite*, scenegraph::ccColor3B> m_rememberedTints;
     DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set

@@ -3,6 +3,10 @@
 #include "data/language.h"
 #include "data/zcd_file.h"
 #include "platform/log.h"
+#include "scene/CCMenu.h"
+#include "screens/screen_layout.h"
+#include "screens/settings_panel.h"
+#include "sound/sound_engine.h"
 
 using namespace scenegraph;
 
@@ -46,7 +50,34 @@ bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave, 
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;
     const GameAction actions[kResultButtonsMax] = {resume, retry, leave, help};
-    addChild(BuildResultPanel(file.get(), PauseLook(), actions), kResultPanelZ);
+    CCSprite* panel = BuildResultPanel(file.get(), PauseLook(), actions);
+    addChild(panel, kResultPanelZ);
+    addSettingsButton(panel);
     CCMenuFocus::setMainAction(m_buttons[0]);  // resume
     return true;
+}
+
+// A small round settings button on the card's upper right corner.
+void CPausingLayer::addSettingsButton(CCSprite* panel) {
+    CCSprite* images[2] = {CreateListSprite("gui_g-btnlb"), CreateListSprite("gui_g-btnlb")};
+    images[1]->setOpacity(160);
+    for (CCSprite* image : images) {
+        CCSprite* icon = CreateListSprite("gui_g-set01");
+        const CCSize box = image->getContentSize();
+        icon->setPosition(CCPoint(box.width / 2, box.height / 2));
+        image->addChild(icon, 1);
+    }
+    m_settingsItem = CCMenuItemSprite::create(images[0], images[1], this,
+                                              menu_selector(CPausingLayer::settings));
+    m_settingsItem->setScale(0.7f);
+    const CCSize card = panel->getContentSize();
+    m_settingsItem->setPosition(CCPoint(card.width - 14, card.height - 14));
+    CCMenu* menu = CCMenu::create(m_settingsItem, nullptr);
+    menu->setPosition(CCPoint(0, 0));
+    panel->addChild(menu, kResultButtonZ);
+}
+
+void CPausingLayer::settings(CCObject*) {
+    SFX_PlaySound("sfx_muinext");
+    CSettingsPanel::open(nullptr);
 }

@@ -11,6 +11,13 @@ public:
                                  GameAction help);
     ~CPausingLayer() override;
 
+    // Opens the settings panel over the pause panel.
+    void settings(scenegraph::CCObject* sender);
+    scenegraph::CCMenuItemSprite* settingsButton() const { return m_settingsItem; }
+
 private:
     bool init(GameAction resume, GameAction retry, GameAction leave, GameAction help);
+    void addSettingsButton(scenegraph::CCSprite* panel);
+
+    scenegraph::CCMenuItemSprite* m_settingsItem = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "data/app_config.h"
 #include "data/app_config_keys.h"
+#include "data/user_config.h"
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
@@ -20,6 +21,7 @@
 #include "scene/CCScene.h"
 #include "screens/main_menu.h"
 #include "screens/screens.h"
+#include "screens/settings_panel.h"
 #include "shell/app_delegate_probe.h"
 #include "shell/command_line.h"
 #include "shell/console_settings.h"
@@ -78,10 +80,30 @@ void StartConsole(ZCD_File* config) {
     CreateLogConsole(*console);
 }
 
+// The window as start-up placed it: what the player changes from here is kept at exit.
+struct WindowPlacement {
+    int width = 0, height = 0, left = 0, top = 0;
+    bool known = false;
+};
+WindowPlacement startPlacement;
+
+WindowPlacement CurrentWindowPlacement() {
+    WindowPlacement p;
+    p.known = platform::GetGameWindowSize(&p.width, &p.height) &&
+              platform::GetGameWindowPosition(&p.left, &p.top);
+    return p;
+}
+
 void SizeAndPlaceWindow(ZCD_File* config, CCEGLView* view) {
-    const ScreenSize size = ReadScreenSize(config);
-    const float factor = ComputeScaleFactor(ReadScaleFactor(config), size);
-    view->setFrameSize(std::floor(size.width * factor), std::floor(size.height * factor));
+    // The size the player last left the window at stands for the size and its scaling.
+    if (std::optional<ScreenSize> learned = ReadWindowSize(config)) {
+        LogPrint("Creating %dx%d screen as last left.", learned->width, learned->height);
+        view->setFrameSize(learned->width, learned->height);
+    } else {
+        const ScreenSize size = ReadScreenSize(config);
+        const float factor = ComputeScaleFactor(ReadScaleFactor(config), size);
+        view->setFrameSize(std::floor(size.width * factor), std::floor(size.height * factor));
+    }
     if (std::optional<WindowPosition> position = ReadWindowPosition(config))
         SetWindowPosition(position->left, position->top);
 }
@@ -198,9 +220,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     showDebugOsd = ReadShowDebugOsd(config, showDebugOsd);
     StartSound(config);
     ApplyLanguage(config);
+    reducedMotion = ReadReducedMotion(config);
+    startPlacement = CurrentWindowPlacement();
     if (ReadFullscreen(config)) ToggleFullscreen();
     LogUniformLimits();
 
+    SetSettingsWindowHooks({&platform::IsGameWindowFullscreen, &ToggleFullscreen});
     RegisterScreens();
     ProbeMark("launched");
     director->runWithScene(CCScene::create());
@@ -222,6 +247,16 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     CCDirector::sharedDirector()->startAnimation();
     if (musicWasOn && !SFX_IsMusicEnabled()) SFX_SetMusicEnabled(1);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (platform::IsGameWindowFullscreen() || !startPlacement.known) return;
+    const WindowPlacement now = CurrentWindowPlacement();
+    if (!now.known) return;
+    if (now.width != startPlacement.width || now.height != startPlacement.height)
+        SaveUserSetting("WindowSize", ConfigIntPairText(now.width, now.height));
+    if (now.left != startPlacement.left || now.top != startPlacement.top)
+        SaveUserSetting("WindowPosition", ConfigIntPairText(now.left, now.top));
 }
 
 int RunGleamix(int argc, const char* const* argv) {

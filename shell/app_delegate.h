@@ -15,6 +15,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Keeps the window's size and place for the next start when the player changed them.
+    void applicationWillTerminate() override;
 
 private:
     bool musicWasOn = false;  // music was playing when the window was last minimised

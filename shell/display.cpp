@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/app_config.h"
+#include "data/user_config.h"
 #include "platform/window.h"
 #include "scene/CCEGLView.h"
 #include "shell/log_console.h"
@@ -213,7 +215,7 @@ float ComputeScaleFactor(const std::optional<ScaleFactorSetting>& setting, const
                           monitorDiagonal, setting->extraFactor);
 }
 
-void SetWindowPosition(uint16_t left, uint16_t top) {
+void SetWindowPosition(int left, int top) {
     platform::SetGameWindowPosition(left, top);
 }
 
@@ -241,8 +243,11 @@ void ToggleFullscreen() {
 
 void KeyboardHookProc(const platform::Event& event) {
     if (event.type == platform::EventType::KeyDown && event.key == platform::kVkReturn &&
-        event.alt && !event.repeat)
+        event.alt && !event.repeat) {
         ToggleFullscreen();
+        // The player's choice: the next start opens the same way.
+        SaveUserSetting("Fullscreen", ConfigBoolText(platform::IsGameWindowFullscreen()));
+    }
 }
 
 void LogDisplayDevices() {

@@ -57,7 +57,7 @@ float ScaleFactorFor(const ScreenSize& size, float designDiagonal, uint16_t moni
                      uint16_t monitorHeight, float monitorDiagonal, float extraFactor);
 
 // Moves the window to (left, top), keeping its size.
-void SetWindowPosition(uint16_t left, uint16_t top);
+void SetWindowPosition(int left, int top);
 // Windowed <-> full screen, keeping the game's aspect ratio; the window is resizable after
 // its first return from full screen.
 void ToggleFullscreen();

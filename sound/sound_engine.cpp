@@ -20,6 +20,7 @@ struct SfxState {
     bool musicEnabled = true;
     bool soundEnabled = true;
     bool useOpenAL = false;
+    float musicVolume = 0.5f, soundVolume = 0.5f;  // fractions; only OpenAL plays them
     bool hasCurrentMusic = false;
     std::string currentMusic;
     CCRefPtr<SFX_Object> ticker;
@@ -84,6 +85,8 @@ void SFX_Init(int useOpenAL, float musicVolume, float soundVolume) {
         return;
     }
     state.useOpenAL = useOpenAL != 0;
+    state.musicVolume = musicVolume;
+    state.soundVolume = soundVolume;
     LogPrint("zorvane: Set: music volume = %5.1f%%; sound volume = %5.1f%%; OAL = %s",
              musicVolume * 100.0f, soundVolume * 100.0f, state.useOpenAL ? "ON" : "OFF");
     if (state.useOpenAL) {
@@ -248,6 +251,26 @@ bool SFX_IsSoundEnabled() {
 }
 bool SFX_UsesOpenAL() {
     return State().useOpenAL;
+}
+
+void SFX_SetMusicVolume(float volume) {
+    SfxState& state = State();
+    state.musicVolume = volume;
+    if (state.useOpenAL) OAL_SetMusicVolume(volume);
+}
+
+void SFX_SetSoundVolume(float volume) {
+    SfxState& state = State();
+    state.soundVolume = volume;
+    if (state.useOpenAL) OAL_SetSoundVolume(volume);
+}
+
+float SFX_MusicVolume() {
+    return State().musicVolume;
+}
+
+float SFX_SoundVolume() {
+    return State().soundVolume;
 }
 
 void SFX_ResetForTests() {

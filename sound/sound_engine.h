@@ -39,6 +39,13 @@ const char* SFX_CurrentMusic();
 // 1, or 0 with sound off.
 int SFX_PlaySound(const char* name);
 
+// Volumes as fractions (0.0 to 1.0), heard at once by what plays. The fallback audio has no
+// volumes: there they are only kept.
+void SFX_SetMusicVolume(float volume);
+void SFX_SetSoundVolume(float volume);
+float SFX_MusicVolume();
+float SFX_SoundVolume();
+
 // The millisecond clock the ticker compares (the platform's tick count unless replaced).
 using SFX_Clock = uint32_t (*)();
 void SFX_SetClock(SFX_Clock clock);

@@ -2,3 +2,4 @@
 
 bool shaderEffects = false;
 bool showDebugOsd = false;
+bool reducedMotion = false;

@@ -75,7 +75,7 @@ TEST(AppConfig, TypedValues) {
     auto position = ReadWindowPosition(c.get());
     ASSERT_TRUE(position);
     EXPECT_EQ(position->left, 100);
-    EXPECT_EQ(position->top, 65535);
+    EXPECT_EQ(position->top, -1);  // signed: a screen above the primary one
     EXPECT_TRUE(ReadLocalSaves(c.get()));
     EXPECT_TRUE(ReadUseShaderEffects(c.get()));
     EXPECT_FALSE(ReadShowDebugOsd(c.get(), true));
