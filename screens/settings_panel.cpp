@@ -220,7 +220,9 @@ void CSettingsPanel::buildRows() {
         if (row == kFrameRate || row == kLanguage) {
             m_values[row] = FNT_CreateTextLabel("", kLabelFont);
             if (m_values[row]) {
-                m_values[row]->setPosition(CCPoint(place.controlX - 50, place.y));
+                // The frame rate stands right of its switch, clear of long labels.
+                const float x = row == kFrameRate ? place.controlX + 44 : place.controlX - 50;
+                m_values[row]->setPosition(CCPoint(x, place.y));
                 m_values[row]->setColor(kPlum);
                 m_values[row]->setScale(0.85f);
                 m_card->addChild(m_values[row], 2);
