@@ -553,7 +553,7 @@ void ReleaseGameLevel(GameLevel* level) {
 }
 
 uint16_t CountMissionLevels(uint8_t mission) {
-    if (ZSP_Exists()) return ZSP_LevelCount(mission);
+    if (ZSP_Exists()) return ZSP_OfferedLevels(mission);
     return ZSP_ProbeMissionLevels(mission);
 }
 

@@ -154,8 +154,8 @@ GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t level
 bool ApplyLevelKey(GameLevel* level, const ZCD_Key* key);
 void ReleaseGameLevel(GameLevel* level);
 
-// Number of levels of a mission: the profile's stored count once the profile exists,
-// else counted from the mission file.
+// Number of levels of a mission: the levels the profile offers once it exists (those of the
+// mission file it met), else counted from the mission file.
 uint16_t CountMissionLevels(uint8_t mission);
 
 struct MissionDesc {
