@@ -19,8 +19,12 @@ char g_languagePrefix[4] = "en.";
 bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsKeyNameByte(unsigned char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool IsKeyNameByte(unsigned char c) {
+    return IsAsciiAlnum(c) || c == '_' || c == '-';
+}
+char ToLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // Key names are lower-cased in place as they are checked: one lookup per byte does both, and
 // also finds the name's end.
@@ -103,7 +107,9 @@ long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, N
             case kRefused:
                 *refusedAt = i;
                 return -1;
-            case kComment: i = SkipComment(in, i, length); break;
+            case kComment:
+                i = SkipComment(in, i, length);
+                break;
             case kQuote: {
                 note(out - begin, i, 1);
                 *out++ = '"';
@@ -140,6 +146,12 @@ long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, N
 // file of text byte textIndex (text[0] is the zero before the text).
 void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// Set while a refused file is read again to find where it went wrong: its lines are logged
+// once, by the first reading.
+bool g_quietErrors = false;
+// "FILE:LINE:COL: error: what" of the latest load that failed on the file's content.
+std::string g_lastLoadError;
+
 void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...) {
     char line[1024];
     va_list args;
@@ -147,7 +159,7 @@ void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, .
     const int formatted = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (formatted < 0) line[0] = '\0';
-    LogPrint("%s", line);
+    if (!g_quietErrors) LogPrint("%s", line);
     if (ZCD_Diagnostics* d = file->diagnostics) {
         const size_t i = textIndex > 0 ? textIndex - 1 : 0;
         const size_t end = d->offsets.empty() ? 0 : d->offsets.back() + 1;
@@ -221,7 +233,9 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
     return pos;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 uint8_t IntegerKind(int32_t v);
 
@@ -316,8 +330,9 @@ void ClassifyNumber(const char* v, uint32_t length, ZCD_Value* out) {
         return;
     }
     int32_t value = 0;
-    const bool ok = hex ? ParseSaturated(v + 1, length - 1, 16, false, &value)
-                        : ParseSaturated(v + bodyStart, length - bodyStart, 10, v[0] == '-', &value);
+    const bool ok =
+        hex ? ParseSaturated(v + 1, length - 1, 16, false, &value)
+            : ParseSaturated(v + bodyStart, length - bodyStart, 10, v[0] == '-', &value);
     if (!ok) return;
     out->kind = IntegerKind(value);
     out->i = value;
@@ -344,15 +359,24 @@ const StringBytes kStringBytes;
 // The byte an escape stands for (the byte after the backslash), or 0 when it is no escape.
 char EscapedByte(char next) {
     switch (next) {
-        case 'n': return '\n';
-        case '\'': return '"';
-        case '<': return '[';
-        case '>': return ']';
-        case '-': return '~';
-        case '*': return '\\';
-        case 'p': return '%';
-        case 'a': return '@';
-        default: return 0;
+        case 'n':
+            return '\n';
+        case '\'':
+            return '"';
+        case '<':
+            return '[';
+        case '>':
+            return ']';
+        case '-':
+            return '~';
+        case '*':
+            return '\\';
+        case 'p':
+            return '%';
+        case 'a':
+            return '@';
+        default:
+            return 0;
     }
 }
 
@@ -423,8 +447,8 @@ void ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end, ZCD_Value* out)
         return;
     }
     // Booleans are 2 to 5 letters long: only such values need the word comparisons.
-    const bool mayBeWord = length >= 2 && length <= 5 && !IsDigit(v[0]) && v[0] != '#' &&
-                           v[0] != '+' && v[0] != '-';
+    const bool mayBeWord =
+        length >= 2 && length <= 5 && !IsDigit(v[0]) && v[0] != '#' && v[0] != '+' && v[0] != '-';
     static const char* const kTrue[] = {"true", "yes", "on"};
     static const char* const kFalse[] = {"false", "no", "off"};
     if (mayBeWord) {
@@ -463,7 +487,9 @@ void ZCD_SetLanguagePrefix(const char* prefix) {
     std::memcpy(g_languagePrefix, copy, sizeof g_languagePrefix);
 }
 
-const char* ZCD_GetLanguagePrefix() { return g_languagePrefix; }
+const char* ZCD_GetLanguagePrefix() {
+    return g_languagePrefix;
+}
 
 namespace {
 
@@ -492,7 +518,7 @@ ZCD_File* LoadText(const char* fileName, const uint8_t* bytes, size_t length, co
     if (stripped < 0) {
         const std::string line = "zorvane: Error: ZCD content error (\"" + file->fileName +
                                  "\"): non ascii symbols can be used only in comments and strings.";
-        LogPrint("%s", line.c_str());
+        if (!g_quietErrors) LogPrint("%s", line.c_str());
         if (diagnostics) diagnostics->errors.push_back({refusedAt, line});
         return nullptr;
     }
@@ -507,11 +533,50 @@ ZCD_File* LoadText(const char* fileName, const uint8_t* bytes, size_t length, co
     return file.release();
 }
 
+// Line and column (from 1; columns count bytes) of a byte of the file.
+void PositionOf(const uint8_t* bytes, size_t length, size_t offset, size_t* line, size_t* column) {
+    *line = 1;
+    *column = 1;
+    for (size_t i = 0; i < offset && i < length; ++i) {
+        if (bytes[i] == '\n') {
+            ++*line;
+            *column = 1;
+        } else {
+            ++*column;
+        }
+    }
+}
+
+// A file refused for its content is read again with its places recorded, and the first
+// error is logged once more with its line and column, as "zcd check" prints it.
+void ReportWhere(const char* fileName, const uint8_t* bytes, size_t length) {
+    ZCD_Diagnostics diagnostics;
+    g_quietErrors = true;
+    ZCD_FilePtr again(LoadText(fileName, bytes, length, nullptr, &diagnostics));
+    g_quietErrors = false;
+    if (diagnostics.errors.empty()) return;
+    const ZCD_Diagnostics::Error& first = diagnostics.errors.front();
+    std::string message = first.message;
+    const std::string prefix = "zorvane: Error: ";
+    if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+    size_t line = 0, column = 0;
+    PositionOf(bytes, length, first.offset, &line, &column);
+    g_lastLoadError = std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ":" +
+                      std::to_string(column) + ": error: " + message;
+    LogPrint("zorvane: Error: %s", g_lastLoadError.c_str());
+}
+
 }  // namespace
 
 ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t length,
                              const char* section) {
-    return LoadText(fileName, bytes, length, section, nullptr);
+    ZCD_File* file = LoadText(fileName, bytes, length, section, nullptr);
+    if (!file && !g_quietErrors) ReportWhere(fileName, bytes, length);
+    return file;
+}
+
+const std::string& ZCD_LastLoadError() {
+    return g_lastLoadError;
 }
 
 ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
@@ -534,7 +599,9 @@ ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
     return ZCD_LoadFromMemory(fileName.c_str(), bytes.get(), length, section);
 }
 
-void ZCD_Free(ZCD_File* file) { delete file; }
+void ZCD_Free(ZCD_File* file) {
+    delete file;
+}
 
 int ZCD_SeekForSection(ZCD_File* file, const char* section) {
     if (!file) return 0;

@@ -88,6 +88,10 @@ ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t 
 ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
                             ZCD_Diagnostics* diagnostics);
 
+// "FILE:LINE:COL: error: what" for the latest file the loader refused for its content (as
+// "zcd check" prints it; also logged after the loader's own line); "" before any.
+const std::string& ZCD_LastLoadError();
+
 void ZCD_Free(ZCD_File* file);
 
 // 1 after placing the cursor at the start of the first section of that name (null or "":
