@@ -14,6 +14,7 @@
 #include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 #include "scene/CCTransition.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "platform/log.h"
 #include "sound/sound_engine.h"
@@ -86,11 +87,11 @@ void ReadShorts(const LayoutSection& s, const char* key, int16_t* pair) {
     s.ShortPair(key, &pair[0], &pair[1]);
 }
 
-void StartLevel(uint16_t level, uint8_t mission, uint8_t variant) {
-    if (g_levelStarter)
-        g_levelStarter(level, mission, variant);
-    else
-        CreateGameScene(level, mission, variant);
+// False when the level could not be built (nothing covers the level select then).
+bool StartLevel(uint16_t level, uint8_t mission, uint8_t variant) {
+    if (!g_levelStarter) return CreateGameScene(level, mission, variant);
+    g_levelStarter(level, mission, variant);
+    return true;
 }
 
 }  // namespace
@@ -247,6 +248,7 @@ bool CLevelSelectScene::init() {
         addChild(delegate);
     else
         LogPrint("%s", kLevelSelectDelegateFailedLog);
+    ShowProfileNotices(this);  // a progress file refused when this screen loaded it
     return true;
 }
 
@@ -439,6 +441,7 @@ void CLevelSelectScene::loadVariant(uint8_t variant) {
     ZSP_Profile* profile = ZSP_Get();
     profile->lastVariant = m_variant;
     ZSP_Save();
+    ShowProfileNotices(this);
     applyVariant();
 }
 
@@ -467,8 +470,11 @@ void CLevelSelectScene::level(CCObject* sender) {
     const CCNode* item = static_cast<CCNode*>(sender);
     const int level = item->getTag() + (m_page - 1) * kLevelsPerPage;
     if (level < 1 || level > m_levelCount || !isUnlocked(level)) return;
+    if (!StartLevel(uint16_t(level), kMission, m_variant)) {
+        ShowNotice(this, LevelNotBuiltNoticeText(unsigned(level)));
+        return;
+    }
     m_level = uint8_t(level);
-    StartLevel(uint16_t(level), kMission, m_variant);
     ZSP_Profile* profile = ZSP_Get();
     profile->lastMission = kMission;
     profile->lastVariant = m_variant;

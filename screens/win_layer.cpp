@@ -9,6 +9,7 @@
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCSpriteBatchNode.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "platform/log.h"
 

@@ -335,7 +335,7 @@ void SetPaused(bool paused) {
 
 // ---------------------------------------------------------------- creating and closing
 
-void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
+bool CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
     LogPrint(":: Creating game scene [START]");
     if (g_currentScene) {
         UnregisterGameInput();
@@ -343,7 +343,7 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
     }
     UseSoundEngineOnce();
     CGameScene* scene = CGameScene::Make(level, mission, variant);
-    if (!scene) return;
+    if (!scene) return false;
 
     LogPrint("Showing CGameScene... [START]");
     g_sceneEntered = false;
@@ -360,13 +360,14 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
         SetPaused(true);
         RegisterGameInput();
         LogPrint(":: Creating game scene [DONE]");
-        return;
+        return true;
     }
     state->help.reset();
     SetPaused(true);
     ShowIntroLayer(scene);
     RegisterGameInput();
     LogPrint(":: Creating game scene [DONE]");
+    return true;
 }
 
 void CloseGameScene() {
