@@ -6,12 +6,12 @@
 
 #include "data/language.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "screens/notice.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 
 using namespace scenegraph;
 
@@ -137,6 +137,7 @@ bool CWinGameLayer::init(const WinResult& result) {
     addChild(m_panel, kResultPanelZ);
     m_leaveAction = result.exitAction;
     setKeypadEnabled(true);
+    ShowProfileNotices(this);  // the win that could not be saved, told on its own panel
     return true;
 }
 
