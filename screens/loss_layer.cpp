@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "data/language.h"
+#include "data/saturating_int.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCAnimate.h"
@@ -12,7 +14,6 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"
-#include "platform/log.h"
 
 using namespace scenegraph;
 
@@ -37,7 +38,7 @@ ResultPanelLook LossLook() {
 }
 
 uint8_t OpacityOf(float fraction) {
-    return uint8_t(int(fraction * 255) & 0xFF);
+    return uint8_t(SaturatingInt(double(fraction) * 255, INT32_MIN, INT32_MAX) & 0xFF);
 }
 
 // A waypoint key counts only with all six values floats.

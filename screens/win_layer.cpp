@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/language.h"
+#include "data/saturating_int.h"
 #include "data/zcd_file.h"
 #include "platform/log.h"
 #include "scene/CCActionInstant.h"
@@ -75,7 +76,7 @@ CCPoint FlowerTarget(const CCRect& visible, const CCPoint& at) {
 }
 
 float NormalisedFlowerRotation(float rotation) {
-    if (rotation >= 360) return float(int64_t(rotation) % 360);
+    if (rotation >= 360) return float(SaturatingInt(rotation, 0, INT64_MAX) % 360);
     if (rotation <= 0) return 0;
     return rotation;
 }

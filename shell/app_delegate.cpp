@@ -8,6 +8,7 @@
 
 #include "data/language.h"
 #include "data/profile.h"
+#include "data/saturating_int.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
 #include "game/game_level.h"
@@ -101,10 +102,11 @@ void SetWindowIconFromSprite() {
         const int channels = image->getDataLen() / pixels;
         const float scaleX = sprite->pixelUnits ? 1.0f : float(width);
         const float scaleY = sprite->pixelUnits ? 1.0f : float(height);
-        const int left = std::max(0, int(sprite->x * scaleX));
-        const int top = std::max(0, int(sprite->y * scaleY));
-        const int w = std::min(width - left, int(sprite->width * scaleX));
-        const int h = std::min(height - top, int(sprite->height * scaleY));
+        // The list's numbers can be anything: kept within the picture before any use.
+        const int left = int(SaturatingInt(double(sprite->x) * scaleX, 0, width));
+        const int top = int(SaturatingInt(double(sprite->y) * scaleY, 0, height));
+        const int w = int(SaturatingInt(double(sprite->width) * scaleX, 0, width - left));
+        const int h = int(SaturatingInt(double(sprite->height) * scaleY, 0, height - top));
         if (w > 0 && h > 0 && !sprite->rotated) {
             std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
             for (int y = 0; y < h; ++y)
@@ -247,6 +249,9 @@ int RunGleamix(int argc, const char* const* argv) {
     SizeAndPlaceWindow(config.get(), view);
     if (ReadLocalSaves(config.get())) localSaves = 1;
     view->setWindowTitle("Gleamix");
+    // Loose files override the container from the first read on: the icon's sprite list and
+    // picture included.
+    SetResourceDirectory("assets");
     SetWindowIconFromSprite();
     ProbeMark("window icon");
     HandleCommandLine(argc, argv);

@@ -166,6 +166,12 @@ TEST(WinFlowers, ALegHeadsForTheFarSideAndRotationsAreNormalised) {
     };
     const Case cases[] = {{-30, 0}, {0, 0}, {359.5f, 359.5f}, {360, 0}, {725.7f, 5}, {90, 90}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(NormalisedFlowerRotation(c.rotation), c.expected);
+    // A rotation far beyond any integer (from a grow angle in the data) still lands on a turn.
+    for (float huge : {1e20f, 3e38f}) {
+        const float turned = NormalisedFlowerRotation(huge);
+        EXPECT_GE(turned, 0.f) << huge;
+        EXPECT_LT(turned, 360.f) << huge;
+    }
 }
 
 TEST_F(LayerTest, WinButtonsAppearAfterASecondAndCallTheirActions) {
