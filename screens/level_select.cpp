@@ -210,8 +210,7 @@ bool CLevelSelectScene::init() {
     addChild(m_background, 0);
 
     {
-        ZCD_FilePtr layout(ZCD_Load("interface", nullptr, 1));
-        if (!layout) return false;
+        ZCD_FilePtr layout = LoadScreenLayout("LevelSelect");
         m_layout.Read(layout.get());
     }
 

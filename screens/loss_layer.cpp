@@ -99,8 +99,7 @@ void CLosGameLayer::AddFace(const LayoutSection& keys) {
 
 bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
     if (!CCLayer::init()) return false;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(kSection);
     const LayoutSection keys(file.get(), kSection);
     float darkTime[2] = {2.4f, 10.f};
     keys.Floats("spr_back_time", darkTime, 2);

@@ -98,8 +98,7 @@ CWinGameLayer::~CWinGameLayer() {
 
 bool CWinGameLayer::init(const WinResult& result) {
     if (!CCLayer::init()) return false;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(kSection);
     const LayoutSection keys(file.get(), kSection);
     CCPoint starsAt(0.5f, 0.6f);
     keys.FloatPair("spr_stars_pos", &starsAt.x, &starsAt.y);

@@ -201,8 +201,10 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.overlay.get(), kZOverlay);
     SetUpBoardCursor(this);
 
+    // Kept for the level's cut-scenes; no level plays one yet, so a broken file stops none.
     state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
-    if (!state.cutscene) return false;
+    if (!state.cutscene)
+        LogPrint("zorvane: Warning: \"xdesc/cutscene.zcd\" can't be read; the level goes on without it");
 
     schedule(schedule_selector(CGameScene::UpdateFrame));
     StartBoardClock(m_level);

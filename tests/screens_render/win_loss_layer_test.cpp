@@ -205,7 +205,7 @@ TEST_F(LayerTest, WinNextButtonCallsNextWhenOffered) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"next"}));
 }
 
-TEST_F(LayerTest, WinAndLossLogAndFailWithoutInterface) {
+TEST_F(LayerTest, WinAndLossLogAndGoOnWithoutTheirLayout) {
     WriteInterface(kWinKeys);
     StartLog();
     Show(CWinGameLayer::create(Result(1, 0, 0, true)));
@@ -214,15 +214,37 @@ TEST_F(LayerTest, WinAndLossLogAndFailWithoutInterface) {
     Show(CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave));
     shown->removeFromParent();
     Frames(1);
-    WriteInterface("[GameLvlDone\n");
-    EXPECT_EQ(CWinGameLayer::create(Result(1, 0, 0, true)), nullptr);
-    EXPECT_EQ(CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave),
-              nullptr);
+    // A layout that cannot be read, or that lacks the section: named, and the panels come up
+    // with their defaults (a player who won still sees the panel and its buttons).
+    for (const char* layout : {"[GameLvlDone\n", "[Other]$a:1"}) {
+        WriteInterface(layout);
+        Show(CWinGameLayer::create(Result(1, 0, 0, true)));
+        ASSERT_NE(shown, nullptr) << layout;
+        shown->removeFromParent();
+        Frames(1);
+        Show(CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave));
+        ASSERT_NE(shown, nullptr) << layout;
+        shown->removeFromParent();
+        Frames(1);
+    }
     const std::vector<std::string> log = StopLog();
-    EXPECT_EQ(Count(log, "Creating CWinGameLayer [DONE]"), 2);
-    EXPECT_EQ(Count(log, "Destroying CWinGameLayer..."), 2);
-    EXPECT_EQ(Count(log, "Creating CLosGameLayer [START]"), 2);
-    EXPECT_EQ(Count(log, "Destroying CLosGameLayer..."), 2);
+    EXPECT_EQ(Count(log, "Creating CWinGameLayer [DONE]"), 3);
+    EXPECT_EQ(Count(log, "Destroying CWinGameLayer..."), 3);
+    EXPECT_EQ(Count(log, "Creating CLosGameLayer [START]"), 3);
+    EXPECT_EQ(Count(log, "Destroying CLosGameLayer..."), 3);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                    "\"GameLvlDone\" goes on with its defaults"),
+              1);
+    // (the first layout, the win's keys alone, lacks the loss's section too)
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout section \"GameLvlLose\" is missing in "
+                    "\"xdesc/interface.zcd\"; the screen goes on with its defaults"),
+              2);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout section \"GameLvlDone\" is missing in "
+                    "\"xdesc/interface.zcd\"; the screen goes on with its defaults"),
+              1);
 }
 
 namespace {
