@@ -523,7 +523,9 @@ GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t level
 
 GameLevel* LoadGameLevel(uint8_t mission, uint16_t levelNumber, uint8_t variant) {
     ZCD_FilePtr interfaceFile(ZCD_Load("interface", nullptr, 1));
-    if (!interfaceFile) return nullptr;
+    if (!interfaceFile)  // the board's look keeps its defaults; the level itself is whole
+        LogPrint("zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                 "\"GamingScene\" goes on with its defaults");
     char name[32];
     std::snprintf(name, sizeof name, "mission%d", mission);
     ZCD_FilePtr missionFile(ZCD_Load(name, nullptr, 1));
