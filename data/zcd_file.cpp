@@ -152,6 +152,8 @@ bool g_quietErrors = false;
 // "FILE:LINE:COL: error: what" of the latest load that failed on the file's content.
 std::string g_lastLoadError;
 
+void ReportPlace(const ZCD_File* file, uint32_t textIndex, const char* line);
+
 void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...) {
     char line[1024];
     va_list args;
@@ -160,6 +162,8 @@ void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, .
     va_end(args);
     if (formatted < 0) line[0] = '\0';
     if (!g_quietErrors) LogPrint("%s", line);
+    if (!g_quietErrors && !file->diagnostics && file->assetMode >= 0)
+        ReportPlace(file, textIndex, line);
     if (ZCD_Diagnostics* d = file->diagnostics) {
         const size_t i = textIndex > 0 ? textIndex - 1 : 0;
         const size_t end = d->offsets.empty() ? 0 : d->offsets.back() + 1;
@@ -547,6 +551,36 @@ void PositionOf(const uint8_t* bytes, size_t length, size_t offset, size_t* line
     }
 }
 
+// The "FILE:LINE:COL: error: what" line of an error, what being the loader's line without
+// its prefix.
+std::string PlacedError(const char* fileName, const uint8_t* bytes, size_t length, size_t offset,
+                        std::string message) {
+    const std::string prefix = "zorvane: Error: ";
+    if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+    size_t line = 0, column = 0;
+    PositionOf(bytes, length, offset, &line, &column);
+    return std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ":" +
+           std::to_string(column) + ": error: " + message;
+}
+
+// A syntax error met while keys are read: the asset is read again with its places recorded
+// to tell the line and column of text byte textIndex.
+void ReportPlace(const ZCD_File* file, uint32_t textIndex, const char* line) {
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> bytes(
+        ZPK_ReadAsset(file->fileName.c_str(), &length, file->assetMode));
+    if (!bytes) return;
+    ZCD_Diagnostics diagnostics;
+    g_quietErrors = true;
+    ZCD_FilePtr again(LoadText(file->fileName.c_str(), bytes.get(), length, nullptr, &diagnostics));
+    g_quietErrors = false;
+    const size_t i = textIndex > 0 ? textIndex - 1 : 0;
+    if (!again || i >= diagnostics.offsets.size()) return;
+    LogPrint("zorvane: Error: %s",
+             PlacedError(file->fileName.c_str(), bytes.get(), length, diagnostics.offsets[i], line)
+                 .c_str());
+}
+
 // A file refused for its content is read again with its places recorded, and the first
 // error is logged once more with its line and column, as "zcd check" prints it.
 void ReportWhere(const char* fileName, const uint8_t* bytes, size_t length) {
@@ -556,13 +590,7 @@ void ReportWhere(const char* fileName, const uint8_t* bytes, size_t length) {
     g_quietErrors = false;
     if (diagnostics.errors.empty()) return;
     const ZCD_Diagnostics::Error& first = diagnostics.errors.front();
-    std::string message = first.message;
-    const std::string prefix = "zorvane: Error: ";
-    if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
-    size_t line = 0, column = 0;
-    PositionOf(bytes, length, first.offset, &line, &column);
-    g_lastLoadError = std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ":" +
-                      std::to_string(column) + ": error: " + message;
+    g_lastLoadError = PlacedError(fileName, bytes, length, first.offset, first.message);
     LogPrint("zorvane: Error: %s", g_lastLoadError.c_str());
 }
 
@@ -596,7 +624,9 @@ ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
         LogPrint("zorvane: Error: ZCD can't get file contetnt.");
         return nullptr;
     }
-    return ZCD_LoadFromMemory(fileName.c_str(), bytes.get(), length, section);
+    ZCD_File* file = ZCD_LoadFromMemory(fileName.c_str(), bytes.get(), length, section);
+    if (file) file->assetMode = fromAssets;
+    return file;
 }
 
 void ZCD_Free(ZCD_File* file) {

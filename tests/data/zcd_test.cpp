@@ -396,3 +396,36 @@ TEST(ZcdLoad, RefusalsNameTheLineAndColumn) {
         EXPECT_EQ(log.find("zorvane: Error: ZCD", own + 1), std::string::npos);
     }
 }
+
+// A syntax error met while keys are read is placed by line and column too, once per time
+// the loader meets it.
+TEST(ZcdLoad, KeyErrorsNameTheLineAndColumn) {
+    ScopedWorkingDir dir;
+    ZPK_ResetForTests();
+    SetResourceDirectory("assets");
+    WriteFile("assets/xdesc/keys.zcd", "$top:1\n[s]\n  oops$a:1\n[t]\n$ok:1\n$b!d:2\n");
+    ZCD_FilePtr file(ZCD_Load("keys", nullptr, 1));
+    ASSERT_TRUE(file);
+    struct Case {
+        const char* key;
+        const char* section;
+        const char* placed;
+    };
+    const Case cases[] = {
+        {"a", "s",
+         "zorvane: Error: xdesc/keys.zcd:3:3: error: ZCD syntax error "
+         "(\"xdesc/keys.zcd\"): missed tag $ in: \"oops$a:1\" ...\n"},
+        {"b!d", "t",
+         "zorvane: Error: xdesc/keys.zcd:6:3: error: ZCD syntax error "
+         "(\"xdesc/keys.zcd\"): bad symbol in key name: $\"!d:2\" ...\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CaptureStdout();
+        EXPECT_EQ(ZCD_FindKey(file.get(), c.key, c.section), nullptr);
+        const std::string log = GetCapturedStdout();
+        EXPECT_NE(log.find(c.placed), std::string::npos) << log;
+    }
+    EXPECT_TRUE(ZCD_FindKey(file.get(), "ok", "t"));
+    ZPK_ResetForTests();
+}
