@@ -687,6 +687,25 @@ closed_output() {
 }
 
 
+# Loose overrides reach the window icon, read before anything else: a broken icon picture
+# beside the game is the one read (and refused), and the game starts all the same.
+loose_window_icon() {
+  mkdir -p "$work/game/assets/sprites/icon"
+  echo "not a picture" >"$work/game/assets/sprites/icon/gleamix.png"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  local icon menu
+  icon=$(grep -n -m1 -F 'Get from HDD "assets/sprites/icon/gleamix.png"' "$work/log" | cut -d: -f1)
+  menu=$(grep -n -m1 -F "Showing CGameMenuScene..." "$work/log" | cut -d: -f1)
+  [ -n "$icon" ] || fail "the loose icon was never read"
+  grep -qF "zorvane: Error: image data is neither PNG nor JPEG" "$work/log" ||
+    fail "the broken icon was not refused"
+  [ "$icon" -lt "$menu" ] || fail "the icon was read after the menu"
+  quit_from_menu
+}
+
+
 start_display
 prepare_game_folder
 "$case_name"
