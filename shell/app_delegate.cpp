@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "shell/command_line.h"
 #include "shell/display.h"
 #include "shell/log_console.h"
+#include "shell/display_limits.h"
 #include "sound/sound_engine.h"
 #include "view/game_scene.h"
 #include "view/presentation.h"
@@ -79,9 +81,27 @@ void StartConsole(ZCD_File* config) {
     CreateLogConsole(*console);
 }
 
+// The largest window that can work: the largest display, within the graphics card's
+// texture size (the context exists by now).
+WindowBounds CurrentWindowBounds() {
+    WindowBounds bounds;
+    for (int n = 1; n <= platform::MonitorCount(); ++n) {
+        uint16_t width = 0, height = 0;
+        if (!GetMonitorPixelSize(n, &width, &height)) continue;
+        bounds.displayWidth = std::max<int>(bounds.displayWidth, width);
+        bounds.displayHeight = std::max<int>(bounds.displayHeight, height);
+    }
+    GLint textureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    bounds.textureSize = textureSize > 0 ? textureSize : 0;
+    return bounds;
+}
+
 void SizeAndPlaceWindow(ZCD_File* config, CCEGLView* view) {
-    const ScreenSize size = ReadScreenSize(config);
-    const float factor = ComputeScaleFactor(ReadScaleFactor(config), size);
+    const WindowBounds bounds = CurrentWindowBounds();
+    const ScreenSize size = LimitScreenSize(ReadScreenSize(config), bounds);
+    const float factor = LimitScaledWindow(
+        ComputeScaleFactor(LimitScaleFactor(ReadScaleFactor(config)), size), size, bounds);
     view->setFrameSize(std::floor(size.width * factor), std::floor(size.height * factor));
     if (std::optional<WindowPosition> position = ReadWindowPosition(config))
         SetWindowPosition(position->left, position->top);
@@ -126,7 +146,7 @@ void SetWindowIconFromSprite() {
 
 void ApplyFrameRate(ZCD_File* config) {
     CCDirector* director = CCDirector::sharedDirector();
-    director->setAnimationInterval(1.0 / double(ReadMaxFrameRate(config)));
+    director->setAnimationInterval(1.0 / double(LimitFrameRate(ReadMaxFrameRate(config))));
     LogPrint("zorvane: set max frame rate limit to %5.2f FPS",
              1.0 / director->getAnimationInterval());
 }

@@ -706,6 +706,30 @@ loose_window_icon() {
 }
 
 
+# Settings that cannot work (a window of 32767 pixels, one of none with physical-size
+# scaling, a frame in 1000 seconds): each is corrected with a line naming the key and the
+# value used, and the game starts and ends on SIGTERM within 10 seconds.
+clamped_settings() {
+  local setting expected
+  while IFS='|' read -r setting expected; do
+    printf '%b\n' "$setting" >"$work/game/config.zcd"
+    launch
+    find_window Gleamix
+    wait_for_log "$expected" 10
+    wait_for_log "Showing CGameMenuScene..." 10
+    kill -TERM "$game_pid"
+    wait_for_exit 10
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM with $setting"
+  done <<'SETTINGS'
+$ScreenSize: {32767, 32767}|zorvane: Warning: ScreenSize 32767x32767 can't be shown, using
+$ScreenSize: {0, 0}\n$scalefactor: {4.0, 1, 0.0, 1.0}|zorvane: Warning: ScreenSize 0x0 can't be shown, using 320x192
+$MaxFrameRate: 0.001|zorvane: set max frame rate limit to 10.00 FPS
+SETTINGS
+  grep -qF "zorvane: Warning: MaxFrameRate 0.001 is outside 10.0 to 240.0, using 10.0" "$work/log" ||
+    fail "the frame rate's correction was not logged"
+}
+
+
 start_display
 prepare_game_folder
 "$case_name"
