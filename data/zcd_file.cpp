@@ -559,8 +559,13 @@ std::string PlacedError(const char* fileName, const uint8_t* bytes, size_t lengt
     if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
     size_t line = 0, column = 0;
     PositionOf(bytes, length, offset, &line, &column);
-    return std::string(fileName ? fileName : "") + ":" + std::to_string(line) + ":" +
-           std::to_string(column) + ": error: " + message;
+    // The application configuration is asked for as "xdesc/../config.zcd": named as the
+    // player knows it.
+    std::string shown = fileName ? fileName : "";
+    const std::string up = "xdesc/../";
+    if (shown.compare(0, up.size(), up) == 0) shown.erase(0, up.size());
+    return shown + ":" + std::to_string(line) + ":" + std::to_string(column) +
+           ": error: " + message;
 }
 
 // A syntax error met while keys are read: the asset is read again with its places recorded
@@ -613,6 +618,7 @@ ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t l
 }
 
 ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
+    g_lastLoadError.clear();
     const std::string fileName = std::string("xdesc/") + (name ? name : "") + ".zcd";
     if (!ZPK_AssetExists(fileName.c_str(), fromAssets)) {
         LogPrint("zorvane: Warning: ZCD can't find file \"%s\".", fileName.c_str());

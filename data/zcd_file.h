@@ -91,8 +91,9 @@ ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t 
 ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
                             ZCD_Diagnostics* diagnostics);
 
-// "FILE:LINE:COL: error: what" for the latest file the loader refused for its content (as
-// "zcd check" prints it; also logged after the loader's own line); "" before any.
+// "FILE:LINE:COL: error: what" for the file the latest ZCD_Load refused for its content (as
+// "zcd check" prints it; also logged after the loader's own line); "" when that load did not
+// fail on the content (or no load ran yet).
 const std::string& ZCD_LastLoadError();
 
 void ZCD_Free(ZCD_File* file);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/language.h"
@@ -25,8 +26,8 @@
 #include "shell/app_delegate_probe.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
-#include "shell/log_console.h"
 #include "shell/display_limits.h"
+#include "shell/log_console.h"
 #include "sound/sound_engine.h"
 #include "view/game_scene.h"
 #include "view/presentation.h"
@@ -62,14 +63,17 @@ bool OpenContainer() {
 ZCD_FilePtr LoadConfigWithOpenGL(CCEGLView* view) {
     for (;;) {
         ZCD_FilePtr config = LoadAppConfig();
-        const char* problem = nullptr;
-        if (!config)
+        std::string problem;
+        if (!config) {
+            // The box names the place of a mistake in the file, as the log does.
             problem = kConfigErrorText;
-        else if (!view || !view->isOpenGLReady())
+            if (!ZCD_LastLoadError().empty()) problem += "\n\n" + ZCD_LastLoadError();
+        } else if (!view || !view->isOpenGLReady()) {
             problem = kOpenGLErrorText;
-        if (!problem) return config;
+        }
+        if (problem.empty()) return config;
         config.reset();
-        if (platform::ShowRetryCancel("Error", problem) != platform::BoxAnswer::Retry)
+        if (platform::ShowRetryCancel("Error", problem.c_str()) != platform::BoxAnswer::Retry)
             return nullptr;
     }
 }

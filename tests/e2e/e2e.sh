@@ -730,6 +730,20 @@ SETTINGS
 }
 
 
+# A Russian value typed without quotes in config.zcd: the start-up box names the line and
+# column of the byte outside the language, and Cancel ends the game with exit code 1.
+config_outside_the_language() {
+  export GLEAMIX_UNATTENDED=1
+  printf '~ settings\n$Fullscreen: no\n$SetLanguage: \xd1\x80\xd1\x83\n' >"$work/game/config.zcd"
+  launch
+  wait_for_exit 20
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code after the box"
+  grep -qF "[Error] Error while reading file \"./config.zcd\"." "$work/log" || fail "no box"
+  grep -qF "config.zcd:3:15: error: ZCD content error" "$work/log" ||
+    fail "the box does not name the line: $(grep -A3 -F '[Error]' "$work/log")"
+}
+
+
 start_display
 prepare_game_folder
 "$case_name"
