@@ -10,7 +10,6 @@ extern int soundAllowed;      // 0 after "/s-" or "/S-"
 extern uint8_t startMission;  // /mN, 0 to 255
 extern uint16_t startLevel;   // /lN, 0 to 65535
 extern uint8_t startVariant;  // /dN, 0 to 2
-extern int localSaves;        // Local_Saves: the profile lives beside the program
 
 struct StartSwitches {
     int soundAllowed = 1;

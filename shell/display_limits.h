@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "shell/app_config.h"
+#include "data/app_config_keys.h"
 
 constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 192;
