@@ -26,7 +26,8 @@ struct ProfileState {
     std::unique_ptr<ZSP_Profile> profile;
     Storage storage = Storage::Default;
     std::string filePath;
-    // Files the last load found but could not use: kept aside before a save replaces them.
+    // Files the last load found but could not use and could not yet keep aside: every save
+    // tries again first, and fails while one stays in its way.
     std::vector<std::string> refused;
     // Levels each mission file held when the profile was loaded (the levels the game offers).
     std::vector<uint16_t> fileLevels;
@@ -204,15 +205,17 @@ void FollowMissionFiles(ZSP_Profile* p) {
         mission.levelCount = uint8_t(grown);
     }
     LayOutOffsets(p);
-    // The level select opens on the last chosen level of mission 1: keep it on a level there.
-    const unsigned offered =
-        fileLevels.empty() ? 0 : std::min<unsigned>(fileLevels[0], p->missions[0].levelCount);
-    if (p->lastLevel == 0 || p->lastLevel > std::max(1u, offered)) {
-        const uint8_t clamped = uint8_t(offered == 0 ? 1 : p->lastLevel == 0 ? 1 : offered);
+    // The level select opens on the last chosen level of mission 1: keep it on a level there
+    // (a mission file that gave nothing this run leaves the stored levels as the bound).
+    const unsigned stored = p->missions.empty() ? 0 : p->missions[0].levelCount;
+    const unsigned inFile = fileLevels.empty() ? 0 : fileLevels[0];
+    const unsigned levels = inFile > 0 ? std::min(inFile, stored) : stored;
+    if (p->lastLevel == 0 || p->lastLevel > std::max(1u, levels)) {
+        const uint8_t clamped = uint8_t(levels == 0 || p->lastLevel == 0 ? 1 : levels);
         LogPrint(
             "zorvane: Warning: Last level %u of the zsp file is not in mission 1 (%u levels), "
             "using %u",
-            unsigned(p->lastLevel), offered, unsigned(clamped));
+            unsigned(p->lastLevel), levels, unsigned(clamped));
         p->lastLevel = clamped;
     }
 }

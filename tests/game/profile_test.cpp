@@ -449,6 +449,13 @@ TEST_F(ProfileTest, ALastLevelOutsideTheMissionIsClamped) {
         EXPECT_EQ(ZSP_Get()->lastLevel, c.loaded);
         EXPECT_EQ(log.find("Last level") != std::string::npos, c.stored != c.loaded) << log;
     }
+    // A mission file damaged this run says nothing about the levels: the stored ones bound it.
+    WriteFile("assets/xdesc/mission1.zcd", "[level001]\xC3\xA9");
+    ZSP_Profile made = ZSP_NewProfile({45});
+    made.lastLevel = 30;
+    WriteFile("xdg/Gleamix/profile.zsp", Bytes(ZSP_Serialize(&made)));
+    Reload();
+    EXPECT_EQ(ZSP_Get()->lastLevel, 30);
 }
 
 // Growing stops where the file's 16-bit offsets end: 255 missions of 255 levels do not fit.
