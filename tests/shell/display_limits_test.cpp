@@ -92,7 +92,9 @@ TEST(DisplayLimits, ScalingNeedsPositiveFiniteDiagonalsAndFitsTheBounds) {
         const std::optional<ScaleFactorSetting> used = LimitScaleFactor(c.asked);
         const std::string log = GetCapturedStdout();
         ASSERT_EQ(used.has_value(), c.kept) << c.asked.designDiagonal;
-        if (used) EXPECT_EQ(used->monitorDiagonal, c.monitorDiagonal);
+        if (used) {
+            EXPECT_EQ(used->monitorDiagonal, c.monitorDiagonal);
+        }
         const bool corrected = !c.kept || c.monitorDiagonal != c.asked.monitorDiagonal;
         EXPECT_EQ(log.find("zorvane: Warning: scalefactor") == 0, corrected) << log;
     }
