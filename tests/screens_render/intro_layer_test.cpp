@@ -196,9 +196,7 @@ TEST_F(IntroTest, AnIntroRemovedEarlyNeverCallsBack) {
 TEST_F(IntroTest, ABrokenLayoutIsNamedAndTheIntroGoesOnWithItsDefaults) {
     StartLog();
     WriteInterface("[GamingScene\n");
-    CBegGameLayer* intro = CBegGameLayer::create(1, 0, nullptr, IntroEnded);
-    ASSERT_NE(intro, nullptr);
-    intro->release();
+    EXPECT_NE(CBegGameLayer::create(1, 0, nullptr, IntroEnded), nullptr);  // autoreleased
     const std::vector<std::string> log = StopLog();
     EXPECT_EQ(Count(log, "Creating CBegGameLayer [START]"), 1);
     EXPECT_EQ(Count(log,
