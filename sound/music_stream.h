@@ -33,6 +33,10 @@ public:
     long rate() const { return rate_; }
     size_t PartCount() const { return parts_.size(); }
     const std::string& PartPath(size_t index) const { return parts_[index].part.path; }
+    // The part being decoded now (the last one once the stream has ended).
+    const std::string& CurrentPath() const {
+        return PartPath(current_ < parts_.size() ? current_ : parts_.size() - 1);
+    }
 
 private:
     struct OpenPart {

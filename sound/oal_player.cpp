@@ -402,7 +402,7 @@ bool UpdateStream(const OAL_Api& al, SoundManager& manager, OAL_Instance& instan
     if (queued == 0) return false;  // played to its end
     if (!IsPaused(instance) && SourceState(al, instance.source) != AL_PLAYING) {
         LogPrint("-> openal: Underrun MUS - %s, %d ms queued, source restarted",
-                 manager.registry[instance.nameKey].c_str(),
+                 instance.stream->CurrentPath().c_str(),
                  int(queued * 1000 / kOalStreamBuffersPerSecond));
         al.alSourcePlay(instance.source);
     }
@@ -691,8 +691,8 @@ void OAL_FadeOutMusic(uint32_t now, uint32_t milliseconds) {
         instance.flags |= kOalInstanceFading;
         instance.fadeStart = now;
         instance.fadeLength = milliseconds;
-        LogPrint("-> openal: Fade MUS - %s, over %u ms",
-                 Manager().registry[instance.nameKey].c_str(), unsigned(milliseconds));
+        LogPrint("-> openal: Fade MUS - %s, over %u ms", instance.stream->CurrentPath().c_str(),
+                 unsigned(milliseconds));
     });
 }
 
