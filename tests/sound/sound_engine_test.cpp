@@ -270,12 +270,16 @@ TEST_F(SoundEngineTest, DelayZeroStartsTheLoopAtOnceWithoutTouchingTheIntro) {
     EXPECT_FALSE(SFX_Ticker()->pending);
 }
 
+// An intro longer than the queue: a change before its end fades it out, and its loop part is
+// never queued.
 TEST_F(SoundEngineTest, ANewMusicDuringAnIntroNeverQueuesTheFirstsLoop) {
-    Logged([] { SFX_PlayMusic("mus_intro"); });
-    Ticks(20);
+    Logged([] { SFX_PlayMusic("mus_other"); });
+    std::string log = Ticks(20);
+    EXPECT_NE(log.find("Play MUS - music/c_intro.ogg"), std::string::npos) << log;
     Logged([] { SFX_PlayMusic("mus_plain"); });
-    const std::string log = Ticks(120);
-    EXPECT_EQ(log.find("a_loop"), std::string::npos) << log;
+    log = Ticks(120);
+    EXPECT_NE(log.find("Fade MUS - music/c_intro.ogg"), std::string::npos) << log;
+    EXPECT_EQ(log.find("c_loop"), std::string::npos) << log;
     EXPECT_STREQ(SFX_CurrentMusic(), "mus_plain");
 }
 
