@@ -431,6 +431,32 @@ TEST_F(FallbackSoundEngineTest, PlayableFilesUnderTheWmaNamePlayThroughTheFallba
     EXPECT_EQ(fallback->playingEffectCount(), 0u);
 }
 
+// The fallback has no queue: its ticker starts the loop part on the first tick at or after
+// the intro's delay.
+TEST_F(FallbackSoundEngineTest, TheTickerStartsTheLoopPartOnTheFirstTickAfterTheDelay) {
+    static uint32_t now = 5000;
+    SFX_SetClock([] { return now; });
+    WriteFile("assets/music/a_intro.wma", WaveTone(Tone{1, 22050, 2.0, 440.0, 0.2}));
+    WriteFile("assets/music/a_loop.wma", WaveTone(Tone{1, 22050, 1.0, 660.0, 0.2}));
+    SimpleAudioEngine* fallback = SimpleAudioEngine::sharedEngine();
+    SFX_PlayMusic("mus_intro");
+    int elapsed = 0;  // ms since the request
+    std::string path;
+    while (elapsed < 3000) {
+        now += 25;
+        elapsed += 25;
+        scenegraph::CCDirector::sharedDirector()->runFrame(0.025f);
+        path = fallback->backgroundMusicPath();
+        if (path.find("a_loop") != std::string::npos) break;
+        EXPECT_NE(path.find("a_intro.wma"), std::string::npos) << elapsed << " " << path;
+    }
+    // the intro starts on the first tick; its delay (1300 ms) counts from there
+    EXPECT_GE(elapsed, 25 + 1300);
+    EXPECT_LE(elapsed, 25 + 1300 + 25);
+    EXPECT_EQ(path, dir_.path() + "/assets/music/a_loop.wma");
+    EXPECT_FALSE(SFX_Ticker()->pending);
+}
+
 TEST_F(SoundEngineTest, WithoutOpenALTheGameLogsOnceAndRunsSilently) {
     SFX_ResetForTests();
     SFX_SetClock(&Now);
