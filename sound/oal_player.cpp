@@ -354,9 +354,13 @@ void StreamMusic(std::vector<MusicPart> parts) {
     instance.streamBufferBytes.assign(kOalStreamBuffers, 0);
     al.alGenBuffers(kOalStreamBuffers, instance.streamBuffers.data());
     const bool firstPartLogged = stream->PartPath(0) == first;
-    for (size_t slot = 0; slot < instance.streamBuffers.size(); ++slot)
+    for (size_t slot = instance.streamBuffers.size(); slot-- > 0;) instance.idleSlots.push_back(slot);
+    for (int i = 0; i < kOalStreamStartBuffers && !instance.idleSlots.empty(); ++i) {
+        const size_t slot = instance.idleSlots.back();
         if (!QueueNext(al, manager, instance, slot, firstPartLogged ? first.c_str() : nullptr))
             break;
+        instance.idleSlots.pop_back();
+    }
     al.alSourcePlay(instance.source);
     const ALenum error = al.alGetError();
     if (error != AL_NO_ERROR)
@@ -394,9 +398,14 @@ bool UpdateStream(const OAL_Api& al, SoundManager& manager, OAL_Instance& instan
         ALuint buffer = 0;
         al.alSourceUnqueueBuffers(instance.source, 1, &buffer);
         const size_t slot = SlotOf(instance, buffer);
-        if (slot < instance.streamBuffers.size() && !instance.stream->Ended())
-            QueueNext(al, manager, instance, slot, nullptr);
+        if (slot >= instance.streamBuffers.size()) continue;
+        if (instance.stream->Ended() || !QueueNext(al, manager, instance, slot, nullptr))
+            instance.idleSlots.push_back(slot);
     }
+    // one more buffer a tick until the whole queue is in use
+    if (!instance.idleSlots.empty() && !instance.stream->Ended() &&
+        QueueNext(al, manager, instance, instance.idleSlots.back(), nullptr))
+        instance.idleSlots.pop_back();
     ALint queued = 0;
     al.alGetSourcei(instance.source, AL_BUFFERS_QUEUED, &queued);
     if (queued == 0) return false;  // played to its end

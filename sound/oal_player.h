@@ -49,6 +49,9 @@ struct OAL_DecodedAudio {
 // room to spare, and keep a music's decoded audio at two seconds whatever its length.
 constexpr int kOalStreamBuffers = 8;
 constexpr int kOalStreamBuffersPerSecond = 4;
+// A new music starts with this many buffers queued (the request stays short); each update
+// after that fills one more until the whole queue is in use.
+constexpr int kOalStreamStartBuffers = 4;
 
 struct OAL_Instance {
     uint32_t buffer = 0;
@@ -60,6 +63,7 @@ struct OAL_Instance {
     std::shared_ptr<MusicStream> stream;
     std::vector<uint32_t> streamBuffers;
     std::vector<uint32_t> streamBufferBytes;
+    std::vector<size_t> idleSlots;  // buffers not queued yet
     uint32_t fadeStart = 0;   // clock (ms) when the fade began
     uint32_t fadeLength = 0;  // ms
 };

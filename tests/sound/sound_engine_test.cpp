@@ -128,11 +128,12 @@ TEST_F(SoundEngineTest, TheLoopFollowsTheIntrosLastSampleAndRepeatsWithoutAGap) 
     EXPECT_STREQ(SFX_CurrentMusic(), "mus_intro");
     log = Ticks(1);
     const size_t started = recording_.frames() - kRate / 40;
-    // the queue holds two seconds: the loop part is queued, and logged, behind the intro
-    const size_t introLine = log.find("Play MUS - music/a_intro.ogg\n");
-    EXPECT_NE(introLine, std::string::npos) << log;
-    EXPECT_GT(log.find("Play MUS - music/a_loop.ogg\n"), introLine) << log;
-    EXPECT_NE(log.find("Play MUS - music/a_loop.ogg\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Play MUS - music/a_intro.ogg\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("a_loop"), std::string::npos) << "one second is queued at the start";
+    // the loop part is queued, and logged, behind the intro well before it sounds
+    const int loopQueuedAt = TicksUntil("Play MUS - music/a_loop.ogg\n", 1300);
+    EXPECT_GT(loopQueuedAt, 0);
+    EXPECT_LT(loopQueuedAt, 1300 - 500);
     log = Ticks(200);  // 5 s more: into the loop's fourth round
     EXPECT_EQ(log.find("Play MUS"), std::string::npos) << log;
     EXPECT_EQ(MusicSources(), 1);
