@@ -145,6 +145,7 @@ double FirstSound(const WaveData& wave, int threshold) {
 #include <chrono>
 #include <thread>
 
+#include "data/app_config.h"
 #include "data/zpk_container.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
@@ -159,6 +160,7 @@ void SoundTest::SetUp() {
     ZPK_ResetForTests();
     SetResourceDirectory("assets/");
     WriteFile("config.zcd", "$OAL_Device: 0\n");
+    ResetAppConfigForTests();
     UseOpenALDriver("");
 }
 
@@ -166,6 +168,7 @@ void SoundTest::TearDown() {
     OAL_Shutdown();
     OAL_UseLoopback(0);
     ZPK_ResetForTests();
+    ResetAppConfigForTests();
 }
 
 void SoundTest::Pack(const std::vector<ZpkSource>& assets) {
