@@ -111,7 +111,7 @@ BENCHMARK(BM_CachedPlayRequest)->Unit(benchmark::kMicrosecond);
 
 void BM_MusicPlayRequest(benchmark::State& state) {
     static const bool prepared = PrepareOpenAL();
-    QuietStdout quiet;
+    platform::QuietStdout quiet;
     if (!prepared || !OAL_GetPlayer()->usable()) {
         state.SkipWithError("OpenAL Soft is not available");
         return;
@@ -130,7 +130,7 @@ BENCHMARK(BM_MusicPlayRequest)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_MusicQueueRefill(benchmark::State& state) {
     static const std::string ogg = EncodeMusic(60.0);
-    QuietStdout quiet;
+    platform::QuietStdout quiet;
     MusicStream stream;
     if (!stream.Open({MusicPart{"music/bench.ogg", std::vector<uint8_t>(ogg.begin(), ogg.end()),
                                 true}})) {
