@@ -292,8 +292,8 @@ TEST(MixerTest, LoopIsWholeBarsAndItsEndRingsOnIntoItsStart) {
 }
 
 // The build's seam checks: a score whose intro is cut dead on a loud chord, or a loop whose
-// end is spliced onto a start it does not lead into, fails them naming the seam.
-TEST(MixerTest, SeamChecksRefuseAnIntroCutDeadAndALoopThatJumps) {
+// end is cut away to silence, fails them naming the seam.
+TEST(MixerTest, SeamChecksRefuseAnIntroCutDeadAndALoopWhoseEndIsCut) {
     const std::string body =
         "reverb 0.2\n"
         "part intro 1\n"
