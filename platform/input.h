@@ -41,6 +41,7 @@ enum class EventType {
     Quit,  // the window was closed, or the process was asked to end
     Minimized,
     Restored,
+    FocusLost,  // another window took the keyboard
     Resized,  // width, height: new client size
     KeyDown,
     KeyUp,

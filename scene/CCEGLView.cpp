@@ -190,6 +190,10 @@ void CCEGLView::handleEvent(const platform::Event& event) {
             if (CCApplication* app = CCApplication::sharedApplication())
                 app->applicationWillEnterForeground();
             break;
+        case EventType::FocusLost:
+            if (CCApplication* app = CCApplication::sharedApplication())
+                app->applicationDidLoseFocus();
+            break;
         case EventType::Resized: {
             int w = event.width, h = event.height;
             platform::GetDrawableSize(&w, &h);

@@ -16,6 +16,7 @@
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "screens/loss_layer.h"
+#include "view/dim_layer.h"
 #include "screens/screen_layout.h"
 #include "screens/win_layer.h"
 #include "screens_render/layer_support.h"
