@@ -249,9 +249,12 @@ bool CLevelSelectScene::init() {
 
     buildGrid();
     buildVariantSwitch();
-    for (int v = 0; v < kVariantCount; ++v) {
-        const MissionDesc desc = LoadMissionDesc(kMission, uint8_t(v));
-        if (desc.hasBottomText) m_variantTexts[v] = desc.bottomText;
+    // What each variant means, read once from the mission file.
+    if (ZCD_FilePtr missions{ZCD_Load("mission1", nullptr, 1)}) {
+        for (int v = 0; v < kVariantCount; ++v) {
+            const MissionDesc desc = ReadMissionDesc(missions.get(), uint8_t(v));
+            if (desc.hasBottomText) m_variantTexts[v] = desc.bottomText;
+        }
     }
     m_caption = FNT_CreateTextLabel("", kCaptionFont);
     if (m_caption) {
