@@ -70,6 +70,8 @@ constexpr ccColor3B kIconTint = {255, 160, 160};
 constexpr ccColor3B kIconSelectedTint = {255, 96, 96};
 constexpr ccColor3B kIconOffTint = {48, 48, 48};
 constexpr ccColor3B kIconSelectedOffTint = {200, 200, 200};
+constexpr const char* kOffSlash = "gui_g-off01";
+constexpr int kOffSlashTag = 0x0FF;
 constexpr uint8_t kMusicBit = 0x40;
 constexpr uint8_t kSoundBit = 0x80;
 
@@ -236,6 +238,14 @@ void GameMenu::buildSideButtons(const VisibleArea& area) {
             icon->setOpacity(look.opacity);
             icon->setColor(look.tint);
             look.image->addChild(icon, 1);
+            if (i == kMusic || i == kSound) {
+                CCSprite* slash = CreateListSprite(kOffSlash);
+                slash->setAnchorPoint(CCPoint(0.5f, 0.5f));
+                const CCSize iconSize = icon->getContentSize();
+                slash->setPosition(CCPoint(iconSize.width / 2, iconSize.height / 2));
+                slash->setVisible(false);
+                icon->addChild(slash, 1, kOffSlashTag);
+            }
         }
         CCMenuItemSprite* item = CCMenuItemSprite::create(normal, selected, this, row.handler);
         const CCSize size = item->getContentSize();
@@ -381,6 +391,19 @@ void GameMenu::toggleIconTint(CCMenuItemSprite* item) {
     if (!item) return;
     toggleTint(IconOf(item->getNormalImage()), kIconOffTint);
     toggleTint(IconOf(item->getSelectedImage()), kIconSelectedOffTint);
+    // A switch that is off is also struck through.
+    if (CCSprite* icon = IconOf(item->getNormalImage())) {
+        const bool off = SameColour(icon->getColor(), kIconOffTint);
+        for (CCNode* image : {item->getNormalImage(), item->getSelectedImage()})
+            if (CCSprite* shown = IconOf(image))
+                if (CCNode* slash = shown->getChildByTag(kOffSlashTag)) slash->setVisible(off);
+    }
+}
+
+bool GameMenu::IsStruckThrough(CCMenuItemSprite* item) {
+    CCSprite* icon = item ? IconOf(item->getNormalImage()) : nullptr;
+    CCNode* slash = icon ? icon->getChildByTag(kOffSlashTag) : nullptr;
+    return slash && slash->isVisible();
 }
 
 // ---------------------------------------------------------------- buttons

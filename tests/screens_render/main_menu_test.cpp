@@ -146,9 +146,11 @@ TEST_F(MainMenuTest, MusicButtonSwitchesMusicGreysItsIconsAndSavesTheBit) {
     CCSprite* normalIcon = IconOn(music->getNormalImage());
     CCSprite* selectedIcon = IconOn(music->getSelectedImage());
     ASSERT_TRUE(SameColour(normalIcon->getColor(), 255, 160, 160));
+    EXPECT_FALSE(GameMenu::IsStruckThrough(music));
 
     ClickNode(music);
     EXPECT_FALSE(SFX_IsMusicEnabled());
+    EXPECT_TRUE(GameMenu::IsStruckThrough(music)) << "off reads without the tint too";
     EXPECT_TRUE(SameColour(normalIcon->getColor(), 48, 48, 48));
     EXPECT_TRUE(SameColour(selectedIcon->getColor(), 200, 200, 200));
     ReloadProfile();
@@ -156,6 +158,7 @@ TEST_F(MainMenuTest, MusicButtonSwitchesMusicGreysItsIconsAndSavesTheBit) {
 
     ClickNode(music);
     EXPECT_TRUE(SFX_IsMusicEnabled());
+    EXPECT_FALSE(GameMenu::IsStruckThrough(music));
     EXPECT_TRUE(SameColour(normalIcon->getColor(), 255, 160, 160));  // exactly as before
     EXPECT_TRUE(SameColour(selectedIcon->getColor(), 255, 96, 96));
     ReloadProfile();
@@ -169,6 +172,7 @@ TEST_F(MainMenuTest, SoundButtonSwitchesSoundAndSavesTheBit) {
     ClickNode(sound);
     EXPECT_FALSE(SFX_IsSoundEnabled());
     EXPECT_TRUE(SameColour(IconOn(sound->getNormalImage())->getColor(), 48, 48, 48));
+    EXPECT_TRUE(GameMenu::IsStruckThrough(sound));
     ReloadProfile();
     EXPECT_EQ(ZSP_Get()->settings & 0x80, 0);
     ClickNode(sound);
@@ -184,8 +188,10 @@ TEST_F(MainMenuTest, StartingWithMusicOffShowsTheOffLook) {
     CCMenuItemSprite* music = menu->sideButton(GameMenu::kMusic);
     EXPECT_TRUE(SameColour(IconOn(music->getNormalImage())->getColor(), 48, 48, 48));
     EXPECT_TRUE(SameColour(IconOn(music->getSelectedImage())->getColor(), 200, 200, 200));
+    EXPECT_TRUE(GameMenu::IsStruckThrough(music));
     EXPECT_TRUE(SameColour(IconOn(menu->sideButton(GameMenu::kSound)->getNormalImage())->getColor(),
                            255, 160, 160));
+    EXPECT_FALSE(GameMenu::IsStruckThrough(menu->sideButton(GameMenu::kSound)));
 }
 
 TEST_F(MainMenuTest, BuildingTheMenuStoresTheLanguageInTheProfile) {
