@@ -45,10 +45,11 @@ constexpr int kNextLevelPulseTag = 0x4E58;
 // The caption under the top band, top-left fractions of the visible area, and its room.
 constexpr float kCaptionAt[2] = {0.5f, 0.215f};
 constexpr float kCaptionRoom = 0.8f;
-constexpr const char* kCaptionFont = "gui_i-varnt";
-constexpr ccColor3B kCaptionColour = {61, 44, 78};
+constexpr const char* kCaptionFont = "gui_s-lvreq";  // outlined: it reads on every background
+constexpr ccColor3B kCaptionColour = {255, 244, 220};
 // Where a locked slot's number sits on its frame, top-left fractions of the frame's box.
-constexpr float kLockedNumberAt[2] = {0.17f, 0.3f};
+constexpr float kLockedNumberAt[2] = {0.2f, 0.62f};  // left of the lock
+constexpr float kLockedNumberScale = 0.8f;
 constexpr ccColor3B kVariantOffTint = {150, 150, 150};
 
 const char* const kBackgrounds[kVariantCount] = {"gui_s-back1", "gui_s-back2", "gui_s-back3"};
@@ -352,11 +353,10 @@ void CLevelSelectScene::buildGrid() {
         SetPairScale(slot.cost, slot.costShadow, slot.frame->getScale());
         // A locked level still says which one it is, beside its lock.
         AddLabelPair(slot.frame,
-                     {"gui_s-lvreq", kLockedNumberAt, m_layout.numberColour,
-                      m_layout.numberShadow, m_layout.costShadowOffset, false},
+                     {"gui_s-lvnum", kLockedNumberAt, m_layout.numberColour,
+                      m_layout.numberShadow, m_layout.numberShadowOffset, false},
                      &slot.lockedNumber, &slot.lockedNumberShadow);
-        slot.lockedNumber->setScale(1.f);
-        slot.lockedNumberShadow->setScale(1.f);
+        SetPairScale(slot.lockedNumber, slot.lockedNumberShadow, kLockedNumberScale);
     }
 }
 

@@ -219,3 +219,51 @@ INSTANTIATE_TEST_SUITE_P(Looks, LevelOnScreen,
                          [](const testing::TestParamInfo<Look>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// A level of the shipped mission, as a player meets it: the band names it and shows its goal
+// from the level's own counts. Screenshots: shipped_level_<what>_<language>_<size>.png (the
+// README's pictures of a level come from here).
+class ShippedLevelOnScreen : public LevelOnScreen {
+protected:
+    void SetUp() override {
+        shippedMissions = true;
+        LevelOnScreen::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_P(ShippedLevelOnScreen, TheBandNamesTheLevelAndCountsItsGoal) {
+    constexpr uint16_t kLevel = 14;
+    StartPlaying(kLevel);
+    CStatusBand* band = Band();
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(Level()->hasTitle);
+    const std::string name = band->Name()->getString();
+    EXPECT_EQ(name, "14. " + Level()->title);
+    EXPECT_EQ(band->GoalText(), std::to_string(Level()->happyCount) + " / " +
+                                    std::to_string(Level()->happyTarget));
+    // The name and the goal stay apart, on the band, whatever the language.
+    const CCRect nameBox = band->Name()->boundingBox(), goalBox = band->Goal()->boundingBox();
+    EXPECT_LT(nameBox.getMaxX(), goalBox.getMinX());
+    EXPECT_GE(nameBox.getMinY(), 480 - kStatusBandHeight - 1);
+    // Every smile's cell lies below the band.
+    EXPECT_LE(Level()->boardTop, 480 - kStatusBandHeight);
+    Frames(30);
+    Shot("shipped");
+    Key(platform::kVkEscape);
+    Frames(5);
+    ASSERT_NE(Layer(kTagPause), nullptr);
+    Shot("shipped_paused");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ShippedLevelOnScreen,
+                         testing::Values(Look{LNG_ENGLISH, 800, 480, "en_800x480"},
+                                         Look{LNG_RUSSIAN, 800, 480, "ru_800x480"},
+                                         Look{LNG_ENGLISH, 1280, 800, "en_1280x800"},
+                                         Look{LNG_RUSSIAN, 1280, 800, "ru_1280x800"}),
+                         [](const testing::TestParamInfo<Look>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -216,6 +216,7 @@ TEST_F(LevelSelectTest, TheNextLevelIsMarkedLockedSlotsSayTheirNumberAndVariants
     EXPECT_STREQ(select->lockedNumberLabel(8)->getString(), "9");
     EXPECT_STREQ(select->costLabel(8)->getString(), "  6");
     EXPECT_STREQ(select->lockedNumberLabel(7)->getString(), "") << "open levels show no lock";
+    Screenshot("level_select_next_and_locked");
 
     // The caption says what the chosen variant means ("uibot"); a focused variant button
     // says what it would mean.

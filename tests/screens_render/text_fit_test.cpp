@@ -2,7 +2,8 @@
 // 800 x 480 window and a 1280 x 800 one: the intro's level number, title and variant name for
 // every level and variant of the shipped mission, the level select's variant captions, the
 // loss card's line and the win card's figures (at their widest), and the pause card's
-// buttons with the keyboard's ring around them inside its stitched border.
+// buttons with the keyboard's ring around them inside its stitched border. Screenshots of
+// the level select in every variant go to the build folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +108,7 @@ TEST_P(TextFit, TheVariantCaptionsFitTheLevelSelect) {
         EXPECT_FALSE(std::string(caption->getString()).empty()) << int(variant);
         const CCSize visible = CCDirector::sharedDirector()->getVisibleSize();
         EXPECT_LE(DrawnSize(caption).width, 0.8f * visible.width + 0.5f) << caption->getString();
+        Screenshot("level_select_variant" + std::to_string(variant) + "_" + GetParam().name);
         select->close();
         Frames(20);
     }
