@@ -3,7 +3,7 @@
 // every level and variant of the shipped mission, the level select's variant captions, the
 // loss card's line and the win card's figures (at their widest), and the pause card's
 // buttons with the keyboard's ring around them inside its stitched border. Screenshots of
-// the level select in every variant go to the build folder.
+// the level select in every variant and of level 36's intro go to the build folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +91,10 @@ TEST_P(TextFit, EveryIntroTextOfTheShippedMissionFitsTheBanner) {
                     << "level " << n << " variant " << int(variant) << ": \""
                     << label->getString() << "\"";
                 EXPECT_GT(label->getScale(), 0.45f) << "still readable: " << label->getString();
+            }
+            if (n == 36 && variant == 0) {  // the longest number with a long title
+                Show(intro);
+                Screenshot(std::string("intro_level36_") + GetParam().name);
             }
         }
 }
