@@ -42,7 +42,7 @@ enum class EventType {
     Minimized,
     Restored,
     FocusLost,  // another window took the keyboard
-    Resized,  // width, height: new client size
+    Resized,    // width, height: new client size
     KeyDown,
     KeyUp,
     Character,  // character: one Unicode code point typed

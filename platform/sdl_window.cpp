@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/log.h"
 #include "platform/os.h"
 #include "platform/sdl_internal.h"
 #include "platform/window.h"
-#include "platform/log.h"
 
 namespace platform {
 
@@ -90,8 +90,8 @@ bool CreateGameWindow(const char* title, int width, int height, bool visible) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     // Resizable and maximisable: the game is letterboxed into whatever size the player picks.
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                   (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (width <= 0 || height <= 0) width = 800, height = 480;
     s.window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, flags);
     if (!s.window) {
@@ -157,8 +157,7 @@ bool GetGameWindowSize(int* width, int* height) {
 
 IntSize FitToWorkArea(int width, int height, int workWidth, int workHeight) {
     if (width <= 0 || height <= 0 || workWidth <= 0 || workHeight <= 0) return {width, height};
-    const double scale =
-        std::min({1.0, double(workWidth) / width, double(workHeight) / height});
+    const double scale = std::min({1.0, double(workWidth) / width, double(workHeight) / height});
     return {std::max(1, int(width * scale)), std::max(1, int(height * scale))};
 }
 
@@ -175,8 +174,7 @@ void SetGameWindowSize(int width, int height) {
         const IntSize fitted =
             FitToWorkArea(width, height, work.w - left - right, work.h - top - bottom);
         if (fitted.width != width || fitted.height != height)
-            LogPrint(kWorkAreaFitLine, width, height, fitted.width, fitted.height, work.w,
-                     work.h);
+            LogPrint(kWorkAreaFitLine, width, height, fitted.width, fitted.height, work.w, work.h);
         width = fitted.width, height = fitted.height;
     }
     SDL_SetWindowSize(w, width, height);

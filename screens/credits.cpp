@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/safe_format.h"
+#include "platform/log.h"
 #include "platform/os.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
@@ -18,7 +19,6 @@
 #include "scene/CCTouchDispatcher.h"
 #include "scene/CCTransition.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 

@@ -4,6 +4,7 @@
 
 #include "data/safe_format.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCLabelBMFont.h"
@@ -12,7 +13,6 @@
 #include "scene/CCSpriteFrame.h"
 #include "screens/label_fit.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 #include "view/fonts.h"
 
 using namespace scenegraph;
@@ -29,7 +29,6 @@ constexpr float kBannerRightEnd = 0.6786f;
 constexpr float kBannerMiddleSpan = 300.f;
 // Room kept free between a label and each end of the banner.
 constexpr float kBannerTextPadding = 10.f;
-
 
 // One label of the intro: font, place, tint, text.
 void AddLabel(CCLayer* layer, const char* font, const CCPoint& at, const ccColor3B& tint,

@@ -7,6 +7,7 @@
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
@@ -17,7 +18,6 @@
 #include "scene/CCTransition.h"
 #include "screens/label_fit.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 #include "view/game_scene.h"
@@ -353,8 +353,8 @@ void CLevelSelectScene::buildGrid() {
         SetPairScale(slot.cost, slot.costShadow, slot.frame->getScale());
         // A locked level still says which one it is, beside its lock.
         AddLabelPair(slot.frame,
-                     {"gui_s-lvnum", kLockedNumberAt, m_layout.numberColour,
-                      m_layout.numberShadow, m_layout.numberShadowOffset, false},
+                     {"gui_s-lvnum", kLockedNumberAt, m_layout.numberColour, m_layout.numberShadow,
+                      m_layout.numberShadowOffset, false},
                      &slot.lockedNumber, &slot.lockedNumberShadow);
         SetPairScale(slot.lockedNumber, slot.lockedNumberShadow, kLockedNumberScale);
     }
@@ -419,9 +419,8 @@ void CLevelSelectScene::markNextLevel(int s, bool next) {
     }
     if (!next) return;
     const float scale = slot.frame->getScale();
-    CCAction* pulse = CCRepeatForever::create(
-        CCSequence::create(CCScaleTo::create(0.7f, scale * kNextLevelPulse),
-                           CCScaleTo::create(0.7f, scale), nullptr));
+    CCAction* pulse = CCRepeatForever::create(CCSequence::create(
+        CCScaleTo::create(0.7f, scale * kNextLevelPulse), CCScaleTo::create(0.7f, scale), nullptr));
     pulse->setTag(kNextLevelPulseTag);
     slot.item->runAction(pulse);
 }
@@ -431,9 +430,10 @@ void CLevelSelectScene::showCaption(int variant) {
     m_captionShown = variant;
     m_caption->setScale(1.f);
     m_caption->setString(m_variantTexts[variant].c_str());
-    FitLabel(m_caption,
-             CCSize(kCaptionRoom * VisibleArea::Current().width, m_caption->getContentSize().height),
-             LabelLines::One);
+    FitLabel(
+        m_caption,
+        CCSize(kCaptionRoom * VisibleArea::Current().width, m_caption->getContentSize().height),
+        LabelLines::One);
 }
 
 void CLevelSelectScene::hintArrow(CCMenuItemSprite* arrow, int firstLevel, int lastLevel) {

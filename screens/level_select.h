@@ -115,7 +115,9 @@ public:
     scenegraph::CCLabelBMFont* numberLabel(int slot) const { return m_slots[slot].number; }
     scenegraph::CCLabelBMFont* costLabel(int slot) const { return m_slots[slot].cost; }
     // The number a locked slot shows beside its lock.
-    scenegraph::CCLabelBMFont* lockedNumberLabel(int slot) const { return m_slots[slot].lockedNumber; }
+    scenegraph::CCLabelBMFont* lockedNumberLabel(int slot) const {
+        return m_slots[slot].lockedNumber;
+    }
     // The level to play next (the first unlocked level of the variant not yet won), 0 when
     // every unlocked level is won.
     int NextLevel() const;

@@ -5,6 +5,7 @@
 
 #include "data/language.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCAnimate.h"
@@ -12,7 +13,6 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"
-#include "platform/log.h"
 #include "view/dim_layer.h"
 
 using namespace scenegraph;
@@ -175,12 +175,11 @@ void CLosGameLayer::ShowFallenSmile(const LayoutSection& keys, const FallenSmile
     m_marker->setPosition(CCPoint(fallen.box.getMidX(), fallen.box.getMidY()));
     const CCSize art = m_marker->getContentSize();
     if (art.width > 0 && art.height > 0)
-        m_marker->setScale(kMarkerSize *
-                           std::min(fallen.box.size.width / art.width,
-                                    fallen.box.size.height / art.height));
-    m_marker->runAction(CCRepeatForever::create(CCSequence::create(
-        CCScaleTo::create(0.6f, m_marker->getScale() * 1.08f),
-        CCScaleTo::create(0.6f, m_marker->getScale()), nullptr)));
+        m_marker->setScale(kMarkerSize * std::min(fallen.box.size.width / art.width,
+                                                  fallen.box.size.height / art.height));
+    m_marker->runAction(CCRepeatForever::create(
+        CCSequence::create(CCScaleTo::create(0.6f, m_marker->getScale() * 1.08f),
+                           CCScaleTo::create(0.6f, m_marker->getScale()), nullptr)));
     addChild(m_marker, kMarkerZ);
 
     if (const char* font = keys.String("fnt_cause_nam")) {

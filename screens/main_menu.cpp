@@ -41,17 +41,26 @@ struct TitleLetter {
 
 // Rows 0-8 spell the English title, rows 9-17 the Russian one.
 constexpr TitleLetter kTitleLetterTable[18] = {
-    {"gui_g-ch01e", 260, 90, 0.9f, 1.0f}, {"gui_g-ch02e", 335, 60, 0.9f, 1.0f},
-    {"gui_g-ch03e", 395, 70, 0.9f, 1.0f}, {"gui_g-ch04e", 435, 60, 0.9f, 1.0f},
-    {"gui_g-ch05e", 480, 60, 0.9f, 1.0f}, {"gui_g-ch06e", 0, 60, 0.9f, 1.0f},
-    {"gui_g-ch07e", 550, 70, 0.9f, 1.0f}, {"gui_g-ch08e", 590, 60, 0.9f, 1.0f},
-    {"gui_g-ch09e", 640, 75, 0.9f, 1.0f}, {"gui_g-ch01r", 240, 90, 0.8f, 0.9f},
+    {"gui_g-ch01e", 260, 90, 0.9f, 1.0f},
+    {"gui_g-ch02e", 335, 60, 0.9f, 1.0f},
+    {"gui_g-ch03e", 395, 70, 0.9f, 1.0f},
+    {"gui_g-ch04e", 435, 60, 0.9f, 1.0f},
+    {"gui_g-ch05e", 480, 60, 0.9f, 1.0f},
+    {"gui_g-ch06e", 0, 60, 0.9f, 1.0f},
+    {"gui_g-ch07e", 550, 70, 0.9f, 1.0f},
+    {"gui_g-ch08e", 590, 60, 0.9f, 1.0f},
+    {"gui_g-ch09e", 640, 75, 0.9f, 1.0f},
+    {"gui_g-ch01r", 240, 90, 0.8f, 0.9f},
     // The Cyrillic letters differ in width (Г is narrow, М wide): their places leave the
     // same 6-point overlap between each drawn letter and the next.
-    {"gui_g-ch02r", 284, 60, 0.8f, 1.0f}, {"gui_g-ch03r", 333, 60, 0.8f, 1.0f},
-    {"gui_g-ch04r", 387, 60, 0.8f, 1.0f}, {"gui_g-ch05r", 445, 60, 0.8f, 1.0f},
-    {"gui_g-ch06r", 504, 60, 0.8f, 1.0f}, {"gui_g-ch07r", 556, 60, 0.8f, 1.0f},
-    {"gui_g-ch08r", 607, 60, 0.8f, 1.0f}, {"gui_g-ch09r", 655, 70, 0.8f, 1.0f},
+    {"gui_g-ch02r", 284, 60, 0.8f, 1.0f},
+    {"gui_g-ch03r", 333, 60, 0.8f, 1.0f},
+    {"gui_g-ch04r", 387, 60, 0.8f, 1.0f},
+    {"gui_g-ch05r", 445, 60, 0.8f, 1.0f},
+    {"gui_g-ch06r", 504, 60, 0.8f, 1.0f},
+    {"gui_g-ch07r", 556, 60, 0.8f, 1.0f},
+    {"gui_g-ch08r", 607, 60, 0.8f, 1.0f},
+    {"gui_g-ch09r", 655, 70, 0.8f, 1.0f},
 };
 
 // The side buttons, top to bottom.

@@ -91,8 +91,7 @@ protected:
     // card's width less its border; null when the font is missing.
     scenegraph::CCLabelBMFont* AddPanelText(const char* font, const std::string& text,
                                             const scenegraph::CCPoint& at,
-                                            const scenegraph::ccColor3B& colour,
-                                            bool twoLines);
+                                            const scenegraph::ccColor3B& colour, bool twoLines);
     // A point of the panel in top-left fractions of its own box.
     scenegraph::CCPoint PanelPoint(const scenegraph::CCPoint& fractions) const;
 

@@ -14,7 +14,6 @@
 
 using namespace scenegraph;
 
-
 // ---------------------------------------------------------------- visible area
 
 VisibleArea VisibleArea::Current() {

@@ -24,7 +24,6 @@ class CCTexture2D;
 }  // namespace scenegraph
 struct ZCD_File;
 
-
 // The director's visible area in design points; fractions of it become points.
 struct VisibleArea {
     float x = 0, y = 0, width = 800, height = 480;

@@ -7,13 +7,13 @@
 #include "data/language.h"
 #include "data/safe_format.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
-#include "scene/CCSpriteBatchNode.h"
 #include "scene/CCLabelBMFont.h"
+#include "scene/CCSpriteBatchNode.h"
 #include "screens/label_fit.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 
 using namespace scenegraph;
 

@@ -53,9 +53,9 @@ void CDimLayer::LayOutBands() {
     const float bottom = m_window.getMinY() - m_area.getMinY();
     const float right = left + m_window.size.width, top = bottom + m_window.size.height;
     const CCRect pieces[4] = {
-        CCRect(0, 0, area.width, bottom),                   // below
-        CCRect(0, top, area.width, area.height - top),      // above
-        CCRect(0, bottom, left, top - bottom),              // left
+        CCRect(0, 0, area.width, bottom),                         // below
+        CCRect(0, top, area.width, area.height - top),            // above
+        CCRect(0, bottom, left, top - bottom),                    // left
         CCRect(right, bottom, area.width - right, top - bottom),  // right
     };
     for (int i = 0; i < 4; ++i) {

@@ -25,7 +25,8 @@ void ShowPauseLayer();
 // level being played pauses and shows the pause panel, which the player finds on return.
 // Nothing happens over the intro, a help page or a result panel, or when already paused.
 void PauseGameInBackground();
-constexpr const char* kBackgroundPauseLine = "gleamix: the window went to the background, the game pauses";
+constexpr const char* kBackgroundPauseLine =
+    "gleamix: the window went to the background, the game pauses";
 bool RegisterGameInput();
 bool UnregisterGameInput();
 

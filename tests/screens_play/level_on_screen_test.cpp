@@ -57,9 +57,7 @@ protected:
         Frames(2);
     }
     CStatusBand* Band() const { return State() ? State()->band : nullptr; }
-    void Shot(const std::string& what) {
-        Screenshot("level_band_" + what + "_" + GetParam().name);
-    }
+    void Shot(const std::string& what) { Screenshot("level_band_" + what + "_" + GetParam().name); }
     void TapNode(CCNode* node) {
         const CCSize size = node->getContentSize();
         const CCPoint centre = node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
@@ -243,8 +241,8 @@ TEST_P(ShippedLevelOnScreen, TheBandNamesTheLevelAndCountsItsGoal) {
     ASSERT_TRUE(Level()->hasTitle);
     const std::string name = band->Name()->getString();
     EXPECT_EQ(name, "14. " + Level()->title);
-    EXPECT_EQ(band->GoalText(), std::to_string(Level()->happyCount) + " / " +
-                                    std::to_string(Level()->happyTarget));
+    EXPECT_EQ(band->GoalText(),
+              std::to_string(Level()->happyCount) + " / " + std::to_string(Level()->happyTarget));
     // The name and the goal stay apart, on the band, whatever the language.
     const CCRect nameBox = band->Name()->boundingBox(), goalBox = band->Goal()->boundingBox();
     EXPECT_LT(nameBox.getMaxX(), goalBox.getMinX());

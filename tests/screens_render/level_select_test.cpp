@@ -221,8 +221,7 @@ TEST_F(LevelSelectTest, TheNextLevelIsMarkedLockedSlotsSayTheirNumberAndVariants
     // The caption says what the chosen variant means ("uibot"); a focused variant button
     // says what it would mean.
     ASSERT_NE(select->variantCaption(), nullptr);
-    EXPECT_EQ(std::string(select->variantCaption()->getString()),
-              select->Description().bottomText);
+    EXPECT_EQ(std::string(select->variantCaption()->getString()), select->Description().bottomText);
     EXPECT_FALSE(select->Description().bottomText.empty());
     // Up into the top band, then left until a variant button holds the focus.
     auto variantFocused = [&]() -> int {

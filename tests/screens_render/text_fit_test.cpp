@@ -88,8 +88,8 @@ TEST_P(TextFit, EveryIntroTextOfTheShippedMissionFitsTheBanner) {
             ASSERT_EQ(labels.size(), 3u) << "number, title and variant";
             for (CCLabelBMFont* label : labels) {
                 EXPECT_LE(DrawnSize(label).width, room + 0.5f)
-                    << "level " << n << " variant " << int(variant) << ": \""
-                    << label->getString() << "\"";
+                    << "level " << n << " variant " << int(variant) << ": \"" << label->getString()
+                    << "\"";
                 EXPECT_GT(label->getScale(), 0.45f) << "still readable: " << label->getString();
             }
             if (n == 36 && variant == 0) {  // the longest number with a long title
@@ -122,11 +122,12 @@ TEST_P(TextFit, TheLossLineAndTheWidestWinFiguresFitTheirCards) {
     FallenSmile fallen;
     fallen.known = true;
     fallen.box = CCRect(20, 20, 100, 100);
-    CLosGameLayer* loss = CLosGameLayer::create(layer_test::Help, layer_test::Retry,
-                                                layer_test::Leave, fallen);
+    CLosGameLayer* loss =
+        CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave, fallen);
     ASSERT_NE(loss, nullptr);
     ASSERT_NE(loss->Cause(), nullptr);
-    EXPECT_LE(DrawnSize(loss->Cause()).width, loss->Panel()->getContentSize().width - 2 * kCardBorder + 0.5f);
+    EXPECT_LE(DrawnSize(loss->Cause()).width,
+              loss->Panel()->getContentSize().width - 2 * kCardBorder + 0.5f);
 
     WinResult result;
     result.retryAction = layer_test::Retry;
@@ -137,7 +138,8 @@ TEST_P(TextFit, TheLossLineAndTheWidestWinFiguresFitTheirCards) {
     const std::string text = win->Figures()->getString();
     EXPECT_NE(text.find("99:59"), std::string::npos) << text;
     EXPECT_NE(text.find("65535"), std::string::npos) << text;
-    EXPECT_LE(DrawnSize(win->Figures()).width, win->Panel()->getContentSize().width - 2 * kCardBorder + 0.5f);
+    EXPECT_LE(DrawnSize(win->Figures()).width,
+              win->Panel()->getContentSize().width - 2 * kCardBorder + 0.5f);
 }
 
 TEST_P(TextFit, ThePauseButtonsAndTheirRingStayInsideTheCard) {

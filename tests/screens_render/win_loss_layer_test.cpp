@@ -16,10 +16,10 @@
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "screens/loss_layer.h"
-#include "view/dim_layer.h"
 #include "screens/screen_layout.h"
 #include "screens/win_layer.h"
 #include "screens_render/layer_support.h"
+#include "view/dim_layer.h"
 
 using namespace scenegraph;
 using layer_test::Calls;
