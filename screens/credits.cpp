@@ -175,6 +175,9 @@ void CIncreditsScene::onEnterTransitionDidFinish() {
 void CIncreditsScene::cleanup() {
     // A scene the director throws away (the program ends) lets go of the dispatcher too.
     unregisterTouches();
+    // The close button holds the scene as its target: it lets go, or neither would ever go.
+    if (m_closeButton) m_closeButton->setTarget(nullptr, nullptr);
+    m_closeButton = nullptr;
     CCScene::cleanup();
 }
 

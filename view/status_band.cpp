@@ -67,6 +67,24 @@ CCSprite* BatchSprite(CCSpriteBatchNode* batch, const char* name, const CCPoint&
     return sprite;
 }
 
+// What the pause button calls. The item retains its target, so the target is this small
+// object and not the band (the band holding its button holding the band would never go).
+class CBandAction : public CCObject {
+public:
+    static CBandAction* create(GameAction action) {
+        CBandAction* target = new CBandAction();
+        target->m_action = action;
+        target->autorelease();
+        return target;
+    }
+    void Press(CCObject*) {
+        if (m_action) m_action();
+    }
+
+private:
+    GameAction m_action = nullptr;
+};
+
 }  // namespace
 
 CStatusBand* CStatusBand::create(const std::string& name, GameAction pause) {
@@ -81,7 +99,6 @@ CStatusBand* CStatusBand::create(const std::string& name, GameAction pause) {
 
 bool CStatusBand::init(const std::string& name, GameAction pause) {
     if (!CCLayer::init()) return false;
-    m_pauseAction = pause;
     const float mid = kStatusBandHeight / 2;
     CCTexture2D* texture = ListSpriteTexture("gui_b-strip");
     if (texture) {
@@ -122,18 +139,14 @@ bool CStatusBand::init(const std::string& name, GameAction pause) {
     CCSprite* normal = CreateListSprite("gui_b-pause");
     CCSprite* pressed = CreateListSprite("gui_b-pause");
     pressed->setColor(ccc3(226, 214, 234));
-    m_pause = CCMenuItemSprite::create(normal, pressed, nullptr, this,
-                                       menu_selector(CStatusBand::PressPause));
+    m_pause = CCMenuItemSprite::create(normal, pressed, nullptr, CBandAction::create(pause),
+                                       menu_selector(CBandAction::Press));
     CCMenu* menu = CCMenu::create();
     menu->addChild(m_pause);
     menu->setPosition(BandPoint(kPauseX, mid));
     m_pause->setPosition(CCPoint(0, 0));
     addChild(menu, 3);
     return true;
-}
-
-void CStatusBand::PressPause(CCObject*) {
-    if (m_pauseAction) m_pauseAction();
 }
 
 std::string CStatusBand::GoalText() const {

@@ -49,14 +49,12 @@ public:
     scenegraph::CCLabelBMFont* Goal() const { return m_goal; }
     scenegraph::CCSpriteBatchNode* Pictures() const { return m_pictures; }
 
-    void PressPause(scenegraph::CCObject* sender);
     void FillSlot(scenegraph::CCNode* flyingStar);
 
 private:
     bool init(const std::string& name, GameAction pause);
     void Pop(scenegraph::CCNode* node);
 
-    GameAction m_pauseAction = nullptr;
     scenegraph::CCSpriteBatchNode* m_pictures = nullptr;
     scenegraph::CCSprite* m_happy = nullptr;
     scenegraph::CCSprite* m_slots[kStatusBandSlots] = {};
