@@ -199,6 +199,7 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.eyes.get(), kZEyes);
     addChild(state.timers.get(), kZTimers);
     addChild(state.overlay.get(), kZOverlay);
+    AddStatusBand(this);
     SetUpBoardCursor(this);
 
     // Kept for the level's cut-scenes; no level plays one yet, so a broken file stops none.
@@ -287,6 +288,7 @@ void CGameScene::UpdateFrame(float dt) {
         return;
     }
     UpdateGameScene(m_level, dt, !m_level->shaderEffects);
+    RefreshStatusBand(this, nullptr);
 }
 
 void CGameScene::visit() {
