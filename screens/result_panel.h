@@ -11,7 +11,7 @@
 //   adm_baner_pos   advertisement banner placement, read and without effect
 #pragma once
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 #include "scene/CCLayer.h"
 #include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 
 namespace scenegraph {
 class CCLayer;
@@ -56,3 +56,9 @@ struct GameSceneLayerMakers {
     void (*resultRecorded)() = nullptr;
 };
 void SetGameSceneLayerMakers(const GameSceneLayerMakers& makers);
+// The rules play their sounds through the sound engine (the first game scene installs it;
+// tests that muted the rules put it back with this).
+void UseSoundEngineForGameSounds();
+// Forgets the process-wide game scene state (current and last scene, entered flag, makers):
+// tests start from nothing.
+void ResetGameSceneState();

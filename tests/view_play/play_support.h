@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 #include "render/render_support.h"
 #include "scene/CCLayer.h"
 #include "view/game_scene_internal.h"

@@ -7,6 +7,7 @@
 #include "data/zcd_file.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
+#include "game/mission_desc.h"
 #include "platform/os.h"
 
 namespace {
@@ -65,7 +66,7 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
     for (int g = 0; g < games; ++g) {
         platform::SeedRandom(seed + uint32_t(g));  // the draw of the star holders
         GameLevel* built =
-            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant), 800, 480, 0);
+            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
         if (!built) {
             batch.loaded = false;
             return batch;
