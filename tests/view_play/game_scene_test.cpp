@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include "data/profile.h"
+#include "data/sprite_list.h"
 #include "view/board_objects.h"
 #include "play_support.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
+#include "scene/CCTexture2D.h"
 #include "support/temp_dir.h"
 #include "view/presentation.h"
 
@@ -121,6 +123,42 @@ TEST_F(GameScene, HelpPageThenIntroThenAWinWithItsStarRecordedInTheProfile) {
     ASSERT_TRUE(UntilEntered());
     EXPECT_EQ(Layers().helpRequests.size(), 1u);
     EXPECT_NE(Layer(kTagIntro), nullptr);
+}
+
+// The scene plays its level through its session: the clock, the tap and the end of the
+// level all come from it, and the board's sprites show what the tap changed.
+TEST_F(GameScene, TheLevelIsPlayedThroughTheScenesSession) {
+    StartLevel(1);
+    StartPlay();
+    GameSession* session = Scene()->Session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->Level(), Level());
+    const uint16_t turns = session->Level()->turnCounter;
+    Frames(30);  // half a second at 100 ms a turn
+    EXPECT_GE(session->Level()->turnCounter, turns + 4);
+    TapCell(0, 0);
+    EXPECT_EQ(session->End(), LevelEnd::Won);
+    bool tapped = false, won = false;
+    for (const BoardChange& change : session->Changes()) {
+        tapped = tapped || (change.kind == ChangeKind::MoodChanged && change.cell == 0 &&
+                            change.Cause() == MoodCause::Tap && change.to == 9);
+        won = won || change.kind == ChangeKind::LevelWon;
+    }
+    EXPECT_TRUE(tapped);
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(session->Outcome().recorded);
+    EXPECT_EQ(Layers().wins, 1);
+    CSmile* face = Scene()->Board()->SmileAt(0, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->Model().Mood(), 9);
+    // the face shows the happy picture (the level starts the smile at 8)
+    const SpriteDescriptor* happy = SPR_GetSprite("spr_smile_9", 0);
+    ASSERT_NE(happy, nullptr);
+    ASSERT_NE(face->getTexture(), nullptr);
+    const SpriteDescriptor want = DescriptorInPixels(
+        *happy, float(face->getTexture()->getPixelsWide()), float(face->getTexture()->getPixelsHigh()));
+    EXPECT_FLOAT_EQ(face->FrameInfo().x, want.x);
+    EXPECT_FLOAT_EQ(face->FrameInfo().y, want.y);
 }
 
 TEST_F(GameScene, AfterTheEndEscapeDoesNothingAndTheBackKeyLeaves) {

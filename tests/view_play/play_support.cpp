@@ -204,7 +204,7 @@ void PlayTest::TearDown() {
     }
     Frames(1);
     RenderTest::TearDown();
-    SetGameSceneLayerMakers(GameSceneLayerMakers());
+    ResetGameSceneState();  // the makers, and whatever scene references the test left
     SetGameSoundHook(nullptr);
     ZSP_ResetForTests();
     ZSP_UseDefaultLocation();
