@@ -7,7 +7,6 @@ int soundAllowed = 1;
 uint8_t startMission = 0;
 uint16_t startLevel = 0;
 uint8_t startVariant = 0;
-int localSaves = 0;
 
 namespace {
 

@@ -10,7 +10,6 @@ extern int soundAllowed;      // 0 after "/s-" or "/S-"
 extern uint8_t startMission;  // /mN, truncated to 8 bits
 extern uint16_t startLevel;   // /lN, truncated to 16 bits
 extern uint8_t startVariant;  // /dN, truncated to 8 bits
-extern int localSaves;        // Local_Saves: the profile lives beside the program
 
 struct StartSwitches {
     int soundAllowed = 1;

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/sprite_list.h"
-#include "data/zpk_container.h"
 #include "game/game_level.h"
 #include "platform/log.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
-#include "shell/app_config.h"
 
 namespace {
 
 int QualityObjsSetting() {
-    // An absent configuration means the default, without the loader's warning on every level.
-    if (!ZPK_AssetExists("xdesc/../config.zcd", 0)) return 0;
-    ZCD_FilePtr config = LoadAppConfig();
-    return config ? ReadQualityObjs(config.get()) : 0;
+    return ReadQualityObjs(AppConfig());
 }
 
 // The frame the board is shown in: the view's, or the design size without a view.

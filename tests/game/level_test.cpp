@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "data/app_config.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
 #include "game/board_notation.h"
@@ -181,12 +182,14 @@ protected:
         SetResourceDirectory("assets/");
         ZSP_ResetForTests();
         ZSP_UseMemoryOnly();
+        ResetAppConfigForTests();
     }
     void TearDown() override {
         SPR_FreeList();
         SPR_SetQuality(SPRQ_NORMAL);
         ZSP_ResetForTests();
         ZPK_ResetForTests();
+        ResetAppConfigForTests();
     }
     ScopedWorkingDir dir_;
 };

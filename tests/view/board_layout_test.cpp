@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "data/app_config.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
@@ -23,12 +24,14 @@ protected:
         SetResourceDirectory("assets/");
         ZSP_ResetForTests();
         ZSP_UseMemoryOnly();
+        ResetAppConfigForTests();
     }
     void TearDown() override {
         SPR_FreeList();
         SPR_SetQuality(SPRQ_NORMAL);
         ZSP_ResetForTests();
         ZPK_ResetForTests();
+        ResetAppConfigForTests();
     }
     ScopedWorkingDir dir_;
 };
@@ -67,6 +70,7 @@ TEST_F(BoardFiles, QualityLadderAndGeometry) {
     EXPECT_FLOAT_EQ(centre.y, 480 - 5 * 60);
     EXPECT_EQ(layout.spriteQuality, SPRQ_LOWRES);
     WriteFile("config.zcd", "$QualityObjs:2");  // two steps up the ladder
+    ResetAppConfigForTests();                    // as a new run would load it
     layout = LayOutBoardInView(*level);
     EXPECT_EQ(layout.spriteQuality, SPRQ_SHIRES);
     ReleaseGameLevel(level);

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "data/profile.h"
-#include "tests/support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 #include "tools/levelcheck/level_check.h"
 
 namespace {
@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", ResultHeading().c_str());
     std::fflush(stdout);
     // The game's log stays quiet around the games; each row goes out as soon as it is known.
-    std::unique_ptr<QuietStdout> quiet;
-    if (!options.log) quiet = std::make_unique<QuietStdout>();
+    std::unique_ptr<platform::QuietStdout> quiet;
+    if (!options.log) quiet = std::make_unique<platform::QuietStdout>();
     auto printRow = [&](const LevelResult& result) {
         quiet.reset();
         std::printf("%s\n", ResultRow(result).c_str());
         std::fflush(stdout);
-        if (!options.log) quiet = std::make_unique<QuietStdout>();
+        if (!options.log) quiet = std::make_unique<platform::QuietStdout>();
     };
     const MissionCheck check = CheckMissionText(text.str(), options.file, options.check, printRow);
     quiet.reset();
