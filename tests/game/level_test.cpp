@@ -10,6 +10,7 @@
 #include "game/level_clock.h"
 #include "game/game_level.h"
 #include "game_test_support.h"
+#include "support/game_files.h"
 #include "support/temp_dir.h"
 
 using testing::HasSubstr;
@@ -174,25 +175,6 @@ TEST(StarCosts, ReadColumnByColumn) {
     EXPECT_TRUE(ParseStarCosts("").empty());
 }
 
-// Loose game files under assets/ in a fresh folder.
-class GameFiles : public testing::Test {
-protected:
-    void SetUp() override {
-        ZPK_ResetForTests();
-        SetResourceDirectory("assets/");
-        ZSP_ResetForTests();
-        ZSP_UseMemoryOnly();
-        ResetAppConfigForTests();
-    }
-    void TearDown() override {
-        SPR_FreeList();
-        SPR_SetQuality(SPRQ_NORMAL);
-        ZSP_ResetForTests();
-        ZPK_ResetForTests();
-        ResetAppConfigForTests();
-    }
-    ScopedWorkingDir dir_;
-};
 
 
 TEST_F(GameFiles, MissionDescriptionAndLevelCount) {

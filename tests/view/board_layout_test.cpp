@@ -3,42 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "data/app_config.h"
-#include "data/profile.h"
 #include "data/sprite_list.h"
-#include "data/zpk_container.h"
 #include "game/game_level.h"
-#include "support/temp_dir.h"
+#include "support/game_files.h"
 #include "view/board_layout.h"
 
 using testing::HasSubstr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-namespace {
 
-// Loose game files under assets/ in a fresh folder.
-class BoardFiles : public testing::Test {
-protected:
-    void SetUp() override {
-        ZPK_ResetForTests();
-        SetResourceDirectory("assets/");
-        ZSP_ResetForTests();
-        ZSP_UseMemoryOnly();
-        ResetAppConfigForTests();
-    }
-    void TearDown() override {
-        SPR_FreeList();
-        SPR_SetQuality(SPRQ_NORMAL);
-        ZSP_ResetForTests();
-        ZPK_ResetForTests();
-        ResetAppConfigForTests();
-    }
-    ScopedWorkingDir dir_;
-};
-
-}  // namespace
-
-TEST_F(BoardFiles, QualityLadderAndGeometry) {
+TEST_F(GameFiles, QualityLadderAndGeometry) {
     WriteFile("assets/xdesc/spritelist.zcd", "[normal]$spr_maprect:{\"m\",0,0,100,100}");
     ASSERT_EQ(SPR_LoadList(), 1);
     int cw = 0, ch = 0;
