@@ -1,5 +1,5 @@
-// Board objects as the view draws them: every board cell's smile or star holder is a sprite
-// bound to its cell of the model, and a smile is drawn with four helpers (eyes, mask, decay
+// Board objects as the view draws them: every board cell has a sprite bound to its cell of
+// the model (an empty cell's shows nothing), and a smile is drawn with four helpers (eyes, mask, decay
 // timer, chain marker). They read the model and never change it; the board view
 // (board_view.h) makes them and updates them from the changes each rule step reports.
 #pragma once
@@ -43,6 +43,13 @@ protected:
     SpriteDescriptor m_frame;  // path left empty
     int16_t m_column = 0, m_row = 0;
     const BoardView* m_board = nullptr;
+};
+
+// An empty cell: it draws nothing and stands on no layer.
+class CEmpty : public CBaseObj {
+public:
+    using CBaseObj::CBaseObj;
+    int GetKind() const override { return kKindEmpty; }
 };
 
 class CSEyes : public CBaseObj {

@@ -33,9 +33,11 @@ void BoardView::Build() {
             m_objects[size_t(i)] = MakeObject<CSmile>(cell.column, cell.row);
         else if (cell.IsStar())
             m_objects[size_t(i)] = MakeObject<COStar>(cell.column, cell.row);
+        else
+            m_objects[size_t(i)] = MakeObject<CEmpty>(cell.column, cell.row);
         CBaseObj* object = m_objects[size_t(i)].get();
-        if (!object) continue;
         object->SetBoard(this);
+        if (object->GetKind() == kKindEmpty) continue;
         if (cell.IsSmile()) static_cast<CSmile*>(object)->SetupSmile();
         if (cell.IsStar()) static_cast<COStar*>(object)->SetupStar();
         object->SetCellPosition(CellCentre(m_layout, cell.column, cell.row));

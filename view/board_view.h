@@ -1,4 +1,4 @@
-// The board on screen: one sprite per smile and star holder of the model, on the layers the
+// The board on screen: one sprite per cell of the model (an empty cell's draws nothing), on the layers the
 // game scene gives it, updated from the changes every rule step reports (moods and gazes
 // change faces and eyes, chains show their markers, stars appear, age, break up and fly).
 // It reads the model and never changes it.
@@ -62,6 +62,6 @@ private:
     BoardLayout m_layout;
     BoardLayers m_layers;
     bool m_shaderEffects;
-    std::vector<scenegraph::CCRefPtr<CBaseObj>> m_objects;  // per board cell; null for an empty one
+    std::vector<scenegraph::CCRefPtr<CBaseObj>> m_objects;  // one per board cell
     uint32_t m_lastTimerUpdate = 0;  // level time of the last wipe refresh
 };
