@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level_clock.h"
 
 namespace {
 
@@ -147,16 +146,11 @@ void LevelBot::Deepen(const std::vector<BotAction>& actions,
                      [](const auto& a, const auto& b) { return a.first > b.first; });
 }
 
-// The clock for judging moves runs in coarse frames (a quarter of a tick, at most 125 ms):
-// ticks come at nearly the same times as in 16 ms frames, at a fraction of the cost.
+// Moves are judged on the clock the game itself runs: the session's 16 ms frames, as the
+// bot's own play waits between its moves, so a tick falls in the look-ahead where it falls
+// in play.
 void LevelBot::LookAheadWait(uint32_t milliseconds) {
-    GameLevel* level = m_session.Level();
-    const uint32_t frame = std::max<uint32_t>(16, std::min<uint32_t>(125, level->tickPeriod / 4));
-    while (milliseconds > 0 && level->end == LevelEnd::None) {
-        const uint32_t step = std::min(frame, milliseconds);
-        UpdateGameClock(*level, step);
-        milliseconds -= step;
-    }
+    m_session.Wait(milliseconds);
 }
 
 uint32_t LevelBot::IntervalMs() const {
