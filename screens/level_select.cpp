@@ -7,6 +7,8 @@
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/zcd_file.h"
+#include "game/game_level.h"
+#include "game/level_result.h"
 #include "platform/log.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
@@ -397,8 +399,7 @@ void CLevelSelectScene::applyVariant(bool startMusic) {
 }
 
 bool CLevelSelectScene::isUnlocked(int level) const {
-    const size_t index = size_t(level - 1);
-    return level >= 1 && index < m_desc.starCosts.size() && m_desc.starCosts[index] <= m_starTotal;
+    return LevelUnlocked(m_desc.starCosts, level, m_starTotal);
 }
 
 bool CLevelSelectScene::isUnlockedAndUnwon(int level) const {

@@ -4,8 +4,8 @@
 
 #include "data/sprite_list.h"
 #include "data/zcd_file.h"
-#include "game/asset_texture.h"
 #include "platform/log.h"
+#include "view/asset_texture.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCScene.h"

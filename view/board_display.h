@@ -3,9 +3,8 @@
 // markers' glow, and the bonus stars appearing, ageing, breaking up and flying away. Every
 // display parameter comes from the "GamingScene" keys read into the GameLevel.
 //
-// Nothing here runs for a level played headless (no board layers): the rules call in and
-// return at once. The wipe's polygon is the presentation's filled-polygon node (view/, above
-// this folder), reached through TimerWipeHooks that the game scene installs.
+// The wipe's polygon is the filled-polygon node, reached through TimerWipeHooks that the
+// game scene installs.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,7 @@ class CCTexture2D;
 }  // namespace scenegraph
 
 struct GameLevel;
+class BoardView;
 struct SpriteDescriptor;
 class CChain;
 class COStar;
@@ -103,7 +103,7 @@ void UpdateTimerClock(CSTime& timer);
 // ---------------------------------------------------------------- chain markers
 
 // Hidden; without shader effects tinted in the level's light and pulsing for ever.
-void PrepareChainMarker(CChain& marker, const GameLevel& level);
+void PrepareChainMarker(CChain& marker, const BoardView& board);
 
 // ---------------------------------------------------------------- shaders
 
@@ -118,8 +118,8 @@ struct ObjectUniforms {
     scenegraph::CCGLProgram* chainProgram = nullptr;  // retained
 };
 // Built once by the game scene after the board is set up; null (with a log line) when the
-// level's shader effects are off.
-std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level);
+// board's shader effects are off.
+std::unique_ptr<ObjectUniforms> BuildObjectUniforms(BoardView* board);
 // The expanded source of a board shader ("obj_smile", "obj_chain"), vertex (kind 1) or
 // fragment (kind 3); empty, with a log line, when shader effects are off.
 std::string LoadBoardShader(const char* name, int kind, bool shaderEffects);
@@ -128,7 +128,7 @@ std::string LoadBoardShader(const char* name, int kind, bool shaderEffects);
 
 // A star shows on its holder: grows and fades in from the "spr_star_size1"/"fade1" values.
 void ShowStarAppearance(COStar& star);
-// The stage dropped: stage 1 and 0 show older stars, below 0 the star breaks up and falls.
-void ShowStarStage(COStar& star);
+// The stage dropped to stage: 1 and 0 show older stars, below 0 the star breaks up and falls.
+void ShowStarStage(COStar& star, int stage);
 // The star was collected: a copy flies away, grows and fades; the holder hides.
 void ShowStarFlight(COStar& star);

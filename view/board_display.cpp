@@ -1,4 +1,4 @@
-#include "game/board_display.h"
+#include "view/board_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,10 @@
 #include "data/saturating_int.h"
 #include "data/shader_source.h"
 #include "data/sprite_list.h"
-#include "game/asset_texture.h"
-#include "game/board_objects.h"
+#include "game/game_level.h"
+#include "view/asset_texture.h"
+#include "view/board_objects.h"
+#include "view/board_view.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
@@ -172,11 +174,11 @@ namespace {
 
 // The clock runs for a smile that decays, unless it is happy and "block" holds it.
 bool ClockRuns(const CSmile& smile, const GameLevel& level) {
-    return smile.CanTap() && !(level.block && smile.RawMood() == 9);
+    return smile.Model().canTap && !(level.block && smile.Model().RawMood() == 9);
 }
 
 int TurnsSinceDecay(const CSmile& smile, const GameLevel& level) {
-    return uint16_t(level.turnCounter - smile.DecayStamp());
+    return uint16_t(level.turnCounter - smile.Model().decayStamp);
 }
 
 // The timer's picture rectangle and the centre of its untrimmed image, in texture points.
@@ -221,7 +223,7 @@ void SetWipePoints(CSTime& timer, float fraction) {
 }  // namespace
 
 void UpdateTimerWipe(CSTime& timer) {
-    GameLevel* level = timer.Level();
+    const GameLevel* level = timer.Level();
     CSmile* smile = timer.Owner();
     if (!level || !smile) return;
     TimerDisplay& show = timer.Display();
@@ -246,7 +248,7 @@ void UpdateTimerWipe(CSTime& timer) {
 }
 
 void UpdateTimerClock(CSTime& timer) {
-    GameLevel* level = timer.Level();
+    const GameLevel* level = timer.Level();
     CSmile* smile = timer.Owner();
     if (!level || !smile) return;
     TimerDisplay& show = timer.Display();
@@ -286,9 +288,10 @@ void UpdateTimerClock(CSTime& timer) {
 
 // ---------------------------------------------------------------- chain markers
 
-void PrepareChainMarker(CChain& marker, const GameLevel& level) {
+void PrepareChainMarker(CChain& marker, const BoardView& board) {
     marker.setVisible(false);
-    if (level.shaderEffects) return;
+    if (board.ShaderEffects()) return;
+    const GameLevel& level = board.Level();
     // Without shaders the marker glows in the level's light and pulses for ever.
     marker.setColor(scenegraph::ccColor3B{ChannelFromFraction(level.light[0]),
                                           ChannelFromFraction(level.light[1]),
@@ -333,31 +336,31 @@ scenegraph::CCGLProgram* BoardProgram(const char* name, const std::string& fragm
 
 }  // namespace
 
-std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level) {
-    if (!level || !level->shaderEffects) {
+std::unique_ptr<ObjectUniforms> BuildObjectUniforms(BoardView* board) {
+    if (!board || !board->ShaderEffects()) {
         LogPrint("%s", kUniformsDisabledLine);
         return nullptr;
     }
     auto uniforms = std::make_unique<ObjectUniforms>();
     char prefix[96];
     std::snprintf(prefix, sizeof prefix, "#define light_color %6.4f, %6.4f, %6.4f\n",
-                  double(level->light[0]), double(level->light[1]), double(level->light[2]));
+                  double(board->Level().light[0]), double(board->Level().light[1]),
+                  double(board->Level().light[2]));
     scenegraph::CCGLProgram* chain = BoardProgram("obj_chain", prefix);
     if (chain) {
         chain->retain();
         uniforms->chainProgram = chain;
-        if (level->layers && level->layers->chains) {
-            level->layers->chains->setShaderProgram(chain);
-            if (auto* blend = dynamic_cast<scenegraph::CCBlendProtocol*>(level->layers->chains))
+        if (scenegraph::CCNode* chains = board->Layers().chains) {
+            chains->setShaderProgram(chain);
+            if (auto* blend = dynamic_cast<scenegraph::CCBlendProtocol*>(chains))
                 blend->setBlendFunc(kStraightAlpha);
         }
         chain->use();
     }
-    const int count = level->CellCount();
-    for (int i = 0; i < count; ++i) {
-        CBaseObj* object = level->cells[size_t(i)];
-        if (object->GetKind() != kKindSmile) continue;
-        CSTime* timer = static_cast<CSmile*>(object)->Timer();
+    const GameLevel& level = board->Level();
+    for (int i = 0; i < level.CellCount(); ++i) {
+        CSmile* smile = board->SmileAt(level.cells[size_t(i)].column, level.cells[size_t(i)].row);
+        CSTime* timer = smile ? smile->Timer() : nullptr;
         if (!timer) continue;
         scenegraph::CCGLProgram* clock = BoardProgram("obj_smile", std::string());
         if (!clock) continue;
@@ -453,7 +456,7 @@ void AddPiece(scenegraph::CCSprite* star, const char* name, int zOrder, const CC
 }
 
 void BreakUp(COStar& star) {
-    GameLevel& level = *star.Level();
+    const GameLevel& level = *star.Level();
     const StarDisplay& k = level.starDisplay;
     star.stopAllActions();
     star.setVisible(false);
@@ -470,7 +473,7 @@ void BreakUp(COStar& star) {
     AddPiece(falling, "spr_star_5x", 1, &anchor);
     AddPiece(falling, "spr_star_4x", 3, &anchor);
     AddPiece(falling, "spr_star_6x", 2, nullptr);
-    level.layers->stars->addChild(falling, star.getZOrder() - 8);
+    star.Board()->Layers().stars->addChild(falling, star.getZOrder() - 8);
 
     // The swing runs between the two shake points of the holder's own box, the box the path
     // was laid out in (the star layer itself has no size).
@@ -517,8 +520,8 @@ void ShowStarAppearance(COStar& star) {
                            scenegraph::CCScaleTo::create(k.size[0][1], z)));
 }
 
-void ShowStarStage(COStar& star) {
-    switch (star.Stage()) {
+void ShowStarStage(COStar& star, int stage) {
+    switch (stage) {
         case 2:
             star.SetSpriteName("spr_star_1x");
             break;
@@ -535,7 +538,7 @@ void ShowStarStage(COStar& star) {
 }
 
 void ShowStarFlight(COStar& star) {
-    GameLevel& level = *star.Level();
+    const GameLevel& level = *star.Level();
     const StarDisplay& k = level.starDisplay;
     const CCRect box = star.boundingBox();
     StarEffect* copy = StarEffect::CopyOf(star);
@@ -543,7 +546,7 @@ void ShowStarFlight(COStar& star) {
     star.setVisible(false);
     if (!copy) return;
     copy->setOpacity(star.getOpacity());
-    level.layers->stars->addChild(copy, star.getZOrder() - 10);
+    star.Board()->Layers().stars->addChild(copy, star.getZOrder() - 10);
 
     CCFiniteTimeAction* movement;
     if (k.moveOn) {
