@@ -246,6 +246,8 @@ bool CCGLProgram::updateUniformCache(int location, const void* data, size_t byte
     if (ccGLIsDryRun()) return false;
     m_uniformCache[location].assign(p, p + bytes);
     ++g_uniformUploads;
+    // a new value changes what the program draws (drawing's own sets are cleared with it)
+    ccMarkFrameDirty();
     // Uniform sets apply to the current program.
     use();
     return true;

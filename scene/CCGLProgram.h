@@ -66,6 +66,9 @@ public:
     void setUniformsForBuiltins();
 
     bool isLinked() const { return m_linked; }
+    // Reads the nominal running time (or the noise that changes with each frame): what it
+    // draws changes as the time moves on.
+    bool usesNominalTime() const { return m_usesTime; }
     unsigned int getProgram() const { return m_program; }
     int getUniformLocation(int standardUniform) const;
 

@@ -64,7 +64,10 @@ public:
     void setTexture(CCTexture2D* texture) override;
 
     // --- CCBlendProtocol
-    void setBlendFunc(ccBlendFunc blendFunc) override { m_sBlendFunc = blendFunc; }
+    void setBlendFunc(ccBlendFunc blendFunc) override {
+        m_sBlendFunc = blendFunc;
+        ccMarkFrameDirty();
+    }
     ccBlendFunc getBlendFunc() override { return m_sBlendFunc; }
 
     // --- CCRGBAProtocol: opacity is a vertex colour; a sprite of opacity 0 is still drawn
@@ -99,6 +102,10 @@ public:
     void removeChild(CCNode* child, bool cleanup) override;
     using CCNode::removeChild;
     void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    // Drawn with opaque pixels only: an opaque picture at full opacity with the plain
+    // program. Such a sprite is drawn without blending.
+    bool isDrawnOpaque() const;
 
 protected:
     void updateColor();
