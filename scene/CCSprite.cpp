@@ -308,6 +308,34 @@ void CCSprite::visit() {
     CCNode::visit();
 }
 
+void CCSprite::setShaderUniform2f(const char* name, float x, float y) {
+    if (!name) return;
+    for (OwnUniform& u : m_ownUniforms) {
+        if (u.name != name) continue;
+        if (u.values[0] == x && u.values[1] == y) return;
+        u.values[0] = x;
+        u.values[1] = y;
+        ccMarkFrameDirty();
+        return;
+    }
+    OwnUniform u;
+    u.name = name;
+    u.values[0] = x;
+    u.values[1] = y;
+    m_ownUniforms.push_back(u);
+    ccMarkFrameDirty();
+}
+
+void CCSprite::applyOwnUniforms(CCGLProgram* program) {
+    for (OwnUniform& u : m_ownUniforms) {
+        if (u.program != program) {
+            u.program = program;
+            u.location = program->getUniformLocationForName(u.name.c_str());
+        }
+        program->setUniformLocationWith2f(u.location, u.values[0], u.values[1]);
+    }
+}
+
 bool CCSprite::isDrawnOpaque() const {
     // Only the plain program is known to show the picture as it is.
     return m_pobTexture && m_pobTexture->isOpaque() && m_nOpacity == 255 &&
@@ -320,9 +348,10 @@ void CCSprite::draw() {
     if (m_pobBatchNode || !platform::IsOpenGLReady()) return;
     const bool opaque = isDrawnOpaque();
     // Opaque pixels hide what lies under them whatever the blending: none is cheaper.
-    if (!beginDraw(kCCShader_PositionTextureColor,
-                   opaque ? ccBlendFuncMake(GL_ONE, GL_ZERO) : m_sBlendFunc))
-        return;
+    CCGLProgram* program = beginDraw(kCCShader_PositionTextureColor,
+                                     opaque ? ccBlendFuncMake(GL_ONE, GL_ZERO) : m_sBlendFunc);
+    if (!program) return;
+    applyOwnUniforms(program);
     CCDirector* director = CCDirector::sharedDirector();
     if (opaque && director->isClearPending() && ccQuadCoversDesignArea(m_sQuad))
         director->coverWithOpaqueDraw();

@@ -3,6 +3,9 @@
 // quad of the batch's single call.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "scene/CCNode.h"
 #include "scene/CCProtocols.h"
 #include "scene/ccTypes.h"
@@ -79,6 +82,11 @@ public:
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() override { return m_bOpacityModifyRGB; }
 
+    // --- uniforms of this sprite's own: loaded into its program for each of its draws, so
+    // that many sprites share one program with values of their own (a changed value marks
+    // the frame). Sprites drawn by a batch use the batch's program and values.
+    void setShaderUniform2f(const char* name, float x, float y);
+
     // --- drawing
     void draw() override;
     // Sprites of a batch are drawn by the batch: visiting one on its own draws nothing.
@@ -108,6 +116,14 @@ public:
     bool isDrawnOpaque() const;
 
 protected:
+    struct OwnUniform {
+        std::string name;
+        float values[2] = {0, 0};
+        const CCGLProgram* program = nullptr;  // where location was looked up
+        int location = -1;
+    };
+    void applyOwnUniforms(CCGLProgram* program);
+
     void updateColor();
     void updateTexCoords();
     // Vertices in the sprite's own space.
@@ -129,6 +145,7 @@ protected:
     bool m_bOpacityModifyRGB = false;
     bool m_bFlipX = false;
     bool m_bFlipY = false;
+    std::vector<OwnUniform> m_ownUniforms;
 };
 
 }  // namespace scenegraph
