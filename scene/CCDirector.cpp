@@ -328,7 +328,6 @@ void CCDirector::runFrame(float dt) {
     m_pMenuFocus->refresh();
     m_bLastFrameDrawn = ccFrameNeedsDrawing(pendingChanges());
     if (m_bLastFrameDrawn) {
-        ccTakeAnimatedProgramDrawn();
         drawScene();
         m_bAnimatedProgramShown = ccTakeAnimatedProgramDrawn();
         m_dNominalTimeDrawn = CurrentRenderFrameClock().seconds;
