@@ -540,6 +540,19 @@ broken_board() {
 }
 
 
+# One frame in a thousand seconds: a quit request still ends the game at once.
+slow_frames_quit_at_once() {
+  sed -i 's/^\$MaxFrameRate:.*/$MaxFrameRate: 0.001/' "$work/game/config.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "limit to  0.00 FPS"
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 0.5
+  kill -TERM "$game_pid"
+  wait_for_exit 1
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
+}
+
 start_display
 prepare_game_folder
 "$case_name"
