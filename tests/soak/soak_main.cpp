@@ -9,11 +9,16 @@
 // It counts the levels played and how each ended, checks glGetError after every frame, and
 // reads the resident memory after a warm-up and at the end:
 //
-//     gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] [GoogleTest flags]
+//     gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] [--log FILE]
+//                  [--no-memory-verdict] [--xdesc FILE]... [GoogleTest flags]
 //
 // prints its figures and fails on a GL error, on a level that did not end as driven, on a
 // screen that did not come when asked for, or on a growth of the resident memory after the
 // warm-up of 5 MB or more. Run it from the build folder (assets.zpk, config.zcd).
+// --log FILE copies every log line of the game into FILE (the figures stay on stdout);
+// --no-memory-verdict prints the memory figures without judging them, for runs too short
+// for a warm-up to mean anything; --xdesc FILE plays with FILE in place of the packed
+// xdesc file of its name (a loose override file, as a level designer tries a mission).
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -42,6 +48,7 @@
 #include "screens/result_panel.h"
 #include "screens/screens.h"
 #include "support/address_sanitizer.h"
+#include "support/log_file.h"
 #include "tools/levelcheck/level_bot.h"
 
 using namespace scenegraph;
@@ -80,6 +87,10 @@ struct SoakOptions {
     uint32_t seed = 1;
     int width = 800, height = 480;  // the window (the design area is 800 x 480 on any)
     bool eachLevel = false;         // a line of figures after every level
+    std::string logFile;            // where the game's log lines are copied, if anywhere
+    bool judgeMemory = true;        // fail on a growth of the resident memory
+    // Files played in place of the packed xdesc files of their names.
+    std::vector<std::string> xdescFiles;
 };
 SoakOptions g_options;
 
@@ -115,6 +126,14 @@ protected:
         shippedMissions = true;
         PlayTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        for (const std::string& file : g_options.xdescFiles) {
+            namespace fs = std::filesystem;
+            std::error_code error;
+            fs::create_directories(folder + "/assets/xdesc", error);
+            fs::copy_file(file, folder + "/assets/xdesc/" + fs::path(file).filename().string(),
+                          fs::copy_options::overwrite_existing, error);
+            ASSERT_FALSE(error) << "cannot copy " << file << ": " << error.message();
+        }
         RegisterScreens();
         view->setFrameCapture(false);  // reading pixels back would cost more than drawing
         setFrame(float(g_options.width), float(g_options.height));
@@ -631,8 +650,9 @@ TEST_F(SoakTest, TheBotPlaysTheMissionThroughTheGameScreens) {
 #ifdef GLEAMIX_ADDRESS_SANITIZER
     std::printf("soak: resident memory not judged: the address sanitizer holds freed memory\n");
 #else
-    EXPECT_LT(double(m_figures.endRss) - double(m_figures.warmRss), kGrowthLimitBytes)
-        << "resident memory grew after the warm-up";
+    if (g_options.judgeMemory)
+        EXPECT_LT(double(m_figures.endRss) - double(m_figures.warmRss), kGrowthLimitBytes)
+            << "resident memory grew after the warm-up";
 #endif
 }
 
@@ -652,6 +672,12 @@ bool ReadOptions(int argc, char** argv) {
                 g_options.width < 80 || g_options.height < 48 || g_options.width > 4096 ||
                 g_options.height > 4096)
                 return false;
+        } else if (!std::strcmp(argv[i], "--xdesc") && hasValue) {
+            g_options.xdescFiles.push_back(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--no-memory-verdict")) {
+            g_options.judgeMemory = false;
+        } else if (!std::strcmp(argv[i], "--log") && hasValue) {
+            g_options.logFile = argv[++i];
         } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
             const unsigned long value = std::strtoul(argv[++i], &end, 10);
             if (*end) return false;
@@ -670,7 +696,13 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv)) {
         std::fprintf(stderr,
                      "usage: gleamix_soak [--levels N] [--seed S] [--window WxH] [--each-level] "
-                     "[GoogleTest flags]\n");
+                     "[--log FILE] [--no-memory-verdict] [--xdesc FILE]... [GoogleTest flags]\n");
+        return 2;
+    }
+    const LogFile log(g_options.logFile);
+    if (!LogFile::ok(g_options.logFile)) {
+        std::fprintf(stderr, "gleamix_soak: cannot write the log file \"%s\"\n",
+                     g_options.logFile.c_str());
         return 2;
     }
     return RUN_ALL_TESTS();
