@@ -3,7 +3,7 @@
 # windows of the same 800 x 480 in the same display at the same time (bench_idle_reference:
 # one waiting for events, one drawing a full-screen textured quad 60 times a second).
 #
-# For each screen (the main menu, the first level select page at rest, level 45c being
+# For each screen (the main menu, a level select page at rest, level 45c being
 # played, its pause panel) the game and both references are measured over the same seconds:
 # processor time as a percentage of one core, resident memory, and the frames presented per
 # second (the game's own count, GLEAMIX_PROBE_FPS). The sound is on, through OpenAL Soft's
@@ -17,7 +17,7 @@ runs=${2:-3}
 build=$(cd "$(dirname "$0")" && pwd)
 game=$build/gleamix
 reference=$build/bench_idle_reference
-[ -x "$game" ] && [ -x "$reference" ] || { echo "bench_idle: run it from the build folder" >&2; exit 1; }
+[ -x "$game" ] && [ -x "$reference" ] && [ -x "$build/bench_idle_profile" ] || { echo "bench_idle: run it from the build folder" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "bench_idle: needs a display" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "bench_idle: needs xdotool" >&2; exit 1; }
 
@@ -111,8 +111,10 @@ measure() {
 
 for run in $(seq "$runs"); do
   rm -rf "$work/data"
-  # The main menu, then the first page of the level select (a fresh profile: no arrow
-  # hints at another page).
+  # The main menu, then the level select on a profile with every level won (no arrow hints
+  # at another page).
+  mkdir -p "$work/data/Gleamix"
+  (cd "$build" && ./bench_idle_profile "$work/data/Gleamix/profile.zsp" >/dev/null) || exit 1
   launch
   game_window
   wait_for_log "Showing CGameMenuScene..."
@@ -124,6 +126,7 @@ for run in $(seq "$runs"); do
   sleep 3
   measure select
   stop_game
+  rm -rf "$work/data"
   # Level 45c: its help page and intro closed with Enter, the level played with the clock
   # running; then its pause panel.
   launch /m1 /l45 /d2
