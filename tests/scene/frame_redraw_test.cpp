@@ -4,10 +4,12 @@
 // window tests show it.)
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
 
+#include "scene/CCApplication.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCTexture2D.h"
 #include "scene_support.h"
@@ -194,6 +196,28 @@ TEST_F(FrameRedraw, TheLoopMaySleepUntilTheNextCallbackIsDue) {
     frame(1.f / 60);
     director->end();
     EXPECT_FALSE(director->isIdle()) << "an ending director ends at once";
+}
+
+TEST(FramePacing, ALateFrameShortensTheWaitForTheNext) {
+    using std::chrono::microseconds;
+    const std::chrono::steady_clock::time_point due{std::chrono::seconds(100)};
+    const double interval = 1.0 / 60;  // 16667 us
+    struct Case {
+        const char* name;
+        long lateUs;        // how long after its due time the frame started
+        long nextAfterDue;  // the next frame's due time, from this one's
+    } const cases[] = {
+        {"on time", 0, 16667},
+        {"2 ms late: still one interval after the due time", 2000, 16667},
+        {"just under an interval late", 16000, 16667},
+        {"more than an interval late: counted again from now", 40000, 40000 + 16667},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto next = ccNextFrameTime(due, due + microseconds(c.lateUs), interval);
+        EXPECT_NEAR(double(std::chrono::duration_cast<microseconds>(next - due).count()),
+                    double(c.nextAfterDue), 1.0);
+    }
 }
 
 }  // namespace
