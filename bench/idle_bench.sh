@@ -78,7 +78,7 @@ stop_game() {
 }
 
 # measure NAME: the game and both references over the same seconds; appends
-# "NAME game_cpu wait_cpu quad_cpu game_mib quad_mib game_fps" to $work/figures.
+# "NAME game_cpu wait_cpu quad_cpu game_mib quad_mib game_fps quad_fps" to $work/figures.
 measure() {
   local name=$1
   "$reference" wait >"$work/wait.out" &
@@ -97,6 +97,9 @@ measure() {
   game_mib=$(resident_mib "$game_pid") quad_mib=$(resident_mib "$quad_pid")
   kill "$wait_pid" "$quad_pid" 2>/dev/null
   wait "$wait_pid" "$quad_pid" 2>/dev/null
+  local quad_fps
+  quad_fps=$(awk '/^reference: presented/ { if ($6 > 0) printf "%.2f", ($3 - 1) * 1000 / $6 }' \
+    "$work/quad.out")
   # frames the game presented in the window: its counts of each second, summed
   local fps
   fps=$(tail -n +"$((lines_before + 1))" "$work/log" | awk -v s="$seconds" '
@@ -106,7 +109,7 @@ measure() {
   echo "$name $(echo "$g0 $g1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
     "$(echo "$w0 $w1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
     "$(echo "$q0 $q1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
-    "$game_mib $quad_mib $fps" >>"$work/figures"
+    "$game_mib $quad_mib $fps ${quad_fps:-0}" >>"$work/figures"
 }
 
 for run in $(seq "$runs"); do
@@ -152,12 +155,13 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 column_median() { awk -v n="$1" -v c="$2" '$1 == n {print $c}' "$work/figures" | median; }
 
 echo "bench_idle: $runs runs of ${seconds} s per screen, medians; CPU in % of one core"
-printf "%-8s %8s %8s %8s %8s %8s %9s %9s %8s\n" screen game wait quad "x quad" "game fps" "game MiB" \
-  "quad MiB" "x quad"
+printf "%-8s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n" screen game wait quad "x quad" "game fps" \
+  "quad fps" "game MiB" "quad MiB" "x quad"
 for name in menu select level pause; do
   g=$(column_median "$name" 2) w=$(column_median "$name" 3) q=$(column_median "$name" 4)
   gm=$(column_median "$name" 5) qm=$(column_median "$name" 6) f=$(column_median "$name" 7)
-  printf "%-8s %8.1f %8.1f %8.1f %7.2fx %8.2f %9.1f %9.1f %7.2fx\n" "$name" "$g" "$w" "$q" \
-    "$(echo "$g $q" | awk '{print ($2 > 0) ? $1 / $2 : 0}')" "$f" "$gm" "$qm" \
+  qf=$(column_median "$name" 8)
+  printf "%-8s %8.1f %8.1f %8.1f %7.2fx %8.2f %8.2f %9.1f %9.1f %7.2fx\n" "$name" "$g" "$w" "$q" \
+    "$(echo "$g $q" | awk '{print ($2 > 0) ? $1 / $2 : 0}')" "$f" "$qf" "$gm" "$qm" \
     "$(echo "$gm $qm" | awk '{print ($2 > 0) ? $1 / $2 : 0}')"
 done

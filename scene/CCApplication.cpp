@@ -55,8 +55,9 @@ void CCApplication::clearQuit() {
 std::chrono::steady_clock::time_point ccNextFrameTime(std::chrono::steady_clock::time_point due,
                                                       std::chrono::steady_clock::time_point now,
                                                       double interval) {
+    // (a frame a day at the slowest: any slower rate would leave the clock's range)
     const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(interval));
+        std::chrono::duration<double>(std::clamp(interval, 0.0, 86400.0)));
     // The frame came late by now - due: the next one comes that much sooner, so the rate
     // asked for is kept on average. A frame more than a whole interval late (a stall, a
     // wait for events) starts the count again instead of hurrying to catch up.
@@ -98,17 +99,13 @@ int CCApplication::run() {
         Clock::time_point wake = due;
         if (director->isIdle()) {
             waitedIdle = true;
-            const float untilWork = director->secondsUntilWork();
-            wake = std::isfinite(untilWork)
-                       ? std::max(due, now + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<float>(untilWork)))
-                       : Clock::time_point::max();
+            // nothing due at all: a day, as good as for ever and within the clock's range
+            const float untilWork = std::min(director->secondsUntilWork(), 86400.f);
+            wake = std::max(due, now + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<float>(untilWork)));
         }
-        int timeoutMs = -1;
-        if (wake != Clock::time_point::max()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
-            timeoutMs = int(std::min<long long>(left.count(), 24 * 3600 * 1000LL));
-        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
+        const int timeoutMs = int(std::clamp<long long>(left.count(), 0, 86400000LL));
         if (timeoutMs != 0) platform::WaitForEvent(timeoutMs);
     }
     return g_exitCode;

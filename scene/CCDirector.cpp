@@ -303,7 +303,7 @@ float CCDirector::secondsUntilWork() const {
 void CCDirector::skipIdleTime() {
     const auto now = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(m_dAnimationInterval));
+        std::chrono::duration<double>(std::min(m_dAnimationInterval, 86400.0)));
     if (now - m_lastFrameTime <= frame) return;
     const auto gap = (now - frame) - m_lastFrameTime;
     if (!m_bPaused) m_pScheduler->advanceTimers(std::chrono::duration<float>(gap).count());
