@@ -19,7 +19,7 @@
 #include "sound/oal_player.h"
 #include "sound/ogg_decoder.h"
 #include "support/ogg_encode.h"
-#include "support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ bool PrepareOpenAL() {
 
 void BM_CachedPlayRequest(benchmark::State& state) {
     static const bool prepared = PrepareOpenAL();
-    QuietStdout quiet;
+    platform::QuietStdout quiet;
     if (!prepared || !OAL_GetPlayer()->usable()) {
         state.SkipWithError("OpenAL Soft is not available");
         return;

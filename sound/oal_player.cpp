@@ -9,8 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/zpk_container.h"
-#include "shell/app_config.h"
 #include "platform/log.h"
 #include "sound/ogg_decoder.h"
 
@@ -176,8 +177,7 @@ bool IsAbsolutePath(const char* path) {
 
 // The device from "OAL_Device": 0 for the system's default, n for the n-th listed device.
 int ReadDeviceNumber() {
-    ZCD_FilePtr config = LoadAppConfig();
-    return config ? ReadOpenALDeviceIndex(config.get()) : 0;
+    return ReadOpenALDeviceIndex(AppConfig());
 }
 
 void StartInstance(const OAL_Api& al, const OAL_Instance& instance) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "data/app_config.h"
 #include "data/zpk_container.h"
 #include "sound_support.h"
 
@@ -80,6 +81,7 @@ TEST_F(OpenALPlayerTest, DeviceChoiceFollowsTheConfiguration) {
     for (const Case& c : cases) {
         OAL_Shutdown();
         WriteFile("config.zcd", c.config);
+        ResetAppConfigForTests();  // each case is a run of its own
         const std::string log = Logged([] { OAL_GetPlayer(); });
         size_t at = 0;
         for (const char* line : c.lines) {
@@ -89,6 +91,33 @@ TEST_F(OpenALPlayerTest, DeviceChoiceFollowsTheConfiguration) {
         }
         EXPECT_TRUE(OAL_GetPlayer()->usable()) << c.config;
         EXPECT_EQ(log.rfind("zorvane: OpenAL Created\n"), log.size() - 24) << log;
+    }
+}
+
+TEST_F(OpenALPlayerTest, DeviceChoiceComesFromTheViewLoadedAtStartUp) {
+    struct Case {
+        const char* config;
+        const char* line;
+    } cases[] = {
+        {"$OAL_Device: 1\n", "zorvane: OAL Selected sound device #1."},
+        {"$OAL_Device: 1.0\n", "zorvane: OAL Selected system default sound device..."},
+        {"$MusicVolume: 50.0\n", "zorvane: OAL Selected system default sound device..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        OAL_Shutdown();
+        WriteFile("config.zcd", c.config);
+        ResetAppConfigForTests();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(LoadAppConfig());
+        testing::internal::GetCapturedStdout();
+        // Edited after start-up: a device the list does not have. The player never sees it.
+        WriteFile("config.zcd", "$OAL_Device: 7\n");
+        const std::string log = Logged([] { OAL_GetPlayer(); });
+        EXPECT_THAT(log, testing::HasSubstr(c.line));
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("#7")));
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("config.zcd")));
+        EXPECT_TRUE(OAL_GetPlayer()->usable());
     }
 }
 

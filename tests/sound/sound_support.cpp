@@ -143,6 +143,7 @@ double FirstSound(const WaveData& wave, int threshold) {
 #include <chrono>
 #include <thread>
 
+#include "data/app_config.h"
 #include "data/zpk_container.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
@@ -156,12 +157,14 @@ void SoundTest::SetUp() {
     ZPK_ResetForTests();
     SetResourceDirectory("assets/");
     WriteFile("config.zcd", "$OAL_Device: 0\n");
+    ResetAppConfigForTests();
     UseOpenALDriver("");
 }
 
 void SoundTest::TearDown() {
     OAL_Shutdown();
     ZPK_ResetForTests();
+    ResetAppConfigForTests();
 }
 
 void SoundTest::Pack(const std::vector<ZpkSource>& assets) {

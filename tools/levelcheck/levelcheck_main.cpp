@@ -15,14 +15,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "data/profile.h"
-#include "tests/support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 #include "tools/levelcheck/level_check.h"
+#include "tools/tool_version.h"
 
 namespace {
 
@@ -33,11 +35,16 @@ struct Options {
     std::string file;
 };
 
-void Usage() {
-    std::fprintf(stderr,
+void Usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
                  "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] "
-                 "[--log] FILE\n");
+                 "[--log] FILE\n"
+                 "       levelcheck --help | --version\n"
+                 "\n"
+                 "A bot plays every level and variant of the mission file FILE and prints one row\n"
+                 "each: win rate, times, stars and the slowest winning pace. --check judges the\n"
+                 "rows and exits 1 when a level fails; --level and --variant pick one level.\n");
 }
 
 bool ParseLong(const char* text, long low, long high, long* out) {
@@ -100,9 +107,16 @@ bool ParseOptions(int argc, char** argv, Options* o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerVersion("levelcheck", argc, argv)) return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            Usage(stdout);
+            return 0;
+        }
+    }
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
     std::ifstream in(options.file, std::ios::binary);
@@ -117,13 +131,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", ResultHeading().c_str());
     std::fflush(stdout);
     // The game's log stays quiet around the games; each row goes out as soon as it is known.
-    std::unique_ptr<QuietStdout> quiet;
-    if (!options.log) quiet = std::make_unique<QuietStdout>();
+    std::unique_ptr<platform::QuietStdout> quiet;
+    if (!options.log) quiet = std::make_unique<platform::QuietStdout>();
     auto printRow = [&](const LevelResult& result) {
         quiet.reset();
         std::printf("%s\n", ResultRow(result).c_str());
         std::fflush(stdout);
-        if (!options.log) quiet = std::make_unique<QuietStdout>();
+        if (!options.log) quiet = std::make_unique<platform::QuietStdout>();
     };
     const MissionCheck check = CheckMissionText(text.str(), options.file, options.check, printRow);
     quiet.reset();
