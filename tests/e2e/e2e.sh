@@ -261,10 +261,13 @@ missing_file() {
 missing_container() { missing_file assets.zpk "assets.zpk"; }
 missing_config() { missing_file config.zcd "config.zcd"; }
 
+# A direct start plays the level's music from its start, never the menu's first.
 direct_start() {
   launch /m1 /l1 /d0
   wait_for_log "Showing CGameScene... [DONE]"
   find_window Gleamix
+  wait_for_log "Play MUS - music/level1_intro.ogg"
+  grep -qF "lvlmenu" "$work/log" && fail "the menu's music was started: $(grep -F lvlmenu "$work/log")"
   kill -TERM "$game_pid"
   wait_for_exit
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
