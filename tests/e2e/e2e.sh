@@ -824,13 +824,14 @@ config_outside_the_language() {
     fail "the box does not name the line: $(grep -A3 -F '[Error]' "$work/log")"
 }
 
-
-# One frame in a thousand seconds: a quit request still ends the game at once.
+# One frame in a thousand seconds asked: kept to ten a second, and a quit request still ends
+# the game at once.
 slow_frames_quit_at_once() {
   sed -i 's/^\$MaxFrameRate:.*/$MaxFrameRate: 0.001/' "$work/game/config.zcd"
   launch
   find_window Gleamix
-  wait_for_log "limit to  0.00 FPS"
+  wait_for_log "zorvane: Warning: MaxFrameRate 0.001 is outside 10.0 to 240.0, using 10.0"
+  wait_for_log "limit to 10.00 FPS"
   wait_for_log "Showing CGameMenuScene..."
   sleep 0.5
   kill -TERM "$game_pid"
