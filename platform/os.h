@@ -62,6 +62,10 @@ std::string UserDataFolder();
 // (a relative XDG_CONFIG_HOME is not a place and is passed over).
 std::string UserConfigFolder();
 
+// Writes that fail (standard output closed by the program reading it, as in "gleamix | head";
+// a file beyond the process's file-size limit) return an error instead of ending the game.
+void IgnoreSignalsOfFailedWrites();
+
 // True when standard output is a terminal (escape sequences would be understood there).
 bool StdoutIsTerminal();
 
@@ -70,6 +74,12 @@ bool StdoutIsTerminal();
 constexpr int kRandomMax = 32767;
 void SeedRandom(uint32_t seed);
 int Random();
+// The process-wide generator's state, to start a stream of one's own from it (a level's
+// stars) and to hand the generator on past the draws that stream made.
+uint32_t RandomState();
+void SetRandomState(uint32_t state);
+// The next draw of a stream of one's own, the same sequence as Random().
+int NextRandom(uint32_t* state);
 
 // Answers of a Retry/Cancel box.
 enum class BoxAnswer { Retry, Cancel };

@@ -47,12 +47,12 @@ CPausingLayer::~CPausingLayer() {
 
 bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave, GameAction help) {
     if (!CCLayer::init()) return false;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(PauseLook().section);
     const GameAction actions[kResultButtonsMax] = {resume, retry, leave, help};
     CCSprite* panel = BuildResultPanel(file.get(), PauseLook(), actions);
     addChild(panel, kResultPanelZ);
     addSettingsButton(panel);
+    AddDim(file.get(), "PausingGame", ccc3(30, 20, 48), 140, kResultDimZ);
     CCMenuFocus::setMainAction(m_buttons[0]);  // resume
     return true;
 }

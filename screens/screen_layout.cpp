@@ -4,7 +4,8 @@
 
 #include "data/sprite_list.h"
 #include "data/zcd_file.h"
-#include "game/asset_texture.h"
+#include "platform/log.h"
+#include "view/asset_texture.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCScene.h"
@@ -13,47 +14,6 @@
 #include "scene/CCTexture2D.h"
 
 using namespace scenegraph;
-
-CCTexture2D* ListSpriteTexture(const char* name) {
-    const SpriteDescriptor* d = SPR_GetSprite(name, 0);
-    return d ? LoadAssetTexture(d->path) : nullptr;
-}
-
-CCSpriteFrame* ListSpriteFrame(const char* name) {
-    const SpriteDescriptor* found = SPR_GetSprite(name, 0);
-    if (!found) return nullptr;
-    const SpriteDescriptor d = *found;  // the next lookup overwrites the shared one
-    CCTexture2D* texture = LoadAssetTexture(d.path);
-    if (!texture || texture->isEmpty()) return nullptr;
-    float x = d.x, y = d.y, w = d.width, h = d.height;
-    float offsetX = d.offsetX, offsetY = d.offsetY, sourceW = d.sourceWidth,
-          sourceH = d.sourceHeight;
-    if (!d.pixelUnits) {
-        // Fractions of the texture: no trim, the rectangle is the whole picture.
-        const CCSize size = texture->getContentSize();
-        x *= size.width, w *= size.width, y *= size.height, h *= size.height;
-        offsetX = offsetY = 0;
-        sourceW = w, sourceH = h;
-    }
-    // A rotated picture lies turned in its texture: its own width runs down the texture.
-    if (d.rotated) std::swap(w, h);
-    if (sourceW <= 0 || sourceH <= 0) sourceW = w, sourceH = h;
-    // Centre of the trimmed rectangle relative to the canvas centre, y upwards.
-    const CCPoint offset(offsetX + w / 2 - sourceW / 2, sourceH / 2 - (offsetY + h / 2));
-    return CCSpriteFrame::createWithTexture(texture, CCRect(x, y, w, h), d.rotated != 0, offset,
-                                            CCSize(sourceW, sourceH));
-}
-
-void SetListSpriteFrame(CCSprite* sprite, const char* name) {
-    if (!sprite) return;
-    if (CCSpriteFrame* frame = ListSpriteFrame(name)) sprite->setDisplayFrame(frame);
-}
-
-CCSprite* CreateListSprite(const char* name) {
-    CCSprite* sprite = CCSprite::create();
-    SetListSpriteFrame(sprite, name);
-    return sprite;
-}
 
 // ---------------------------------------------------------------- visible area
 
@@ -74,6 +34,21 @@ void VisibleArea::Fit(CCNode* node, float bw, float bh) const {
 }
 
 // ---------------------------------------------------------------- layout keys
+
+ZCD_FilePtr LoadScreenLayout(const char* section) {
+    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
+    if (!file)
+        LogPrint(
+            "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; \"%s\" goes on "
+            "with its defaults",
+            section);
+    else if (!ZCD_SeekForSection(file.get(), section))
+        LogPrint(
+            "zorvane: Warning: Layout section \"%s\" is missing in \"xdesc/interface.zcd\"; "
+            "the screen goes on with its defaults",
+            section);
+    return file;
+}
 
 const ZCD_Key* LayoutSection::Find(const char* key) const {
     return m_file ? ZCD_FindKey(m_file, key, m_section) : nullptr;

@@ -15,6 +15,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidLoseFocus() override;
     // Keeps the window's size and place for the next start when the player changed them.
     void applicationWillTerminate() override;
 

@@ -16,6 +16,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayer.h"
+#include "scene/CCMenuItem.h"
 #include "scene/CCScene.h"
 #include "scene/CCSprite.h"
 #include "screens_render/screen_support.h"
@@ -216,6 +217,26 @@ TEST_F(CreditsTest, TheBackKeyClosesOnce) {
     EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackCount(), 1u);
 }
 
+TEST_F(CreditsTest, ASingleClickOnTheCloseButtonCloses) {
+    CIncreditsScene* scene = Show(std::string(kStyle) + "$sleep: 100.0\n");
+    ASSERT_NE(scene, nullptr);
+    Frames(kTransitionFrames, kStep);
+    CCMenuItemSprite* button = scene->CloseButton();
+    ASSERT_NE(button, nullptr);
+    // In the top-right corner, wholly on screen.
+    const CCRect box = button->boundingBox();
+    const CCPoint corner = button->getParent()->convertToWorldSpace(box.origin);
+    EXPECT_GT(corner.x, 700);
+    EXPECT_GT(corner.y, 400);
+    EXPECT_LE(corner.x + box.size.width, 800);
+    EXPECT_LE(corner.y + box.size.height, 480);
+    StartLog();
+    ClickNode(button);  // one click, no double tap
+    Frames(kTransitionFrames, kStep);
+    EXPECT_EQ(Count(StopLog(), kCreditsCloseLog), 1);
+    EXPECT_EQ(Running(), root);
+}
+
 TEST_F(CreditsTest, NoSpeedOrSpeedZeroRollsAtFortyPointsASecond) {
     for (const char* speed : {"", "$speed: 0.0\n", "$speed: -5.0\n"}) {
         CIncreditsScene* scene = Show(std::string(speed) +
@@ -270,7 +291,7 @@ TEST_F(CreditsTest, UnknownKeysAreReportedAndSkipped) {
     const auto log = StopLog();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(
-        Count(log, "Error: ZCD reading error: unknown key \"bogus\" (in \"xdescincredits.zcd\")."),
+        Count(log, "Error: ZCD reading error: unknown key \"bogus\" (in \"xdesc/incredits.zcd\")."),
         1);
     EXPECT_EQ(Lines(scene, "Next").size(), 1u);
 }

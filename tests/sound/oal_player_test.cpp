@@ -200,13 +200,13 @@ TEST_F(OpenALPlayerTest, PauseResumeAndStopActOnMusicOnly) {
     EXPECT_EQ(OAL_InstanceState(music), AL_STOPPED);
     EXPECT_FALSE(Instance(music)->flags & kOalInstancePaused);
     EXPECT_EQ(OAL_InstanceState(sound), AL_PLAYING);
-    // The stopped music goes at the next play request; the playing sound stays.
-    Logged([] { OAL_PlaySound("sound/short.ogg"); });
+    // The stopped music goes at the next update of the streams; the playing sound stays.
+    OAL_UpdateMusic(0);
     EXPECT_FALSE(Instance(music));
     EXPECT_TRUE(Instance(sound));
 }
 
-TEST_F(OpenALPlayerTest, StoppingSoundsDropsTheirDecodedAudioButNotTheMusic) {
+TEST_F(OpenALPlayerTest, StoppingSoundsDropsTheirDecodedAudioAndMusicIsNeverDecodedWhole) {
     OALSoftPlayer* player = Player();
     Logged([] {
         OAL_PlaySound("sound/long.ogg");
@@ -217,10 +217,11 @@ TEST_F(OpenALPlayerTest, StoppingSoundsDropsTheirDecodedAudioButNotTheMusic) {
     ASSERT_TRUE(player->IsCached(soundKey));
     ASSERT_TRUE(OAL_IsRegistered(soundKey));
 
+    EXPECT_FALSE(player->IsCached(musicKey));  // streamed
+    EXPECT_TRUE(OAL_IsRegistered(musicKey));
     OAL_StopSounds();
     EXPECT_FALSE(player->IsCached(soundKey));
     EXPECT_FALSE(OAL_IsRegistered(soundKey));
-    EXPECT_TRUE(player->IsCached(musicKey));
     EXPECT_EQ(OAL_IsMusicPlaying(), 1);
     // Resuming does not restart stopped sounds; playing again decodes again.
     OAL_ResumeSounds();
@@ -244,7 +245,11 @@ TEST_F(OpenALPlayerTest, OnlyOggExtensionsAreDecoded) {
     const std::string log = Logged([] { OAL_PlaySound("sound/tone.wav"); });
     EXPECT_FALSE(player->IsCached(OAL_NameKey("sound/tone.wav")));
     EXPECT_EQ(Instance(LastPlayId())->source, 0u);
-    EXPECT_NE(log.find("zorvane: OpenAL Error - 40961 at cl742\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("zorvane: OpenAL Error - 40961 at cl742\n"
+                       "zorvane: OpenAL Error - alSourcePlay of \"sound/tone.wav\" failed: no "
+                       "decoded audio to play\n"),
+              std::string::npos)
+        << log;
     // The extension is compared without regard to case.
     Logged([] { OAL_PlaySound("sound/upper.OGG"); });
     EXPECT_EQ(OAL_InstanceState(LastPlayId()), AL_PLAYING);
@@ -285,10 +290,10 @@ TEST_F(OpenALPlayerTest, FilesOutsideTheContainerAreReadFromDisk) {
 TEST_F(OpenALPlayerTest, FinishedInstancesAreReleasedAtMost128PerPlay) {
     Player();
     Logged([] {
-        for (int i = 0; i < 200; ++i) OAL_PlayMusic("sound/short.ogg", 1);
+        for (int i = 0; i < 200; ++i) OAL_PlaySound("sound/long.ogg");
     });
     ASSERT_EQ(OAL_Instances().size(), 200u);
-    OAL_StopMusic();
+    OAL_StopSounds();
     Logged([] { OAL_PlaySound("sound/missing.ogg"); });
     EXPECT_EQ(OAL_Instances().size(), 200u - 128u + 1u);
     Logged([] { OAL_PlaySound("sound/missing.ogg"); });

@@ -7,6 +7,8 @@
 #include "data/zcd_file.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
+#include "game/level_result.h"
+#include "game/mission_desc.h"
 #include "platform/os.h"
 
 namespace {
@@ -65,7 +67,7 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
     for (int g = 0; g < games; ++g) {
         platform::SeedRandom(seed + uint32_t(g));  // the draw of the star holders
         GameLevel* built =
-            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant), 800, 480, 0);
+            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
         if (!built) {
             batch.loaded = false;
             return batch;
@@ -167,9 +169,9 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
         int starsBefore = 0;  // stars the levels so far offer in this variant
         for (int level = 1; level <= check.levelCount; ++level) {
             // The cost of a level can only be paid with the stars of the levels before it
-            // (judged when the whole variant is played).
+            // (judged when the whole variant is played; a missing cost is reported above).
             if (level - 1 < int(desc.starCosts.size()) &&
-                desc.starCosts[size_t(level - 1)] > starsBefore && !options.onlyLevel) {
+                !LevelUnlocked(desc.starCosts, level, uint32_t(starsBefore)) && !options.onlyLevel) {
                 char line[200];
                 std::snprintf(line, sizeof line,
                               "%s: %s costs %d stars, but the levels before it offer only %d",
