@@ -221,6 +221,17 @@ bool GetGameWindowPosition(int* x, int* y) {
     return true;
 }
 
+bool GetGameWindowPlacePosition(int* x, int* y) {
+    if (!GetGameWindowPosition(x, y)) return false;
+    // A window manager puts the client area below its title bar when asked for a place.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(SdlWindow(), &top, &left, &bottom, &right) == 0) {
+        *x -= left;
+        *y -= top;
+    }
+    return true;
+}
+
 void SetGameWindowPosition(int x, int y) {
     if (SDL_Window* w = SdlWindow()) SDL_SetWindowPosition(w, x, y);
 }

@@ -39,6 +39,9 @@ bool GetDrawableSize(int* width, int* height);
 // Outer position of the window on the desktop.
 bool GetGameWindowPosition(int* x, int* y);
 void SetGameWindowPosition(int x, int y);
+// The position that SetGameWindowPosition takes to put the window back where it is now: the
+// client area's place less the window manager's frame above and left of it.
+bool GetGameWindowPlacePosition(int* x, int* y);
 
 // Full screen is a borderless window covering the monitor that holds the window; leaving it
 // restores the windowed placement it had before.

@@ -6,7 +6,6 @@
 #include "scene/CCMenu.h"
 #include "screens/screen_layout.h"
 #include "screens/settings_panel.h"
-#include "sound/sound_engine.h"
 
 using namespace scenegraph;
 
@@ -67,17 +66,12 @@ void CPausingLayer::addSettingsButton(CCSprite* panel) {
         icon->setPosition(CCPoint(box.width / 2, box.height / 2));
         image->addChild(icon, 1);
     }
-    m_settingsItem = CCMenuItemSprite::create(images[0], images[1], this,
-                                              menu_selector(CPausingLayer::settings));
+    m_settingsItem = CCMenuItemSprite::create(images[0], images[1], CSettingsPanelOpener::create(),
+                                              menu_selector(CSettingsPanelOpener::open));
     m_settingsItem->setScale(0.7f);
     const CCSize card = panel->getContentSize();
     m_settingsItem->setPosition(CCPoint(card.width - 14, card.height - 14));
     CCMenu* menu = CCMenu::create(m_settingsItem, nullptr);
     menu->setPosition(CCPoint(0, 0));
     panel->addChild(menu, kResultButtonZ);
-}
-
-void CPausingLayer::settings(CCObject*) {
-    SFX_PlaySound("sfx_muinext");
-    CSettingsPanel::open(nullptr);
 }

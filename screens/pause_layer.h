@@ -11,8 +11,7 @@ public:
                                  GameAction help);
     ~CPausingLayer() override;
 
-    // Opens the settings panel over the pause panel.
-    void settings(scenegraph::CCObject* sender);
+    // The button opening the settings panel over the pause panel.
     scenegraph::CCMenuItemSprite* settingsButton() const { return m_settingsItem; }
 
 private:

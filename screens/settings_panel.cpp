@@ -298,6 +298,29 @@ void CSettingsPanel::silenceWhatLiesUnder(CCNode* node) {
             silenceWhatLiesUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
 }
 
+CSettingsPanelOpener* CSettingsPanelOpener::create() {
+    auto* opener = new CSettingsPanelOpener();
+    opener->autorelease();
+    return opener;
+}
+
+void CSettingsPanelOpener::open(CCObject*) {
+    SFX_PlaySound("sfx_muinext");
+    CSettingsPanel::open(nullptr);
+}
+
+void CSettingsPanel::cleanup() {
+    CCLayer::cleanup();
+    // A button of the card may be what is pressing now: the card lives to the frame's end.
+    if (m_card) {
+        m_card->retain();
+        m_card->autorelease();
+    }
+    removeAllChildrenWithCleanup(true);
+    m_card = m_caption = nullptr;
+    m_menu = nullptr;
+}
+
 bool CSettingsPanel::ccTouchBegan(CCTouch*, CCEvent*) {
     return isVisible();
 }

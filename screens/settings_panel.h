@@ -31,6 +31,14 @@ struct SettingsWindowHooks {
 };
 void SetSettingsWindowHooks(const SettingsWindowHooks& hooks);
 
+// The target of a settings button on another screen: a button's item retains its target, so
+// the screen itself would never be let go.
+class CSettingsPanelOpener : public scenegraph::CCObject {
+public:
+    static CSettingsPanelOpener* create();
+    void open(scenegraph::CCObject* sender);
+};
+
 class CSettingsPanel : public scenegraph::CCLayer {
 public:
     // Called after a change the screen under the panel shows (music, sound, language).
@@ -56,6 +64,8 @@ public:
     };
 
     bool ccTouchBegan(scenegraph::CCTouch* touch, scenegraph::CCEvent* event) override;
+    // The buttons hold the panel as their target: letting them go lets the panel go.
+    void cleanup() override;
     void keyBackClicked() override;
 
     // The buttons, for tests: a row's switch (or its plus), its minus (volumes only), back.

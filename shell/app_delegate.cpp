@@ -97,7 +97,7 @@ WindowPlacement startPlacement;
 WindowPlacement CurrentWindowPlacement() {
     WindowPlacement p;
     p.known = platform::GetGameWindowSize(&p.width, &p.height) &&
-              platform::GetGameWindowPosition(&p.left, &p.top);
+              platform::GetGameWindowPlacePosition(&p.left, &p.top);
     return p;
 }
 

@@ -61,6 +61,7 @@ prepare_game_folder() {
   cp "$build/assets.zpk" "$build/config.zcd" "$work/game/"
   cp -r "$fixtures/assets" "$work/game/"
   export XDG_DATA_HOME="$work/data"
+  export XDG_CONFIG_HOME="$work/config"  # the player's own settings, never the tester's
   unset GLEAMIX_UNATTENDED  # the start-up boxes are part of what is tested
   export ALSOFT_DRIVERS=null
 }
@@ -874,6 +875,69 @@ still_pause_draws_nothing() {
     fail "the key's frame came after frames: $(grep "^probe: presented" "$work/log" | tail -1)"
   kill -TERM "$game_pid"
   wait_for_exit
+}
+
+# The settings panel from the main menu's button, a volume changed in it, the window moved
+# and resized: the player's file holds all of it, and the next start opens the same way.
+settings_survive_a_restart() {
+  start_window_manager
+  local settings="$XDG_CONFIG_HOME/Gleamix/config.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  click 650 434  # the settings button, low on the right
+  wait_for_log "Creating CSettingsPanel [DONE]"
+  sleep 0.5
+  screenshot settings_panel
+  click 616 125  # the music volume's plus
+  wait_for_log "zorvane: Setting MusicVolume changed to 80.0"
+  click 646 420  # back
+  wait_for_log "Closing CSettingsPanel..."
+  [ -f "$settings" ] || fail "no settings file after a change"
+  grep -qF '$MusicVolume: 80.0' "$settings" || fail "the volume was not saved: $(cat "$settings")"
+  xdotool windowsize "$window" 1000 600
+  xdotool windowmove "$window" 40 50
+  wait_for_geometry 1000 600
+  read_geometry
+  local x=$win_x y=$win_y
+  kill -TERM "$game_pid"
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
+  grep -qF '$WindowSize: {1000, 600}' "$settings" || fail "no window size: $(cat "$settings")"
+  grep -qF '$WindowPosition: {' "$settings" || fail "no window position: $(cat "$settings")"
+  grep -q 'MusicEnable\|SoundEnable\|SetLanguage' "$settings" && fail "profile keys in $settings"
+
+  launch
+  find_window Gleamix
+  wait_for_log "Creating 1000x600 screen as last left."
+  wait_for_log "music volume =  80.0%"
+  wait_for_geometry 1000 600 "$x" "$y"
+  kill -TERM "$game_pid"
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the restart"
+}
+
+# A settings folder that cannot be written: the change is reported, the game plays on and
+# ends normally.
+settings_folder_read_only() {
+  mkdir -p "$work/locked"
+  chmod 555 "$work/locked"
+  export XDG_CONFIG_HOME="$work/locked"
+  launch_unprivileged
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  click 650 434
+  wait_for_log "Creating CSettingsPanel [DONE]"
+  click 616 125
+  wait_for_log "zorvane: Error: Can't save user settings \"$work/locked/Gleamix/config.zcd\""
+  click 646 420
+  wait_for_log "Closing CSettingsPanel..."
+  kill -TERM "$game_pid"
+  wait_for_exit
+  chmod 755 "$work/locked"
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 }
 
 start_display
