@@ -301,10 +301,10 @@ void GameMenu::buildSettingsButton(const VisibleArea& area) {
     m_settingsItem =
         CCMenuItemSprite::create(normal, selected, this, menu_selector(GameMenu::settings));
     const CCSize size = m_settingsItem->getContentSize();
-    // Low on the right, beside the column of buttons: the play button keeps the whole left
-    // of the menu to itself, for the keys too.
+    // High on the right, beside the column of buttons: the play button keeps the whole left
+    // of the menu to itself, and the column its way down to "close", for the keys too.
     m_settingsItem->setPosition(
-        CCPoint(area.x + area.width - 150, area.y + size.height / 2 + 10));
+        CCPoint(area.x + area.width - 150, area.y + area.height - size.height / 2 - 10));
     CCMenu* menu = CCMenu::create(m_settingsItem, nullptr);
     menu->setPosition(CCPoint(0, 0));
     m_buttons->addChild(menu, 3);

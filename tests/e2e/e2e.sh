@@ -886,7 +886,7 @@ settings_survive_a_restart() {
   find_window Gleamix
   wait_for_log "Showing CGameMenuScene..."
   sleep 1
-  click 650 434  # the settings button, low on the right
+  click 650 46  # the settings button, high on the right
   wait_for_log "Creating CSettingsPanel [DONE]"
   sleep 0.5
   screenshot settings_panel
@@ -928,7 +928,7 @@ settings_folder_read_only() {
   find_window Gleamix
   wait_for_log "Showing CGameMenuScene..."
   sleep 1
-  click 650 434
+  click 650 46
   wait_for_log "Creating CSettingsPanel [DONE]"
   click 616 125
   wait_for_log "zorvane: Error: Can't save user settings \"$work/locked/Gleamix/config.zcd\""

@@ -26,6 +26,8 @@ for tool in "$sim" "$soak" "$window"; do
 done
 work=$(mktemp -d /tmp/gleamix-guard-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# The player's own settings never reach a recording.
+export XDG_CONFIG_HOME="$work/config"
 jobs=$(nproc 2>/dev/null || echo 4)
 [ "$jobs" -gt 8 ] && jobs=8
 

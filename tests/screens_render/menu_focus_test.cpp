@@ -126,9 +126,9 @@ TEST_F(MenuFocusScreens, TheFirstPressShowsTheRingAroundPlayAndEnterOpensTheLeve
     before->release();
     Screenshot("menu_focus_play");
 
-    Key(platform::kVkRight);  // over to the column of side buttons
+    Key(platform::kVkRight);  // over to the buttons on the right: the column or settings
     const CCMenuItem* side = Focus()->focusedItem();
-    bool onSideButton = false;
+    bool onSideButton = side == menu->settingsButton();
     for (int i = 0; i < GameMenu::kSideButtons; ++i) onSideButton |= side == menu->sideButton(i);
     EXPECT_TRUE(onSideButton);
 
