@@ -12,6 +12,9 @@
 // winning pace is more than 1.5 times that of the level before, and every variant with
 // fewer star costs than levels. A file that does not load, or a level whose board is not
 // valid, is refused by name. Exit code 2 for bad arguments or an unreadable file.
+#include <sched.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +39,16 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
-                 "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] "
-                 "[--log] FILE\n");
+                 "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N] "
+                 "[--budget SECONDS] [--log] FILE\n");
+}
+
+// The processors this process may run on (a taskset narrows them).
+int ProcessorsToUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 bool ParseLong(const char* text, long low, long high, long* out) {
@@ -66,6 +77,10 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         double real = 0;
         if (arg == "--check") {
             o->verdicts = true;
+        } else if (arg == "--no-models") {
+            o->check.models = false;
+        } else if (arg == "--jobs" && next && ParseLong(next, 1, 256, &number)) {
+            o->check.jobs = int(number), ++i;
         } else if (arg == "--no-pace") {
             o->check.findPace = false;
         } else if (arg == "--trace") {
@@ -101,6 +116,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
 
 int main(int argc, char** argv) {
     Options options;
+    options.check.jobs = ProcessorsToUse();
     if (!ParseOptions(argc, argv, &options)) {
         Usage();
         return 2;
