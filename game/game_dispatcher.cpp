@@ -5,6 +5,7 @@
 #include "data/profile.h"
 #include "game/board_objects.h"
 #include "game/game_log.h"
+#include "game/level_unlock.h"
 
 void DeclareVictory(GameLevel* level) {
     if (level->end != LevelEnd::None) return;
@@ -96,11 +97,9 @@ WinOutcome RecordWin(const GameLevel* level, uint8_t mission, uint16_t levelNumb
             if (*word & ZSP_NotWonFlag(variant)) allWon = false;
         }
     }
-    // The next level needs its star cost met; without a cost it stays locked, as the level
-    // select shows it.
-    const bool costMet =
-        levelNumber < desc.starCosts.size() && desc.starCosts[levelNumber] <= out.variantStars;
-    out.nextOffered = levelNumber < out.levelCount && costMet;
+    // The level just won opens the next one, as the level select shows it.
+    out.nextOffered = levelNumber < out.levelCount &&
+                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars, true);
     out.missionFinished = levelNumber == out.levelCount && allWon;
     return out;
 }

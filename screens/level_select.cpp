@@ -6,6 +6,7 @@
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/zcd_file.h"
+#include "game/level_unlock.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
@@ -361,8 +362,8 @@ void CLevelSelectScene::applyVariant(bool startMusic) {
 }
 
 bool CLevelSelectScene::isUnlocked(int level) const {
-    const size_t index = size_t(level - 1);
-    return level >= 1 && index < m_desc.starCosts.size() && m_desc.starCosts[index] <= m_starTotal;
+    const bool previousWon = level > 1 && !(LevelWord(level - 1) & ZSP_NotWonFlag(m_variant));
+    return LevelUnlocked(m_desc.starCosts, level, m_starTotal, previousWon);
 }
 
 bool CLevelSelectScene::isUnlockedAndUnwon(int level) const {
