@@ -1,6 +1,7 @@
-// Plays every level of a mission file in every variant with the bot, many seeded games
-// each, and judges the mission: every level winnable at the default pace, its stars
-// reachable, a difficulty curve without jumps, and enough star costs for every level.
+// Plays every level of a mission file in every variant with the bot and the weaker players,
+// many seeded games each, and judges the mission: every level winnable at the default pace
+// and needing what it teaches, its stars reachable before the quickest win, a difficulty
+// curve without jumps, and enough star costs for every level.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,23 @@
 // levelcheck: a bot plays every level of a mission file, many seeded games per level and
-// variant, and prints what a designer needs to tune the mission.
+// variant, beside a newcomer, a bot that never turns and a random player, and prints what a
+// designer needs to tune the mission.
 //
 //   levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] [--depth D]
-//              [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] [--log] FILE
+//              [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N]
+//              [--budget SECONDS] [--log] FILE
 //
 // FILE is a mission file (for example assets/xdesc/mission1.zcd). Per level and variant it
-// prints the win rate, the median time and turns of the won games, the stars collected and
-// the slowest pace (actions per second) at which the bot still wins. With --check it exits
-// with 1 and names every level that the bot wins in fewer than 60 % of its games at the
-// default pace (2 actions per second), whose stars cannot be reached, whose slowest
-// winning pace is more than 1.5 times that of the level before, and every variant with
-// fewer star costs than levels. A file that does not load, or a level whose board is not
-// valid, is refused by name. Exit code 2 for bad arguments or an unreadable file.
+// prints the full bot's win rate, the median time and turns of its won games, the stars
+// collected, the slowest pace (actions per second) at which it still wins, the other
+// players' win rates, whether the level can be lost, its decay period, when its stars
+// appear against the quickest win, and what it teaches against the ideas it uses. With
+// --check it exits with 1 and names every level that breaks a rule of docs/levels.md (the
+// full bot under 90 %, a weaker player winning a standard or hard level from level 12 on, a
+// turning lesson won without turning, decay not falling from a to c, a late star, an idea
+// before its lesson, a chore at a calm pace, a jump in difficulty, missing star costs). A
+// file that does not load, or a level the loader refuses, is named with the reason. Exit
+// code 2 for bad arguments or an unreadable file. --jobs plays levels in that many worker
+// processes (by default one per processor the tool may run on).
 #include <sched.h>
 
 #include <algorithm>
