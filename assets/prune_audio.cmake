@@ -1,5 +1,6 @@
 # Removes from the stage's music/ and sound/ folders every .ogg file that no current score
-# renders (a score "name" renders name.ogg, name_intro.ogg and name_loop.ogg). Run by the
+# renders (a score "name" renders name.ogg, name_intro.ogg and name_loop.ogg, and a keyed
+# sound name_THEME.ogg). Run by the
 # asset build: cmake -DSTAGE= -DLIST=<file listing the scores, one a line> -P.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${LIST} scores)
@@ -14,7 +15,18 @@ foreach(score IN LISTS scores)
 endforeach()
 file(GLOB_RECURSE staged RELATIVE ${STAGE} ${STAGE}/music/*.ogg ${STAGE}/sound/*.ogg)
 foreach(f IN LISTS staged)
-  if(NOT f IN_LIST keep)
+  set(rendered FALSE)
+  if(f IN_LIST keep)
+    set(rendered TRUE)
+  else()
+    foreach(score IN LISTS scores)
+      get_filename_component(stem ${score} NAME_WE)
+      if(score MATCHES "/sound/[^/]*$" AND f MATCHES "^sound/${stem}_[a-z0-9]+\\.ogg$")
+        set(rendered TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(NOT rendered)
     file(REMOVE ${STAGE}/${f})
   endif()
 endforeach()

@@ -20,7 +20,7 @@
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
 #include "data/zpk_format.h"
-#include "support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void BM_ZcdLoadAndWalk1MB(benchmark::State& state) {
     size_t keys = 0;
     double measuredNs = 0;
     {
-        QuietStdout quiet;
+        platform::QuietStdout quiet;
         const double start = CpuNanoseconds();
         for (auto _ : state) {
             ZCD_FilePtr file(ZCD_LoadFromMemory("bench", bytes, text.size(), nullptr));
@@ -155,7 +155,7 @@ private:
         std::string reason;
         if (!ZpkWriteContainer("assets.zpk", assets, &reason)) return;
         {
-            QuietStdout quiet;
+            platform::QuietStdout quiet;
             ZPK_ResetForTests();
             if (!ZPK_Open()) return;
             SetResourceDirectory("assets");  // start-up order: container first, then this

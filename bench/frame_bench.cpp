@@ -34,7 +34,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
 #include "scene/CCScene.h"
-#include "support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 #include "view/game_scene.h"
 #include "view/game_scene_internal.h"
 #include "view/presentation.h"
@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
     bench::CapturedFrame capture;
     std::vector<uint8_t> gamePicture;
     {
-        QuietStdout quiet;
+        platform::QuietStdout quiet;
         if (ZPK_Open() != 1) {
             std::fprintf(stderr, "bench_frame: run it from the build folder (assets.zpk)\n");
             return 1;
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
     std::vector<double> game, ref;
     for (int r = 0; r < rounds; ++r) {
         {
-            QuietStdout quiet;
+            platform::QuietStdout quiet;
             for (int i = 0; i < frames; ++i) game.push_back(FrameMs(1.f / 60));
         }
         const std::vector<double> times = RunReference(reference, capturePath, frames);
@@ -438,7 +438,7 @@ int main(int argc, char** argv) {
     std::printf("ratio: median %.2fx, p95 %.2fx (goal: within 1.2x)\n", g.median / f.median,
                 g.p95 / f.p95);
     {
-        QuietStdout quiet;
+        platform::QuietStdout quiet;
         UnregisterGameInput();
         CloseGameScene();
         CCDirector::sharedDirector()->end();

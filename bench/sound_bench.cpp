@@ -3,7 +3,10 @@
 //    faster than real time); the counter x_realtime is the ratio;
 //  - a play request for a cached 2-second stereo sound through the OpenAL player on OpenAL
 //    Soft's null driver (goal: under 1 ms), each request uploading the PCM into a fresh
-//    buffer and releasing the instance the previous request left behind.
+//    buffer and releasing the instance the previous request left behind;
+//  - a music play request (the file read, its decoder opened, its first second decoded and
+//    queued), and one refill of the music queue: a quarter of a second decoded, as the sound
+//    ticker does every 250 ms (goal for both: a small share of a 16 ms frame).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,10 +19,11 @@
 #include <string>
 
 #include "data/zpk_container.h"
+#include "sound/music_stream.h"
 #include "sound/oal_player.h"
 #include "sound/ogg_decoder.h"
 #include "support/ogg_encode.h"
-#include "support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 
 namespace {
 
@@ -86,21 +90,61 @@ bool PrepareOpenAL() {
 
 void BM_CachedPlayRequest(benchmark::State& state) {
     static const bool prepared = PrepareOpenAL();
-    QuietStdout quiet;
+    platform::QuietStdout quiet;
     if (!prepared || !OAL_GetPlayer()->usable()) {
         state.SkipWithError("OpenAL Soft is not available");
         return;
     }
-    OAL_PlayMusic("sound/two.ogg", 0);  // decodes once; every request below hits the cache
+    OAL_PlaySound("sound/two.ogg");  // decodes once; every request below hits the cache
     for (auto _ : state) {
-        OAL_PlayMusic("sound/two.ogg", 0);
+        OAL_PlaySound("sound/two.ogg");
         state.PauseTiming();
-        OAL_StopMusic();  // the next request releases this instance, as in the game
+        // stops it, so the next request releases this instance, as in the game; stopping
+        // drops the decoded sound, which goes back into the cache outside the timing
+        OAL_StopSounds();
+        OAL_GetPlayer()->Decoded("sound/two.ogg");
         state.ResumeTiming();
     }
     OAL_Shutdown();
 }
 BENCHMARK(BM_CachedPlayRequest)->Unit(benchmark::kMicrosecond);
+
+void BM_MusicPlayRequest(benchmark::State& state) {
+    static const bool prepared = PrepareOpenAL();
+    platform::QuietStdout quiet;
+    if (!prepared || !OAL_GetPlayer()->usable()) {
+        state.SkipWithError("OpenAL Soft is not available");
+        return;
+    }
+    std::ofstream("assets/sound/sixty.ogg", std::ios::binary) << EncodeMusic(60.0);
+    for (auto _ : state) {
+        OAL_PlayMusic("sound/sixty.ogg", 1);
+        state.PauseTiming();
+        OAL_StopMusic();
+        OAL_UpdateMusic(0);  // releases it
+        state.ResumeTiming();
+    }
+    OAL_Shutdown();
+}
+BENCHMARK(BM_MusicPlayRequest)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MusicQueueRefill(benchmark::State& state) {
+    static const std::string ogg = EncodeMusic(60.0);
+    platform::QuietStdout quiet;
+    MusicStream stream;
+    if (!stream.Open({MusicPart{"music/bench.ogg", std::vector<uint8_t>(ogg.begin(), ogg.end()),
+                                true}})) {
+        state.SkipWithError("the stream does not open");
+        return;
+    }
+    const size_t frames = size_t(stream.rate() / kOalStreamBuffersPerSecond);
+    std::vector<int16_t> buffer(frames * size_t(stream.channels()));
+    for (auto _ : state) {
+        if (stream.Read(buffer.data(), frames, nullptr) != frames) state.SkipWithError("short");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_MusicQueueRefill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

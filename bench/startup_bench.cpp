@@ -114,7 +114,6 @@ const Step kSteps[] = {
     {"configuration", "zorvane: ZCD loaded xdesc/../config.zcd"},
     {"sprite list (window icon)", "probe: window icon"},
     {"launch: sound device, profile, language", "probe: launched"},
-    {"menu music decoded (the intro)", "Play MUS"},
     {"main menu built: sprite list, textures", "Showing CGameMenuScene"},
     {"first frame: upload, draw, present", "probe: frame 1 presented"},
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/app_config_keys.h"
 #include "data/crc32.h"
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
@@ -87,15 +88,6 @@ void LayOutOffsets(ZSP_Profile* p) {
     }
 }
 
-bool ReadLocalSavesSetting() {
-    // Absent configuration: the default, without the loader's error line.
-    if (!ZPK_AssetExists("xdesc/../config.zcd", 0)) return false;
-    ZCD_FilePtr config(ZCD_Load("../config", nullptr, 0));
-    if (!config) return false;
-    ZCD_Key* key = ZCD_FindKey(config.get(), "Local_Saves", nullptr);
-    return key && key->count == 0 && ZCD_IsBool(key, 0) && ZCD_GetBool(key, 0);
-}
-
 std::string LocalPath() {
     return ResolvePath(kFileName);
 }
@@ -137,7 +129,7 @@ std::unique_ptr<ZSP_Profile> Load() {
         path = s.filePath;
         opened = LoadFile(path, &bytes);
     } else {
-        if (!ReadLocalSavesSetting()) {
+        if (!localSaves) {
             path = PerUserPath();
             opened = LoadFile(path, &bytes);
         }
@@ -161,7 +153,7 @@ std::unique_ptr<ZSP_Profile> Load() {
 std::string SavePath() {
     ProfileState& s = State();
     if (s.storage == Storage::File) return s.filePath;
-    if (ReadLocalSavesSetting()) return LocalPath();
+    if (localSaves) return LocalPath();
     const std::string folder = platform::UserDataFolder();
     if (platform::PathExists(folder) && platform::IsRegularFile(folder))
         LogPrint(
@@ -222,6 +214,12 @@ bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) 
 }
 
 }  // namespace
+
+int localSaves = 0;
+
+void ZSP_ApplyLocalSavesSetting(ZCD_File* config) {
+    if (ReadLocalSaves(config)) localSaves = 1;
+}
 
 ZSP_Profile ZSP_NewProfile(const std::vector<uint8_t>& levelCounts) {
     ZSP_Profile p;

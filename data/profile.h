@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct ZCD_File;
+
 constexpr uint8_t kZspVersion = 3;
 constexpr size_t kZspHeaderSize = 13;
 constexpr uint16_t kZspFreshLevel = 0x0700;  // no stars, not completed, no variant won
@@ -33,6 +35,14 @@ struct ZSP_Profile {
     uint8_t missionCount = 0;
     std::vector<ZSP_Mission> missions;  // missionCount records
 };
+
+// 1: the profile lives beside the program instead of in the per-user folder (the
+// configuration's "Local_Saves", taken once at start-up). Both the load and every save go
+// by it, so a profile never moves during a run.
+extern int localSaves;
+// Start-up's step: sets localSaves when the configuration's Local_Saves is the boolean true
+// (any other kind, or no key, leaves it alone).
+void ZSP_ApplyLocalSavesSetting(ZCD_File* config);
 
 // The profile, loaded from its file or created from the mission files on the first call.
 ZSP_Profile* ZSP_Get();
@@ -85,7 +95,7 @@ ZSP_Profile ZSP_NewProfile(const std::vector<uint8_t>& levelCounts);
 // "profile.zsp.bad", "profile.zsp.bad1", ... beside it; when that fails, the save fails.
 //
 // Where the profile lives. Default: the per-user folder (or beside the program with
-// "Local_Saves"). A path: that file for load and save. Memory: never read or written, saves
+// localSaves). A path: that file for load and save. Memory: never read or written, saves
 // succeed without touching the disk (the simulator's default).
 void ZSP_UseDefaultLocation();
 void ZSP_UseFile(const std::string& path);

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
-#include "data/zpk_container.h"
 #include "game/board_objects.h"
 #include "game/chains.h"
 #include "game/game_log.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
-#include "shell/app_config.h"
 #include "platform/log.h"
 
 namespace {
@@ -108,10 +108,7 @@ void ReleaseCells(GameLevel* level) {
 }
 
 int QualityObjsSetting() {
-    // An absent configuration means the default, without the loader's warning on every level.
-    if (!ZPK_AssetExists("xdesc/../config.zcd", 0)) return 0;
-    ZCD_FilePtr config = LoadAppConfig();
-    return config ? ReadQualityObjs(config.get()) : 0;
+    return ReadQualityObjs(AppConfig());
 }
 
 // The frame the board is shown in: the view's, or the design size without a view.

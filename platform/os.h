@@ -53,6 +53,9 @@ bool SyncFile(std::FILE* file);
 // Renames tempPath over finalPath and makes the rename itself durable (syncs the folder).
 bool ReplaceFile(const std::string& tempPath, const std::string& finalPath);
 
+// The user's home: $HOME, or the account's home from the password database when HOME is
+// unset or empty ("." only when the account has none).
+std::string HomeFolder();
 // The per-user data folder of the game: $XDG_DATA_HOME/Gleamix, or ~/.local/share/Gleamix.
 std::string UserDataFolder();
 

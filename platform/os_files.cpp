@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,14 +141,22 @@ bool ReplaceFile(const std::string& tempPath, const std::string& finalPath) {
     return true;
 }
 
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    // Started without HOME (a service, env -i): the account's own home still holds its data.
+    const struct passwd* account = getpwuid(getuid());
+    if (account && account->pw_dir && *account->pw_dir) return account->pw_dir;
+    return ".";
+}
+
 std::string UserDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (xdg && *xdg) {
         base = xdg;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.local/share";
+        base = HomeFolder() + "/.local/share";
     }
     if (base.back() != '/') base += '/';
     return base + "Gleamix";

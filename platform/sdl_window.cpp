@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/os.h"
@@ -27,6 +28,13 @@ WindowState& State() {
     return state;
 }
 
+constexpr char kWindowClass[] = "io.gleamix.Gleamix";
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 // Debian's GLEW loads through GLX, so the x11 driver is asked for first (XWayland serves
 // Wayland desktops); whatever SDL would choose itself comes second. Game controllers start
 // with the video.
@@ -37,6 +45,10 @@ bool StartVideo() {
         LogPrint("zorvane: Error: SDL events unavailable: %s", SDL_GetError());
         return false;
     }
+    // Docks and task bars match a window to its launcher by the window's class: it is the
+    // desktop entry's name (unless the user chose another).
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if ((forced || SDL_VideoInit("x11") != 0) && SDL_VideoInit(nullptr) != 0) {
         LogPrint("zorvane: Error: no video display: %s", SDL_GetError());
@@ -69,6 +81,21 @@ bool LoadGlEntryPoints() {
 }
 
 }  // namespace
+
+bool HasGraphicalSession() {
+    if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) return false;
+    if (!StartVideo()) return false;
+    // SDL falls back to drivers that draw into memory: a game there would play to nobody.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") ||
+                   !std::strcmp(driver, "evdev"))) {
+        LogPrint("zorvane: Error: no video display: only SDL's %s driver is left", driver);
+        SDL_VideoQuit();
+        State().videoStarted = false;
+        return false;
+    }
+    return true;
+}
 
 SDL_Window* SdlWindow() {
     return State().window;

@@ -14,3 +14,10 @@ int ReadVersionInfo(uint16_t* major, uint16_t* minor, uint16_t* revision, uint16
     if (build) *build = GLEAMIX_VERSION_BUILD;
     return 1;
 }
+
+std::string VersionString() {
+    uint16_t major = 0, minor = 0, revision = 0, build = 0;
+    ReadVersionInfo(&major, &minor, &revision, &build);
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision) +
+           "." + std::to_string(build);
+}

@@ -11,6 +11,10 @@ struct IntRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Whether the game can be seen: DISPLAY or WAYLAND_DISPLAY is set and SDL's video starts on
+// a driver that shows windows (not its off-screen or dummy ones). Starts the video when true.
+bool HasGraphicalSession();
+
 // Opens the window (hidden or shown) with an OpenGL 2.1 compatibility context and loads the
 // GL entry points. Width and height are the client area in pixels. Returns false, with a
 // log line, when no window or context can be made (no display, no GL); then

@@ -295,4 +295,12 @@ void CCGLProgram::setUniformLocationWithMatrix4fv(int location, const float* mat
         glUniformMatrix4fv(location, GLsizei(count), GL_FALSE, matrices);
 }
 
+void LogUniformLimits() {
+    GLint fragment = 0, vertex = 0;
+    glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, &fragment);
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vertex);
+    LogPrint("zorvane: Max Uniform Fragment Components: %d", fragment);
+    LogPrint("zorvane: Max Uniform Vertex Components: %d", vertex);
+}
+
 }  // namespace scenegraph

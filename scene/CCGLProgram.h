@@ -111,4 +111,9 @@ private:
     std::string m_vertexLog, m_fragmentLog, m_programLog;
 };
 
+// Logs how many uniform components the current context allows a fragment and a vertex
+// shader ("zorvane: Max Uniform Fragment Components: %d", then the vertex line); the
+// board's effects need room for their uniforms, so the figures help read a player's log.
+void LogUniformLimits();
+
 }  // namespace scenegraph

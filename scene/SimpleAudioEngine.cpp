@@ -1,16 +1,15 @@
-// The fallback audio on SDL2's audio device. Sounds are converted once to the device's
-// format (16-bit stereo, 44.1 kHz) and mixed by SDL's audio callback; every change made on
-// the main thread holds the device lock, so the callback never sees a voice half-changed.
+// The fallback audio on the system's audio output. Sounds are converted once to the
+// device's format (16-bit stereo, 44.1 kHz) and mixed by the output's callback; every change
+// made on the main thread holds the device lock, so the callback never sees a voice
+// half-changed.
 #include "scene/SimpleAudioEngine.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "platform/os.h"
+#include "platform/audio_device.h"
 #include "platform/log.h"
+#include "platform/os.h"
 
 namespace scenegraph_audio {
 
@@ -45,32 +44,8 @@ struct SimpleAudioEngine::Voice {
     bool sounding() const { return !paused && !finished; }
 };
 
-struct SimpleAudioEngine::Device {
-    bool subsystem = false;
-    SDL_AudioDeviceID id = 0;
-    ~Device() {
-        if (id) SDL_CloseAudioDevice(id);
-        if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-};
-
 // Holds the device lock for a scope (nothing to hold before the device is open).
-class DeviceLock {
-public:
-    explicit DeviceLock(SDL_AudioDeviceID id) : m_id(id) {
-        if (m_id) SDL_LockAudioDevice(m_id);
-    }
-    ~DeviceLock() {
-        if (m_id) SDL_UnlockAudioDevice(m_id);
-    }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    SDL_AudioDeviceID m_id;
-};
-
-#define LOCK_DEVICE() DeviceLock lock_(m_device ? m_device->id : 0)
+#define LOCK_DEVICE() platform::AudioDeviceLock lock_(m_device.get())
 
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
     auto& slot = SharedSlot();
@@ -92,37 +67,22 @@ SimpleAudioEngine::~SimpleAudioEngine() {
 bool SimpleAudioEngine::openDevice() {
     if (m_device) return true;
     if (m_deviceFailed) return false;
-    auto device = std::make_unique<Device>();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogPrint("zorvane: Warning: no audio for the fallback player (%s)", SDL_GetError());
-        m_deviceFailed = true;
-        return false;
-    }
-    device->subsystem = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = kRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = kChannels;
-    wanted.samples = 1024;
-    wanted.callback = [](void* engine, Uint8* out, int length) { mix(engine, out, length); };
-    wanted.userdata = this;
-    device->id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (!device->id) {
-        LogPrint("zorvane: Warning: no audio device for the fallback player (%s)", SDL_GetError());
-        m_deviceFailed = true;
-        return false;  // the Device quits the subsystem again
-    }
-    m_device = std::move(device);
-    SDL_PauseAudioDevice(m_device->id, 0);
-    return true;
+    platform::AudioOpenFailure failure = platform::AudioOpenFailure::None;
+    std::string reason;
+    m_device = platform::AudioDevice::Open(kRate, kChannels, &mix, this, &failure, &reason);
+    if (m_device) return true;
+    if (failure == platform::AudioOpenFailure::NoAudio)
+        LogPrint("zorvane: Warning: no audio for the fallback player (%s)", reason.c_str());
+    else
+        LogPrint("zorvane: Warning: no audio device for the fallback player (%s)", reason.c_str());
+    m_deviceFailed = true;
+    return false;
 }
 
-// Runs on SDL's audio thread with the device lock held; mixes in slices on the stack, so
+// Runs on the audio thread with the device lock held; mixes in slices on the stack, so
 // the callback never allocates.
-void SimpleAudioEngine::mix(void* userdata, uint8_t* out, int length) {
+void SimpleAudioEngine::mix(void* userdata, int16_t* samples, size_t total) {
     auto* engine = static_cast<SimpleAudioEngine*>(userdata);
-    auto* samples = reinterpret_cast<int16_t*>(out);
-    const size_t total = size_t(length) / sizeof(int16_t);
     constexpr size_t kSlice = 2048;
     int32_t sum[kSlice];
     auto add = [&sum](Voice& voice, float volume, size_t count) {
@@ -158,33 +118,12 @@ std::shared_ptr<const SimpleAudioEngine::Sound> SimpleAudioEngine::load(const ch
     if (cached != m_sounds.end()) return cached->second;
     if (!platform::IsRegularFile(path)) return nullptr;  // as the media player: silence
 
-    SDL_AudioSpec wavFormat{};
-    Uint8* raw = nullptr;
-    Uint32 rawLength = 0;
-    if (!SDL_LoadWAV(path, &wavFormat, &raw, &rawLength)) {
-        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
-        return nullptr;
-    }
-    std::unique_ptr<Uint8, void (*)(Uint8*)> wav(raw, [](Uint8* p) { SDL_FreeWAV(p); });
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, kChannels,
-                          kRate) < 0 ||
-        uint64_t(rawLength) * uint64_t(cvt.len_mult) > 0x7FFFFFFFull) {
-        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
-        return nullptr;
-    }
-    std::vector<Uint8> buffer(size_t(rawLength) * size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(buffer.data(), wav.get(), rawLength);
-    cvt.len = int(rawLength);
-    cvt.buf = buffer.data();
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, SDL_GetError());
-        return nullptr;
-    }
-    const size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(rawLength);
     auto sound = std::make_shared<Sound>();
-    sound->samples.resize(bytes / sizeof(int16_t) / kChannels * kChannels);
-    std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(int16_t));
+    std::string reason;
+    if (!platform::DecodeWaveFile(path, kRate, kChannels, &sound->samples, &reason)) {
+        LogPrint("zorvane: Warning: can't play \"%s\" (%s)", path, reason.c_str());
+        return nullptr;
+    }
     if (keep) m_sounds[path] = sound;
     return sound;
 }

@@ -1,5 +1,6 @@
 // The engine's fallback audio: one background music and any number of effects, used when
-// the OpenAL player is not. It plays uncompressed RIFF WAVE data through SDL2 audio,
+// the OpenAL player is not. It plays uncompressed RIFF WAVE data through the system's audio
+// output (platform/audio_device.h),
 // whatever the file is called; a file that is missing or holds anything else plays nothing,
 // silently, as the Windows media player did with a file it could not open.
 #pragma once
@@ -9,6 +10,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace platform {
+class AudioDevice;
+}
 
 namespace scenegraph_audio {
 
@@ -59,14 +64,13 @@ public:
 private:
     struct Sound;  // decoded samples in the device's format
     struct Voice;
-    struct Device;
 
     SimpleAudioEngine();
     std::shared_ptr<const Sound> load(const char* path, bool keep);
     bool openDevice();
-    static void mix(void* engine, uint8_t* out, int length);
+    static void mix(void* engine, int16_t* samples, size_t total);
 
-    std::unique_ptr<Device> m_device;
+    std::unique_ptr<platform::AudioDevice> m_device;
     bool m_deviceFailed = false;
     std::map<std::string, std::shared_ptr<const Sound>> m_sounds;  // preloaded and played
     std::unique_ptr<Voice> m_music;

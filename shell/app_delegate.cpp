@@ -1,11 +1,11 @@
 #include "shell/app_delegate.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
@@ -15,13 +15,14 @@
 #include "platform/window.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
+#include "scene/CCGLProgram.h"
 #include "scene/CCImage.h"
 #include "scene/CCScene.h"
 #include "screens/main_menu.h"
 #include "screens/screens.h"
-#include "shell/app_config.h"
 #include "shell/app_delegate_probe.h"
 #include "shell/command_line.h"
+#include "shell/console_settings.h"
 #include "shell/display.h"
 #include "shell/log_console.h"
 #include "sound/sound_engine.h"
@@ -55,19 +56,18 @@ bool OpenContainer() {
     return true;
 }
 
-// The configuration, once it loads and the view has a working OpenGL context.
-ZCD_FilePtr LoadConfigWithOpenGL(CCEGLView* view) {
+// The configuration, once it loads and the view has a working OpenGL context: the view
+// every later reader uses (a Retry loads the file again). False when the player gives up.
+bool LoadConfigWithOpenGL(CCEGLView* view) {
     for (;;) {
-        ZCD_FilePtr config = LoadAppConfig();
         const char* problem = nullptr;
-        if (!config)
+        if (!LoadAppConfig())
             problem = kConfigErrorText;
         else if (!view || !view->isOpenGLReady())
             problem = kOpenGLErrorText;
-        if (!problem) return config;
-        config.reset();
+        if (!problem) return true;
         if (platform::ShowRetryCancel("Error", problem) != platform::BoxAnswer::Retry)
-            return nullptr;
+            return false;
     }
 }
 
@@ -160,14 +160,6 @@ void ApplyLanguage(ZCD_File* config) {
     }
 }
 
-void LogUniformLimits() {
-    GLint fragment = 0, vertex = 0;
-    glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, &fragment);
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vertex);
-    LogPrint("zorvane: Max Uniform Fragment Components: %d", fragment);
-    LogPrint("zorvane: Max Uniform Vertex Components: %d", vertex);
-}
-
 // A direct start whose result could never be saved (a variant above 2, a mission the profile
 // does not hold, a level beyond the mission) starts at the main menu instead.
 bool DirectStartPossible() {
@@ -199,16 +191,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionShowAll);
     platform::SeedRandom(StartSeed(platform::CurrentLocalTime()));
 
-    {
-        // A configuration that no longer loads leaves every launch key at its default.
-        ZCD_FilePtr config = LoadAppConfig();
-        ApplyFrameRate(config.get());
-        if (ReadUseShaderEffects(config.get())) shaderEffects = true;
-        showDebugOsd = ReadShowDebugOsd(config.get(), showDebugOsd);
-        StartSound(config.get());
-        ApplyLanguage(config.get());
-        if (ReadFullscreen(config.get())) ToggleFullscreen();
-    }
+    // The view the entry point loaded; the file is not read again.
+    ZCD_File* config = AppConfig();
+    ApplyFrameRate(config);
+    if (ReadUseShaderEffects(config)) shaderEffects = true;
+    showDebugOsd = ReadShowDebugOsd(config, showDebugOsd);
+    StartSound(config);
+    ApplyLanguage(config);
+    if (ReadFullscreen(config)) ToggleFullscreen();
     LogUniformLimits();
 
     RegisterScreens();
@@ -240,19 +230,18 @@ int RunGleamix(int argc, const char* const* argv) {
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     ProbeMark("window and context");
     if (!OpenContainer()) return 1;
-    ZCD_FilePtr config = LoadConfigWithOpenGL(view);
-    if (!config) return 1;
+    if (!LoadConfigWithOpenGL(view)) return 1;
 
-    StartConsole(config.get());
-    SizeAndPlaceWindow(config.get(), view);
-    if (ReadLocalSaves(config.get())) localSaves = 1;
+    ZCD_File* config = AppConfig();
+    StartConsole(config);
+    SizeAndPlaceWindow(config, view);
+    ZSP_ApplyLocalSavesSetting(config);
     view->setWindowTitle("Gleamix");
     SetWindowIconFromSprite();
     ProbeMark("window icon");
     HandleCommandLine(argc, argv);
     LogDisplayDevices();
     platform::SetKeyHook(&KeyboardHookProc);
-    config.reset();
 
     return app.run();
 }

@@ -2,12 +2,14 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/version.h"
 
 int soundAllowed = 1;
 uint8_t startMission = 0;
 uint16_t startLevel = 0;
 uint8_t startVariant = 0;
-int localSaves = 0;
 
 namespace {
 
@@ -90,4 +92,49 @@ void HandleCommandLine(int argc, const char* const* argv) {
     startMission = switches.mission;
     startLevel = switches.level;
     startVariant = switches.variant;
+}
+
+StartRequest FindStartRequest(int argc, const char* const* argv) {
+    for (int i = 1; i < argc && argv && argv[i]; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+            return StartRequest::Help;
+        if (!std::strcmp(argv[i], "--version")) return StartRequest::Version;
+    }
+    return StartRequest::Play;
+}
+
+std::string UsageText(const std::string& profileFolder) {
+    return "Usage: gleamix [/s-] [/mN /lN /dN]\n"
+           "       gleamix --help | --version\n"
+           "\n"
+           "Gleamix, a casual puzzle game: cheer up a board of smiles before one of them\n"
+           "gives up.\n"
+           "\n"
+           "Switches:\n"
+           "  /s-            start with music and sound off\n"
+           "  /mN /lN /dN    start in mission N, level N, variant N (0 A, 1 B, 2 C);\n"
+           "                 both mission and level are needed\n"
+           "  --help         this text\n"
+           "  --version      the version\n"
+           "\n"
+           "Files, in the folder the game starts in:\n"
+           "  assets.zpk     the game's data; files under assets/ override its entries\n"
+           "  config.zcd     the settings: window size, full screen, frame rate, shader\n"
+           "                 effects, volumes, language\n"
+           "The profile (settings and the stars of every level):\n"
+           "  " + profileFolder + "/profile.zsp\n"
+           "  (beside assets.zpk when config.zcd sets Local_Saves; a profile the game cannot\n"
+           "  read is kept aside as profile.zsp.bad)\n"
+           "\n"
+           "Keys in a level:\n"
+           "  click, Enter           cheer up a smile (Enter: the one under the cursor)\n"
+           "  swipe, Shift+arrow     turn a smile's gaze\n"
+           "  arrows                 move the cell cursor\n"
+           "  Esc, Pause, Space      pause\n"
+           "  F5 restart   F8 freeze the clock   F12 leave   F7 print the board\n"
+           "Anywhere: Shift+F1 back, Alt+Enter full screen. A game controller plays too.\n";
+}
+
+std::string VersionText() {
+    return "Gleamix " + VersionString() + "\n";
 }

@@ -10,7 +10,6 @@ extern int soundAllowed;      // 0 after "/s-" or "/S-"
 extern uint8_t startMission;  // /mN, truncated to 8 bits
 extern uint16_t startLevel;   // /lN, truncated to 16 bits
 extern uint8_t startVariant;  // /dN, truncated to 8 bits
-extern int localSaves;        // Local_Saves: the profile lives beside the program
 
 struct StartSwitches {
     int soundAllowed = 1;
@@ -29,3 +28,14 @@ StartSwitches ParseCommandLine(const std::string& commandLine);
 StartSwitches ParseArguments(int argc, const char* const* argv);
 // Resets the process-wide values, then sets them from the arguments.
 void HandleCommandLine(int argc, const char* const* argv);
+
+// What the arguments ask for before any window is made: the game itself, or a text on
+// standard output for "--help" (or "-h") and "--version". The first of them counts; every
+// other argument stays the switches' business.
+enum class StartRequest { Play, Help, Version };
+StartRequest FindStartRequest(int argc, const char* const* argv);
+// The --help text: switches, files, keys in short, and where the profile lives (the folder
+// given, which the caller finds from the environment).
+std::string UsageText(const std::string& profileFolder);
+// The --version line, "Gleamix 1.0.384.14341".
+std::string VersionText();

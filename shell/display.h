@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "shell/app_config.h"
+#include "data/app_config_keys.h"
 
 // Where the display readers look for /sys (tests point it at fixture folders).
 void SetDisplaySysfsRoot(const std::string& root);

@@ -7,11 +7,15 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/zpk_container.h"
-#include "shell/app_config.h"
 #include "platform/log.h"
+#include "platform/os.h"
+#include "sound/music_stream.h"
 #include "sound/ogg_decoder.h"
 
 // Every core entry point the player calls, with its type; looked up by these names.
@@ -83,6 +87,7 @@ struct SoundManager {
 // so OpenAL never finds a device left open.
 struct OalState {
     std::string libraryName = kDefaultLibrary;
+    int loopbackRate = 0;  // OAL_UseLoopback
     std::unique_ptr<SoundManager> manager;
     std::unique_ptr<OALSoftPlayer> player;
     ~OalState() { Shutdown(); }
@@ -135,6 +140,8 @@ void DeleteInstance(const OAL_Api& al, const OAL_Instance& instance) {
         al.alDeleteSources(1, &instance.source);
     }
     if (instance.buffer) al.alDeleteBuffers(1, &instance.buffer);
+    if (!instance.streamBuffers.empty())
+        al.alDeleteBuffers(ALsizei(instance.streamBuffers.size()), instance.streamBuffers.data());
     g_bufferBytes -= instance.bufferBytes;
 }
 
@@ -152,7 +159,9 @@ void ReleaseFinished(const OAL_Api& al, SoundManager& manager) {
     for (auto it = manager.instances.begin();
          it != manager.instances.end() && released < kOalReleasePerPlay;) {
         const OAL_Instance& instance = it->second;
-        if (!IsPaused(instance) && SourceState(al, instance.source) != AL_PLAYING) {
+        // A stream may stop for want of buffers and be restarted: OAL_UpdateMusic ends it.
+        if (!instance.stream && !IsPaused(instance) &&
+            SourceState(al, instance.source) != AL_PLAYING) {
             DeleteInstance(al, instance);
             it = manager.instances.erase(it);
             ++released;
@@ -176,8 +185,7 @@ bool IsAbsolutePath(const char* path) {
 
 // The device from "OAL_Device": 0 for the system's default, n for the n-th listed device.
 int ReadDeviceNumber() {
-    ZCD_FilePtr config = LoadAppConfig();
-    return config ? ReadOpenALDeviceIndex(config.get()) : 0;
+    return ReadOpenALDeviceIndex(AppConfig());
 }
 
 void StartInstance(const OAL_Api& al, const OAL_Instance& instance) {
@@ -245,6 +253,171 @@ int Play(const char* path, bool music, int loop) {
     return playId;
 }
 
+// --- streaming music
+
+constexpr int kStreamFormatError = 743;  // marks the error of a stream's start
+
+// The whole file of a music part: from the container, else from the file itself.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
+    out->clear();
+    if (ZPK_AssetExists(path, 1)) {
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> bytes(ZPK_ReadAsset(path, &length, 1));
+        if (!bytes) return false;
+        out->assign(bytes.get(), bytes.get() + length);
+        return true;
+    }
+    const std::string file =
+        IsAbsolutePath(path) ? std::string(path) : JoinAssetPath(ResolvePath(""), path);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        platform::IsRegularFile(file) ? std::fopen(file.c_str(), "rb") : nullptr, &std::fclose);
+    if (!in) {
+        LogPrint("zorvane: Error: can't open sound file \"%s\"", file.c_str());
+        return false;
+    }
+    uint8_t chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;)
+        out->insert(out->end(), chunk, chunk + got);
+    return true;
+}
+
+size_t StreamBufferFrames(const MusicStream& stream) {
+    return size_t(stream.rate() / kOalStreamBuffersPerSecond);
+}
+
+// Decodes the next piece of the stream into a buffer and queues it; the parts that begin in
+// it are logged as they are queued. False when the stream has nothing more.
+bool QueueNext(const OAL_Api& al, SoundManager& manager, OAL_Instance& instance, size_t slot,
+               const char* firstLine) {
+    MusicStream& stream = *instance.stream;
+    std::vector<int16_t> pcm(StreamBufferFrames(stream) * size_t(stream.channels()));
+    std::vector<size_t> started;
+    const size_t frames = stream.Read(pcm.data(), StreamBufferFrames(stream), &started);
+    for (size_t part : started) {
+        // the request itself was logged with its own play id
+        if (firstLine && part == 0) continue;
+        LogPrint("-> openal: #%.4d Play MUS - %s", int(++manager.playCounter),
+                 stream.PartPath(part).c_str());
+    }
+    if (frames == 0) return false;
+    const uint32_t bytes = uint32_t(frames * size_t(stream.channels()) * 2);
+    const ALuint buffer = instance.streamBuffers[slot];
+    al.alBufferData(buffer, stream.channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                    pcm.data(), ALsizei(bytes), ALsizei(stream.rate()));
+    g_bufferBytes += bytes;
+    g_bufferBytes -= instance.streamBufferBytes[slot];
+    instance.bufferBytes += bytes;
+    instance.bufferBytes -= instance.streamBufferBytes[slot];
+    instance.streamBufferBytes[slot] = bytes;
+    al.alSourceQueueBuffers(instance.source, 1, &buffer);
+    return true;
+}
+
+size_t SlotOf(const OAL_Instance& instance, ALuint buffer) {
+    for (size_t i = 0; i < instance.streamBuffers.size(); ++i)
+        if (instance.streamBuffers[i] == buffer) return i;
+    return instance.streamBuffers.size();
+}
+
+void StreamMusic(std::vector<MusicPart> parts) {
+    if (parts.empty() || parts[0].path.empty()) return;
+    OALSoftPlayer* player = OAL_GetPlayer();
+    if (!player->usable()) return;
+    const OAL_Api& al = *player->api();
+    SoundManager& manager = Manager();
+    ReleaseFinished(al, manager);
+
+    const std::string first = parts[0].path;
+    for (const MusicPart& part : parts) manager.registry.emplace(OAL_NameKey(part.path.c_str()), part.path);
+    for (MusicPart& part : parts) ReadWholeFile(part.path.c_str(), &part.bytes);
+    auto stream = std::make_shared<MusicStream>();
+    const bool opened = stream->Open(std::move(parts));
+
+    const int playId = int(++manager.playCounter);
+    OAL_Instance instance;
+    instance.nameKey = OAL_NameKey(first.c_str());
+    instance.flags = kOalInstanceMusic;
+    LogPrint("-> openal: #%.4d Play MUS - %s", playId, first.c_str());
+    if (!opened) {
+        manager.instances[playId] = std::move(instance);
+        return;
+    }
+    instance.stream = stream;
+    al.alGetError();
+    al.alGenSources(1, &instance.source);
+    al.alSource3f(instance.source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    al.alSourcei(instance.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    al.alSourcef(instance.source, AL_ROLLOFF_FACTOR, 0.0f);
+    al.alSourcei(instance.source, AL_LOOPING, AL_FALSE);
+    al.alSourcef(instance.source, AL_GAIN, manager.musicVolume);
+    instance.streamBuffers.assign(kOalStreamBuffers, 0);
+    instance.streamBufferBytes.assign(kOalStreamBuffers, 0);
+    al.alGenBuffers(kOalStreamBuffers, instance.streamBuffers.data());
+    const bool firstPartLogged = stream->PartPath(0) == first;
+    for (size_t slot = instance.streamBuffers.size(); slot-- > 0;) instance.idleSlots.push_back(slot);
+    for (int i = 0; i < kOalStreamStartBuffers && !instance.idleSlots.empty(); ++i) {
+        const size_t slot = instance.idleSlots.back();
+        if (!QueueNext(al, manager, instance, slot, firstPartLogged ? first.c_str() : nullptr))
+            break;
+        instance.idleSlots.pop_back();
+    }
+    al.alSourcePlay(instance.source);
+    const ALenum error = al.alGetError();
+    if (error != AL_NO_ERROR)
+        LogPrint("zorvane: OpenAL Error - %d at cl%d", error, kStreamFormatError);
+    manager.instances[playId] = std::move(instance);
+}
+
+// A stream that is stopped or paused on its way out is simply over: the next update
+// releases it.
+void EndStream(const OAL_Api& al, OAL_Instance& instance) {
+    if (instance.source) al.alSourceStop(instance.source);
+    instance.flags &= ~kOalInstancePaused;
+    instance.flags |= kOalInstanceFading;
+    instance.fadeLength = 0;
+}
+
+// Equal-power fall from 1 to 0 over the fade.
+float FadeGain(const OAL_Instance& instance, uint32_t now) {
+    const uint32_t elapsed = now - instance.fadeStart;
+    if (elapsed >= instance.fadeLength) return 0.0f;
+    return float(std::cos(1.5707963267948966 * double(elapsed) / instance.fadeLength));
+}
+
+// Moves one streaming music on; false when it is over and may be released.
+bool UpdateStream(const OAL_Api& al, SoundManager& manager, OAL_Instance& instance,
+                  uint32_t now) {
+    if (instance.flags & kOalInstanceFading) {
+        const float gain = FadeGain(instance, now);
+        if (gain <= 0.0f) return false;
+        al.alSourcef(instance.source, AL_GAIN, manager.musicVolume * gain);
+    }
+    ALint processed = 0;
+    al.alGetSourcei(instance.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        al.alSourceUnqueueBuffers(instance.source, 1, &buffer);
+        const size_t slot = SlotOf(instance, buffer);
+        if (slot >= instance.streamBuffers.size()) continue;
+        if (instance.stream->Ended() || !QueueNext(al, manager, instance, slot, nullptr))
+            instance.idleSlots.push_back(slot);
+    }
+    // one more buffer a tick until the whole queue is in use
+    if (!instance.idleSlots.empty() && !instance.stream->Ended() &&
+        QueueNext(al, manager, instance, instance.idleSlots.back(), nullptr))
+        instance.idleSlots.pop_back();
+    ALint queued = 0;
+    al.alGetSourcei(instance.source, AL_BUFFERS_QUEUED, &queued);
+    if (queued == 0) return false;  // played to its end
+    if (!IsPaused(instance) && SourceState(al, instance.source) != AL_PLAYING) {
+        LogPrint("-> openal: Underrun MUS - %s, %d ms queued, source restarted",
+                 instance.stream->CurrentPath().c_str(),
+                 int(queued * 1000 / kOalStreamBuffersPerSecond));
+        al.alSourcePlay(instance.source);
+    }
+    return true;
+}
+
 template <class Action>
 void ForEachInstance(bool music, Action action) {
     const OAL_Api* al = UsableApi();
@@ -268,9 +441,13 @@ uint32_t OAL_NameKey(const char* path) {
 
 // --- the player
 
-OALSoftPlayer::OALSoftPlayer(const char* libraryName) : api_(std::make_unique<OAL_Api>()) {
+OALSoftPlayer::OALSoftPlayer(const char* libraryName, int loopbackRate)
+    : api_(std::make_unique<OAL_Api>()) {
     if (!LoadLibrary(libraryName)) return;
-    OpenDevice();
+    if (loopbackRate > 0)
+        OpenLoopback(loopbackRate);
+    else
+        OpenDevice();
     if (context_) {
         LookUpExtension();
         PlaceListener();
@@ -376,6 +553,45 @@ void OALSoftPlayer::OpenDevice() {
     LogPrint("zorvane: OpenAL Created");
 }
 
+// A device that mixes only when asked (ALC_SOFT_loopback): stereo float at `rate`, the
+// output limiter off so that what is mixed is exactly what the sources hold.
+void OALSoftPlayer::OpenLoopback(int rate) {
+    const OAL_Api& al = *api_;
+    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        dlsym(library_, "alcLoopbackOpenDeviceSOFT"));
+    renderSamples_ = dlsym(library_, "alcRenderSamplesSOFT");
+    ALCdevice* device = open && renderSamples_ ? open(nullptr) : nullptr;
+    if (!device) {
+        LogPrint("zorvane: OpenAL Error - Can't open Device");
+        LogPrint("zorvane: OpenAL Created");
+        renderSamples_ = nullptr;
+        return;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,            rate,
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+                                 0};
+    ALCcontext* context = al.alcCreateContext(device, attributes);
+    if (!context || !al.alcMakeContextCurrent(context)) {
+        if (context) al.alcDestroyContext(context);
+        al.alcCloseDevice(device);
+        renderSamples_ = nullptr;
+        LogPrint("zorvane: OpenAL Error - Can't init Context");
+    } else {
+        device_ = device;
+        context_ = context;
+    }
+    LogPrint("zorvane: OpenAL Created");
+}
+
+bool OALSoftPlayer::RenderLoopback(float* out, int frames) const {
+    if (!renderSamples_ || !device_ || !out || frames <= 0) return false;
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples_)(static_cast<ALCdevice*>(device_), out,
+                                                             frames);
+    return true;
+}
+
 void OALSoftPlayer::PlaceListener() {
     const ALfloat origin[3] = {0.0f, 0.0f, 0.0f};
     const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
@@ -448,7 +664,9 @@ uint64_t OAL_BufferBytes() {
 
 OALSoftPlayer* OAL_GetPlayer() {
     OalState& state = State();
-    if (!state.player) state.player = std::make_unique<OALSoftPlayer>(state.libraryName.c_str());
+    if (!state.player)
+        state.player =
+            std::make_unique<OALSoftPlayer>(state.libraryName.c_str(), state.loopbackRate);
     return state.player.get();
 }
 
@@ -457,11 +675,82 @@ int OAL_PlaySound(const char* path) {
 }
 
 void OAL_PlayMusic(const char* path, int loop) {
-    Play(path, true, loop);
+    if (!path || !*path) return;
+    StreamMusic({MusicPart{path, {}, (loop & 0xFF) != 0}});
+}
+
+void OAL_PlayMusicParts(const char* introPath, const char* loopPath) {
+    std::vector<MusicPart> parts;
+    if (introPath && *introPath) parts.push_back(MusicPart{introPath, {}, false});
+    if (loopPath && *loopPath) parts.push_back(MusicPart{loopPath, {}, true});
+    StreamMusic(std::move(parts));
+}
+
+void OAL_FadeOutMusic(uint32_t now, uint32_t milliseconds) {
+    ForEachInstance(true, [now, milliseconds](const OAL_Api& al, OAL_Instance& instance) {
+        if (instance.flags & kOalInstanceFading) return;
+        if (!instance.stream) {
+            if (instance.source) al.alSourceStop(instance.source);
+            return;
+        }
+        if (IsPaused(instance) || milliseconds == 0 || !instance.source) {
+            EndStream(al, instance);
+            return;
+        }
+        instance.flags |= kOalInstanceFading;
+        instance.fadeStart = now;
+        instance.fadeLength = milliseconds;
+        LogPrint("-> openal: Fade MUS - %s, over %u ms", instance.stream->CurrentPath().c_str(),
+                 unsigned(milliseconds));
+    });
+}
+
+void OAL_UpdateMusic(uint32_t now) {
+    const OAL_Api* al = UsableApi();
+    if (!al || !State().manager) return;
+    SoundManager& manager = *State().manager;
+    for (auto it = manager.instances.begin(); it != manager.instances.end();) {
+        OAL_Instance& instance = it->second;
+        const bool streaming = IsMusic(instance) && instance.stream && instance.source;
+        if (streaming && !UpdateStream(*al, manager, instance, now)) {
+            DeleteInstance(*al, instance);
+            it = manager.instances.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int OAL_CurrentMusicState() {
+    int state = 0;
+    ForEachInstance(true, [&state](const OAL_Api& al, OAL_Instance& instance) {
+        if (instance.flags & kOalInstanceFading) return;
+        if (IsPaused(instance)) {
+            state = AL_PAUSED;
+        } else if (instance.stream && instance.source) {
+            // a stream between an underrun and its restart still counts as playing
+            ALint queued = 0;
+            al.alGetSourcei(instance.source, AL_BUFFERS_QUEUED, &queued);
+            state = queued > 0 || SourceState(al, instance.source) == AL_PLAYING ? AL_PLAYING : 0;
+        } else {
+            state = SourceState(al, instance.source) == AL_PLAYING ? AL_PLAYING : 0;
+        }
+    });
+    return state;
+}
+
+void OAL_UseLoopback(int rate) {
+    State().loopbackRate = rate > 0 ? rate : 0;
+}
+
+bool OAL_RenderLoopback(float* out, int frames) {
+    const OALSoftPlayer* player = State().player.get();
+    return player && player->usable() && player->RenderLoopback(out, frames);
 }
 
 void OAL_StopMusic() {
     ForEachInstance(true, [](const OAL_Api& al, OAL_Instance& instance) {
+        if (instance.stream) return EndStream(al, instance);
         if (instance.source) al.alSourceStop(instance.source);
         instance.flags &= ~kOalInstancePaused;
     });
@@ -469,7 +758,11 @@ void OAL_StopMusic() {
 
 void OAL_PauseMusic() {
     ForEachInstance(true, [](const OAL_Api& al, OAL_Instance& instance) {
-        if (SourceState(al, instance.source) != AL_PLAYING) return;
+        if (instance.stream && (instance.flags & kOalInstanceFading))
+            return EndStream(al, instance);
+        // a stream waiting for its restart after an underrun is paused as well
+        const bool waiting = instance.stream && instance.source;
+        if (!waiting && SourceState(al, instance.source) != AL_PLAYING) return;
         al.alSourcePause(instance.source);
         instance.flags |= kOalInstancePaused;
     });

@@ -197,3 +197,71 @@ bool OGG_DecodeFile(const std::string& path, OGG_Pcm* out) {
     // With the streaming callbacks the file stays ours and closes after decoding.
     return DecodeOpened(file.get(), path.c_str(), out);
 }
+
+struct OGG_StreamDecoder::File {
+    OggVorbis_File vorbis;
+    bool open = false;
+    ~File() {
+        if (open) ov_clear(&vorbis);
+    }
+};
+
+OGG_StreamDecoder::OGG_StreamDecoder() = default;
+OGG_StreamDecoder::~OGG_StreamDecoder() = default;
+
+bool OGG_StreamDecoder::Open(const uint8_t* bytes, size_t size, const char* name) {
+    name_ = name ? name : "";
+    file_.reset();
+    channels_ = 0;
+    rate_ = 0;
+    if (!bytes || size == 0) {
+        LogPrint("zorvane: Error: \"%s\" is empty, nothing to decode", name_.c_str());
+        return false;
+    }
+    reader_.start = reader_.cursor = bytes;
+    reader_.size = size;
+    const ov_callbacks seekable = {&OGG_MemoryReader::Read, &OGG_MemoryReader::Seek,
+                                   &OGG_MemoryReader::Close, &OGG_MemoryReader::Tell};
+    auto file = std::make_unique<File>();
+    const int opened = ov_open_callbacks(&reader_, &file->vorbis, nullptr, 0, seekable);
+    if (opened != 0) {
+        LogPrint("zorvane: Error: \"%s\" is not an Ogg Vorbis stream (code %d)", name_.c_str(),
+                 opened);
+        return false;
+    }
+    file->open = true;
+    const vorbis_info* info = ov_info(&file->vorbis, -1);
+    if (!info || info->channels < 1 || info->channels > kOggMaxChannels || info->rate < 1) {
+        LogPrint("zorvane: Error: \"%s\" has no mono or stereo Vorbis stream", name_.c_str());
+        return false;
+    }
+    channels_ = info->channels;
+    rate_ = info->rate;
+    file_ = std::move(file);
+    return true;
+}
+
+size_t OGG_StreamDecoder::ReadFrames(int16_t* out, size_t frames) {
+    if (!file_ || !out) return 0;
+    const size_t frameBytes = size_t(channels_) * 2;
+    char* bytes = reinterpret_cast<char*>(out);
+    size_t filled = 0;
+    while (filled < frames * frameBytes) {
+        int section = 0;
+        const size_t wanted = std::min(frames * frameBytes - filled, kOggReadStep);
+        const long got = ov_read(&file_->vorbis, bytes + filled, int(wanted), 0, 2, 1, &section);
+        if (got == 0) break;
+        const vorbis_info* now = got > 0 ? ov_info(&file_->vorbis, section) : nullptr;
+        if (got < 0 || !now || now->channels != channels_) {
+            LogPrint("zorvane: Warning: decoding \"%s\" stopped (code %ld)", name_.c_str(), got);
+            file_.reset();
+            break;
+        }
+        filled += size_t(got);
+    }
+    return filled / frameBytes;
+}
+
+bool OGG_StreamDecoder::Rewind() {
+    return file_ && ov_pcm_seek(&file_->vorbis, 0) == 0;
+}

@@ -1,9 +1,11 @@
-// Ogg Vorbis decoding into 16-bit PCM, whole files at once: the game has no streaming.
-// Music and sounds are decoded the first time they are played and kept as PCM.
+// Ogg Vorbis decoding into 16-bit PCM: whole files at once for sounds (decoded the first
+// time they are played and kept as PCM), or a piece at a time for music streamed from the
+// compressed bytes held in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,3 +48,32 @@ bool OGG_DecodeMemory(const uint8_t* bytes, size_t size, const char* name, OGG_P
 
 // The same for a file on disk; false with a log line when it does not open.
 bool OGG_DecodeFile(const std::string& path, OGG_Pcm* out);
+
+// A stream decoded a piece at a time from bytes held in memory (the caller keeps them alive
+// while the decoder lives). Reads return whole frames; Rewind starts again at the first
+// sample, so a loop decodes to the same samples every time round.
+class OGG_StreamDecoder {
+public:
+    OGG_StreamDecoder();
+    ~OGG_StreamDecoder();
+    OGG_StreamDecoder(const OGG_StreamDecoder&) = delete;
+    OGG_StreamDecoder& operator=(const OGG_StreamDecoder&) = delete;
+
+    // False with a log line naming the stream when it is not mono or stereo Ogg Vorbis.
+    bool Open(const uint8_t* bytes, size_t size, const char* name);
+    // Up to `frames` frames of interleaved samples into out; 0 at the end of the stream or
+    // at a decoder error (logged once, the stream then counts as ended).
+    size_t ReadFrames(int16_t* out, size_t frames);
+    bool Rewind();
+
+    int channels() const { return channels_; }
+    long rate() const { return rate_; }
+
+private:
+    struct File;
+    std::unique_ptr<File> file_;
+    OGG_MemoryReader reader_;
+    std::string name_;
+    int channels_ = 0;
+    long rate_ = 0;
+};

@@ -22,6 +22,9 @@ struct SfxState {
     bool useOpenAL = false;
     bool hasCurrentMusic = false;
     std::string currentMusic;
+    bool startPending = false;  // the current music starts on the next tick
+    bool hasStartedMusic = false;
+    std::string startedMusic;  // the music the back end was last told to play
     CCRefPtr<SFX_Object> ticker;
     SFX_Clock clock = &platform::TickCount;
 };
@@ -39,11 +42,49 @@ SimpleAudioEngine* Fallback() {
     return SimpleAudioEngine::sharedEngine();
 }
 
+// The music that plays gives way: with OpenAL it fades out while the next one starts.
 void StopMusic() {
     if (State().useOpenAL)
-        OAL_StopMusic();
+        OAL_FadeOutMusic(State().clock(), kSfxMusicFadeMs);
     else
         Fallback()->stopBackgroundMusic();
+}
+
+bool StartedMusicIsCurrent() {
+    const SfxState& state = State();
+    return state.hasStartedMusic && state.hasCurrentMusic &&
+           state.startedMusic == state.currentMusic;
+}
+
+// Carries out the last music request: the same music as the one started goes on (resumed
+// when paused); another one replaces it.
+void StartPendingMusic() {
+    SfxState& state = State();
+    if (!state.startPending) return;
+    state.startPending = false;
+    if (!state.musicEnabled) return;
+    if (StartedMusicIsCurrent()) {
+        if (state.useOpenAL) {
+            const int playing = OAL_CurrentMusicState();
+            if (playing == 0x1012 /* AL_PLAYING */) return;
+            if (playing == 0x1013 /* AL_PAUSED */) {
+                OAL_ResumeMusic();
+                return;
+            }
+        } else if (Fallback()->isBackgroundMusicPlaying()) {
+            return;
+        }
+    }
+    state.hasStartedMusic = state.hasCurrentMusic;
+    state.startedMusic = state.currentMusic;
+    const std::string music = state.currentMusic;
+    SFX_PlayMusicPart(state.hasCurrentMusic ? music.c_str() : nullptr, 0);
+}
+
+// The theme of a music for the keys of its stings: "mus_level1" gives "level1".
+std::string ThemeOf(const char* music) {
+    const std::string name = music ? music : "";
+    return name.compare(0, 4, "mus_") == 0 ? name.substr(4) : name;
 }
 
 // The OpenAL player takes paths under the assets root; the fallback takes resolved paths.
@@ -65,11 +106,9 @@ bool IsMusicEntry(const ZCD_Key* key) {
 }  // namespace
 
 void SFX_Object::tick(float) {
+    StartPendingMusic();
+    if (State().useOpenAL) OAL_UpdateMusic(State().clock());
     if (!pending) return;
-    if (!loopToDecode.empty()) {
-        OAL_GetPlayer()->Decoded(loopToDecode.c_str());
-        loopToDecode.clear();
-    }
     const uint32_t elapsed = State().clock() - startTime;  // wraps like the tick count
     if (elapsed < delay) return;
     SfxState& state = State();
@@ -104,6 +143,7 @@ void SFX_SetMusicEnabled(unsigned on) {
     SfxState& state = State();
     const bool enable = on != 0;
     if (enable == state.musicEnabled) return;
+    if (!enable) StartPendingMusic();  // what was asked for is what pauses
     if (state.useOpenAL) {
         if (enable)
             OAL_ResumeMusic();
@@ -140,11 +180,15 @@ void SFX_SetSoundEnabled(unsigned on) {
 
 int SFX_PlayMusic(const char* name) {
     SfxState& state = State();
+    // The copy first: name may be the current music's own text.
+    const std::string music = name ? name : "";
     state.hasCurrentMusic = name != nullptr;
-    state.currentMusic = name ? name : "";
-    // The copy: name may be the current music's own text.
-    const std::string music = state.currentMusic;
-    return SFX_PlayMusicPart(name ? music.c_str() : nullptr, 0);
+    state.currentMusic = music;
+    if (!state.musicEnabled) return 0;
+    state.startPending = true;
+    // Without a ticker (before SFX_Init) nothing would carry the request out later.
+    if (!state.ticker) StartPendingMusic();
+    return 1;
 }
 
 int SFX_PlayMusicPart(const char* name, int loopPart) {
@@ -165,10 +209,7 @@ int SFX_PlayMusicPart(const char* name, int loopPart) {
             return 1;
         }
         if (loopPart) {
-            if (state.ticker) {
-                state.ticker->pending = 0;
-                state.ticker->loopToDecode.clear();
-            }
+            if (state.ticker) state.ticker->pending = 0;
             PlayMusicFile(std::string("music/") + ZCD_GetString(key, 3) + Extension(), true, false);
             return 1;
         }
@@ -178,15 +219,16 @@ int SFX_PlayMusicPart(const char* name, int loopPart) {
             loopPart = 1;
             continue;
         }
-        // The loop part is decoded while the intro sounds, on the ticker's first tick: decoding
-        // it when its time comes would leave a gap as long as the decoding between the intro
-        // and the loop, and decoding it now would hold back the frame being built.
-        const std::string loop = std::string("music/") + ZCD_GetString(key, 3) + ".ogg";
-        const bool decodeLoop = state.useOpenAL && OAL_GetPlayer()->usable();
-        if (decodeLoop && !state.ticker) OAL_GetPlayer()->Decoded(loop.c_str());
-        PlayMusicFile(std::string("music/") + ZCD_GetString(key, 1) + Extension(), false, false);
+        const std::string intro = std::string("music/") + ZCD_GetString(key, 1) + Extension();
+        if (state.useOpenAL) {
+            // One stream: the loop part follows the intro's last sample, whatever the ticker.
+            if (state.ticker) state.ticker->pending = 0;
+            const std::string loop = std::string("music/") + ZCD_GetString(key, 3) + Extension();
+            OAL_PlayMusicParts(intro.c_str(), loop.c_str());
+            return 1;
+        }
+        PlayMusicFile(intro, false, false);
         if (state.ticker) {
-            state.ticker->loopToDecode = decodeLoop ? loop : std::string();
             state.ticker->startTime = state.clock();
             state.ticker->delay = uint32_t(delay);
             state.ticker->pending = 1;
@@ -197,6 +239,7 @@ int SFX_PlayMusicPart(const char* name, int loopPart) {
 
 void SFX_ResumeMusic() {
     if (!State().musicEnabled) return;
+    if (State().startPending) return StartPendingMusic();
     if (State().useOpenAL)
         OAL_ResumeMusic();
     else
@@ -205,6 +248,7 @@ void SFX_ResumeMusic() {
 
 void SFX_PauseMusic() {
     if (!State().musicEnabled) return;
+    StartPendingMusic();  // what was asked for is what pauses
     if (State().useOpenAL)
         OAL_PauseMusic();
     else
@@ -214,7 +258,8 @@ void SFX_PauseMusic() {
 const char* SFX_CurrentMusic() {
     SfxState& state = State();
     const bool playing =
-        state.useOpenAL ? OAL_IsMusicPlaying() != 0 : Fallback()->isBackgroundMusicPlaying();
+        (state.startPending && state.musicEnabled) ||
+        (state.useOpenAL ? OAL_IsMusicPlaying() != 0 : Fallback()->isBackgroundMusicPlaying());
     return playing && state.hasCurrentMusic ? state.currentMusic.c_str() : nullptr;
 }
 
@@ -222,7 +267,13 @@ int SFX_PlaySound(const char* name) {
     if (!State().soundEnabled) return 0;
     if (!name) return 1;
     ZCD_FilePtr list(ZCD_Load("soundlist", "NormalQuality", 1));
-    const ZCD_Key* key = list ? ZCD_FindKey(list.get(), name, "NormalQuality") : nullptr;
+    const ZCD_Key* key = nullptr;
+    if (const char* music = list ? SFX_CurrentMusic() : nullptr) {
+        const std::string inKey = std::string(name) + "_" + ThemeOf(music);
+        key = ZCD_FindKey(list.get(), inKey.c_str(), "NormalQuality");
+        if (!(key && key->count == 0 && ZCD_IsString(key, 0))) key = nullptr;
+    }
+    if (!key && list) key = ZCD_FindKey(list.get(), name, "NormalQuality");
     if (key && key->count == 0 && ZCD_IsString(key, 0)) {
         const std::string path = std::string("sound/") + ZCD_GetString(key, 0) + Extension();
         if (State().useOpenAL)

@@ -34,11 +34,12 @@
 #include "game/game_session.h"
 #include "platform/os.h"
 #include "platform/log.h"
+#include "platform/version.h"
 
 namespace {
 
 struct Options {
-    std::string dir = ".";
+    std::string dir;  // empty: found by DefaultDataFolder
     long mission = -1, level = -1, variant = -1;
     unsigned long seed = 1;
     std::string profile;
@@ -47,7 +48,10 @@ struct Options {
 
 const char kUsage[] =
     "usage: gleamix-sim [--dir DIR] --mission M --level L --variant V [--seed N] "
-    "[--profile FILE] [SCRIPT]\n";
+    "[--profile FILE] [SCRIPT]\n"
+    "       gleamix-sim --help | --version\n"
+    "DIR holds assets.zpk (or loose files under assets/); by default the folder it is started\n"
+    "in when that holds them, else the installed game's data folder.\n";
 
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& text, long low, long high, long* out) {
@@ -60,7 +64,7 @@ bool ParseNumber(const std::string& text, long low, long high, long* out) {
     return true;
 }
 
-enum class Parsed { Run, Help, Wrong };
+enum class Parsed { Run, Help, Version, Wrong };
 
 // Fills o from the command line; Wrong after a message that names the argument at fault.
 Parsed ParseOptions(int argc, char** argv, Options* o) {
@@ -71,6 +75,7 @@ Parsed ParseOptions(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return Parsed::Help;
+        if (arg == "--version") return Parsed::Version;
         const bool takesValue = arg == "--dir" || arg == "--profile" || arg == "--mission" ||
                                 arg == "--level" || arg == "--variant" || arg == "--seed";
         if (takesValue && i + 1 >= argc) return wrong(arg + " needs a value");
@@ -108,6 +113,31 @@ Parsed ParseOptions(int argc, char** argv, Options* o) {
     if (o->mission < 0 || o->level < 0 || o->variant < 0)
         return wrong("--mission, --level and --variant are needed");
     return Parsed::Run;
+}
+
+bool HoldsGameData(const std::filesystem::path& dir) {
+    std::error_code error;
+    return platform::IsRegularFile((dir / "assets.zpk").string()) ||
+           std::filesystem::is_directory(dir / "assets", error);
+}
+
+// The data folder when --dir names none: the folder the simulator was started in when it
+// holds the game's data (a build folder), else the installed game's, found from where the
+// simulator itself is installed. Empty, with the folders it looked in, when none holds it.
+std::string DefaultDataFolder(std::string* lookedIn) {
+    if (HoldsGameData(".")) return ".";
+    *lookedIn = "\"" + platform::WorkingDirectory() + "\"";
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    for (const char* installed : {"../share/gleamix", "../share/games/gleamix"}) {
+        const std::filesystem::path dir =
+            std::filesystem::weakly_canonical(self.parent_path() / installed, error);
+        if (error) continue;
+        if (platform::IsRegularFile((dir / "assets.zpk").string())) return dir.string();
+        *lookedIn += ", \"" + dir.string() + "\"";
+    }
+    return "";
 }
 
 // A path named on the command line, made absolute against the folder the simulator was
@@ -174,6 +204,9 @@ int main(int argc, char** argv) {
         case Parsed::Help:
             std::fputs(kUsage, stdout);
             return 0;
+        case Parsed::Version:
+            std::printf("gleamix-sim (Gleamix) %s\n", VersionString().c_str());
+            return 0;
         case Parsed::Wrong:
             return 2;
         case Parsed::Run:
@@ -191,6 +224,21 @@ int main(int argc, char** argv) {
                          problem.empty() ? std::strerror(errno) : problem.c_str());
             return 2;
         }
+    }
+    if (options.dir.empty()) {
+        std::string lookedIn;
+        options.dir = DefaultDataFolder(&lookedIn);
+        if (options.dir.empty()) {
+            std::fprintf(stderr,
+                         "gleamix-sim: no game data (assets.zpk) in %s; name the data folder "
+                         "with --dir\n",
+                         lookedIn.c_str());
+            return 2;
+        }
+    } else if (!HoldsGameData(options.dir)) {
+        std::fprintf(stderr, "gleamix-sim: no game data (assets.zpk or assets/) in \"%s\"\n",
+                     options.dir.c_str());
+        return 2;
     }
     std::error_code error;
     std::filesystem::current_path(options.dir, error);

@@ -19,12 +19,14 @@
 
 #include "data/zcd_file.h"
 #include "platform/os.h"
+#include "tools/tool_version.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: zcd dump FILE [--lang en|ru|none]\n"
     "       zcd check FILE\n"
+    "       zcd --help | --version\n"
     "\n"
     "Loads FILE (a path on disk) as a configuration file and prints, for each section in\n"
     "file order, a line [name] (empty for the top section), then one line per key:\n"
@@ -378,6 +380,7 @@ int Check(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerVersion("zcd", argc, argv)) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     bool wantsHelp = !args.empty() && args[0] == "help";
     for (const std::string& a : args) wantsHelp |= a == "--help" || a == "-h";

@@ -18,6 +18,7 @@
 #include "data/zpk_format.h"
 #include "platform/folder_writer.h"
 #include "platform/os.h"
+#include "tools/tool_version.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,8 @@ const char kUsage[] =
     "      DIR, hold a NUL byte or pass through a link are refused, and the link is named.\n"
     "      Names not in the container are reported. Exit 1 when a name was refused or an\n"
     "      asset could not be written.\n"
+    "\n"
+    "  zpk --help | --version\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 bad command line.\n";
 
@@ -436,6 +439,7 @@ int Extract(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerVersion("zpk", argc, argv)) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool wantsHelp = std::any_of(
         args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });

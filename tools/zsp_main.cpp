@@ -12,6 +12,7 @@
 
 #include "data/profile.h"
 #include "platform/os.h"
+#include "tools/tool_version.h"
 
 namespace {
 
@@ -94,9 +95,26 @@ int Dump(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: zsp dump FILE | zsp check FILE\n"
+    "       zsp --help | --version\n"
+    "\n"
+    "  zsp dump FILE    prints the player profile FILE: the settings, the last level played\n"
+    "                   and every level's stars and completion flags\n"
+    "  zsp check FILE   says whether the game would read FILE, with the reason when not\n"
+    "\n"
+    "Exit status: 0 valid, 1 invalid, 2 bad command line or unreadable file.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerVersion("zsp", argc, argv)) return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     if (argc != 3 || (std::strcmp(argv[1], "dump") != 0 && std::strcmp(argv[1], "check") != 0)) {
-        std::fprintf(stderr, "usage: zsp dump FILE | zsp check FILE\n");
+        std::fprintf(stderr, "zsp: expected dump FILE or check FILE\n\n%s", kUsage);
         return 2;
     }
     std::vector<uint8_t> bytes;

@@ -1,5 +1,5 @@
 // The composer's pieces: the score language, pitches, the loudness meter and normalising,
-// loop seams, intro tails, the Vorbis writer (read back by the game's decoder), the music
+// loop seams, intro hand-overs and their checks, the mix's balance, the Vorbis writer (read back by the game's decoder), the music
 // list check and the command line's failures.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include "loudness.h"
 #include "mixer.h"
 #include "music_list.h"
+#include "review.h"
 #include "score.h"
+#include "platform/os.h"
 #include "sound/ogg_decoder.h"
 #include "support/temp_dir.h"
 #include "vorbis_writer.h"
@@ -177,7 +179,8 @@ TEST(LoudnessTest, MeterReadsTheReferenceSineAndGainsMeetTargetOrCeiling) {
 TEST(InstrumentTest, EveryNoteStartsAndEndsInSilenceWithoutSteps) {
     const Instrument all[] = {Instrument::Mallet, Instrument::Bell,  Instrument::ElectricPiano,
                               Instrument::Pad,    Instrument::Bass,  Instrument::Kick,
-                              Instrument::Shaker, Instrument::Swish, Instrument::Sine};
+                              Instrument::Shaker, Instrument::Swish, Instrument::Sine,
+                              Instrument::Pluck,  Instrument::Hat};
     for (Instrument instrument : all) {
         NoteSound note;
         note.frequency = 523.25;
@@ -217,8 +220,9 @@ double Fundamental(const std::vector<float>& s, size_t from, size_t count) {
 }
 
 TEST(InstrumentTest, PitchedInstrumentsSoundTheNoteTheyAreGiven) {
-    const Instrument pitched[] = {Instrument::Mallet, Instrument::Bell, Instrument::ElectricPiano,
-                                  Instrument::Pad,    Instrument::Bass, Instrument::Sine};
+    const Instrument pitched[] = {Instrument::Mallet, Instrument::Bell,  Instrument::ElectricPiano,
+                                  Instrument::Pad,    Instrument::Bass,  Instrument::Sine,
+                                  Instrument::Pluck};
     for (Instrument instrument : pitched) {
         for (const char* name : {"a3", "e4", "c5"}) {
             double midi = 0;
@@ -264,20 +268,89 @@ TEST(MixerTest, LoopIsWholeBarsAndItsEndRingsOnIntoItsStart) {
         EXPECT_LE(seam, around * 1.5 + 1e-6);
     }
 
-    // the intro: its bars, then 100 ms of silence; its last 50 ms before the bar line fade
+    // the intro: exactly its bars, its last beat crossing into the loop's own end, so that
+    // it hands over to the loop as the loop joins itself
     EXPECT_EQ(music.introBars, long(bar));
-    ASSERT_EQ(music.intro.Size(), bar + size_t(kIntroSilence * kSampleRate));
-    for (size_t i = bar; i < music.intro.Size(); ++i) {
-        ASSERT_EQ(music.intro.left[i], 0.0f) << i;
-        ASSERT_EQ(music.intro.right[i], 0.0f) << i;
+    ASSERT_EQ(music.intro.Size(), bar);
+    const size_t beat = size_t(SamplesPerBeat(score, kSampleRate));
+    for (const auto* side : {&music.intro.left, &music.intro.right}) {
+        const auto& loopSide = side == &music.intro.left ? music.loop.left : music.loop.right;
+        EXPECT_FLOAT_EQ(side->back(), loopSide.back());
+        // half way through the crossing both are heard
+        const size_t mid = bar - beat / 2;
+        EXPECT_NE((*side)[mid], loopSide[n - beat / 2]);
     }
-    EXPECT_NEAR(music.intro.left[bar - 1], 0.0f, 1e-4);
+    EXPECT_GT(RmsOf({&music.intro.left}), 1e-3);
+    std::string seams;
+    EXPECT_TRUE(CheckSeams(music, long(bar), &seams)) << seams;
 
     // normalised: -20 LUFS, or less where the peak ceiling holds it back
     EXPECT_LE(ToDecibels(music.levels.peak), kPeakCeiling + 0.01);
     EXPECT_LE(music.levels.loudness, kMusicLoudness + 0.1);
     EXPECT_TRUE(std::fabs(music.levels.loudness - kMusicLoudness) < 0.1 ||
                 ToDecibels(music.levels.peak) > kPeakCeiling - 0.01);
+}
+
+// The build's seam checks: a score whose intro is cut dead on a loud chord, or a loop whose
+// end is cut away to silence, fails them naming the seam.
+TEST(MixerTest, SeamChecksRefuseAnIntroCutDeadAndALoopWhoseEndIsCut) {
+    const std::string body =
+        "reverb 0.2\n"
+        "part intro 1\n"
+        "intro pad: c4+e4+g4+c5:4!1\n"
+        "part loop 4\n"
+        "loop mel: c5:1!0.3 e5 g5 c6 | e5:4 | r:4 | r:4 |\n"
+        "loop pad: r:12 | c4+e4+g4:4 |\n";
+    Music crossed, cut;
+    std::string error;
+    ASSERT_TRUE(MixMusic(Parse(std::string(kHeader) + body), &crossed, &error)) << error;
+    ASSERT_TRUE(MixMusic(Parse(std::string(kHeader) + "handover 0\n" + body), &cut, &error));
+    const long bar = BarSamples(Parse(std::string(kHeader) + body), 1, kSampleRate);
+    EXPECT_TRUE(CheckSeams(crossed, bar, &error)) << error;
+    EXPECT_FALSE(CheckSeams(cut, bar, &error));
+    EXPECT_NE(error.find("the intro's hand-over steps by"), std::string::npos) << error;
+    EXPECT_GT(MeasureSeam(cut.intro, cut.loop).step, 4 * BarLineLimit(cut.loop, bar).step);
+
+    // a loop rendered once, its end's chord cut off where the loop comes round: no score
+    // can ask for that (every loop is mixed twice), so the rendered loop is broken by hand
+    Music once = crossed;
+    once.intro = Stereo();
+    for (auto* side : {&once.loop.left, &once.loop.right})
+        std::fill(side->end() - kSampleRate / 100, side->end(), 0.0f);
+    EXPECT_FALSE(CheckSeams(once, bar, &error));
+    EXPECT_NE(error.find("the loop's join"), std::string::npos) << error;
+
+    // and the tool fails the build on it
+    ScopedWorkingDir dir;
+    WriteFile("cut.score", std::string(kHeader) + "handover 0\n" + body);
+    const std::string command = std::string(GLEAMIX_COMPOSER) + " music cut.score out 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1) << output;
+    EXPECT_NE(output.find("composer: cut.score: the intro's hand-over"), std::string::npos)
+        << output;
+}
+
+// Treble against bass and side against mid, on signals whose balance is known.
+TEST(ReviewTest, BalanceMeasuresTrebleToBassAndSideToMid) {
+    const size_t n = kSampleRate;
+    std::vector<float> left(n), right(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kSampleRate;
+        const float bass = float(0.5 * std::sin(2 * kPi * 100 * t));
+        const float treble = float(0.05 * std::sin(2 * kPi * 5000 * t));  // 20 dB under
+        left[i] = bass + treble;
+        right[i] = bass + treble * 0.0f;  // the treble on one side only
+    }
+    const Balance balance = BalanceOf({&left, &right}, kSampleRate);
+    // mid: bass + treble / 2 (26 dB under); side: treble / 2
+    EXPECT_NEAR(balance.trebleToBass, -26.0, 1.0);
+    EXPECT_NEAR(balance.sideToMid, -26.0, 1.0);
+    const Balance mono = BalanceOf({&left, &left}, kSampleRate);
+    EXPECT_LT(mono.sideToMid, -100);
 }
 
 TEST(MixerTest, SoundsAreMonoTrimmedCutAtTheirLengthAndNormalised) {
@@ -339,12 +412,17 @@ TEST(MusicListTest, TheListMustNameTheMusicsFilesAndWaitForItsIntro) {
     ScopedWorkingDir dir;
     struct Case {
         const char* list;
-        long introMs;
+        double introMs;
         const char* expected;  // "" for a pass
     } cases[] = {
         {"[HightQuality]\n$mus_a: {\"a_intro\", 5000, \"a_loop\"}\n", 5000, ""},
         {"[HightQuality]\n$mus_a: {\"a_loop\", 0, \"a_loop\"}\n", 0, ""},
-        {"[HightQuality]\n$mus_a: {\"a_intro\", 4999, \"a_loop\"}\n", 5000,
+        // within a millisecond of the intro's length
+        {"[HightQuality]\n$mus_a: {\"a_intro\", 2308, \"a_loop\"}\n", 2307.69, ""},
+        {"[HightQuality]\n$mus_a: {\"a_intro\", 2307, \"a_loop\"}\n", 2307.69, ""},
+        {"[HightQuality]\n$mus_a: {\"a_intro\", 2306, \"a_loop\"}\n", 2307.69,
+         "should read {\"a_intro\", 2308, \"a_loop\"}"},
+        {"[HightQuality]\n$mus_a: {\"a_intro\", 4998, \"a_loop\"}\n", 5000,
          "\"mus_a\" should read {\"a_intro\", 5000, \"a_loop\"}"},
         {"[HightQuality]\n$mus_a: {\"b_intro\", 5000, \"a_loop\"}\n", 5000, "should read"},
         {"[HightQuality]\n$mus_b: {\"b_intro\", 5000, \"b_loop\"}\n", 5000,
@@ -367,6 +445,9 @@ TEST(ComposerToolTest, AScoreThatDoesNotBuildFailsNamingIt) {
     WriteFile("broken.score", std::string(kHeader) + "part loop 1\nloop mel: c5:9\n");
     WriteFile("quiet.score", std::string(kHeader) + "part sound 1\nsound mel: r:1\n");
     WriteFile("tap.score", std::string(kHeader) + "part sound 1\nsound mel: c6:1/4\n");
+    WriteFile("chime.score", std::string(kHeader) + "keyed\npart sound 1\nsound mel: c6:1/4\n");
+    WriteFile("themes.txt", "# keys\nhigh 2\nlow -5\n");
+    WriteFile("bad-themes.txt", "high two\n");
     struct Case {
         std::string args;
         int exit;
@@ -377,6 +458,11 @@ TEST(ComposerToolTest, AScoreThatDoesNotBuildFailsNamingIt) {
         {"sound missing.score out", 1, "composer: missing.score: cannot read"},
         {"tune tap.score out", 2, "usage:"},
         {"sound tap.score out", 0, "composer: out/tap.ogg: "},
+        // a keyed sound once more per theme; a plain one only once
+        {"sound chime.score out --themes themes.txt", 0, "composer: out/chime_low.ogg: "},
+        {"sound tap.score out --themes themes.txt", 0, "composer: out/tap.ogg: "},
+        {"sound chime.score out --themes bad-themes.txt", 1,
+         "bad-themes.txt:1: expected \"THEME SEMITONES\""},
     };
     for (const Case& c : cases) {
         const std::string command = std::string(GLEAMIX_COMPOSER) + " " + c.args + " 2>&1";
@@ -389,4 +475,6 @@ TEST(ComposerToolTest, AScoreThatDoesNotBuildFailsNamingIt) {
         EXPECT_EQ(WEXITSTATUS(status), c.exit) << c.args << ": " << output;
         EXPECT_NE(output.find(c.expected), std::string::npos) << c.args << ": " << output;
     }
+    EXPECT_TRUE(platform::IsRegularFile("out/chime_high.ogg"));
+    EXPECT_FALSE(platform::IsRegularFile("out/tap_high.ogg"));
 }

@@ -1,6 +1,7 @@
 // Every music and sound the asset build ships, read from the built container as the game
 // reads it: listed, decoded by the game's decoder, measured after lossy coding (lengths,
-// loudness, peaks, loop seams, intro tails) and played through the sound engine.
+// loudness, peaks, loop seams, intro hand-overs, the mix's balance) and played through the
+// sound engine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "loudness.h"
 #include "mixer.h"
 #include "platform/os.h"
+#include "review.h"
 #include "sound/oal_player.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_engine.h"
@@ -25,8 +27,13 @@ namespace {
 // The game's limits for what it ships.
 constexpr double kPeakLimitDb = -1.0;
 constexpr double kLoudnessTolerance = 1.5;  // LU around the targets, after lossy coding
-constexpr double kSilentDb = -50.0;         // an intro's tail after coding
-constexpr double kLoopShortest = 20, kLoopLongest = 40;  // seconds
+constexpr double kLoopShortest = 90, kLoopLongest = 180;  // seconds
+// The mix's balance: treble (3 to 8 kHz) and side no further under bass (0 to 200 Hz) and mid.
+constexpr double kTrebleToBassLeast = -15, kSideToMidLeast = -12;  // dB
+// The themes whose keys the stings are rendered in, and the stings that follow them.
+const char* const kThemes[] = {"lvlmenu", "level1", "level2", "level3", "credits"};
+const char* const kKeyedStings[] = {"sfx_evnload", "sfx_evnlost", "sfx_evnvict", "sfx_linerem",
+                                    "sfx_lineset"};
 
 struct MusicEntry {
     std::string name, intro, loop;
@@ -138,7 +145,7 @@ TEST_F(ShippedAudioTest, TheMenuLevelAndCreditsThemesAreListed) {
         EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
 }
 
-TEST_F(ShippedAudioTest, EveryMusicDecodesToAQuietIntroTailAndASeamlessLoop) {
+TEST_F(ShippedAudioTest, EveryMusicDecodesToASeamlessLoopAndAnIntroThatHandsOverToIt) {
     for (const MusicEntry& e : Musics()) {
         SCOPED_TRACE(e.name);
         const Decoded loop = DecodeAsset("music/" + e.loop + ".ogg");
@@ -149,6 +156,9 @@ TEST_F(ShippedAudioTest, EveryMusicDecodesToAQuietIntroTailAndASeamlessLoop) {
         EXPECT_LE(loop.Seconds(), kLoopLongest);
         EXPECT_LT(ToDecibels(PeakOf(loop.All())), kPeakLimitDb);
         EXPECT_NEAR(LoudnessOf(loop.All(), kSampleRate), kMusicLoudness, kLoudnessTolerance);
+        const Balance balance = BalanceOf(loop.All(), kSampleRate);
+        EXPECT_GE(balance.trebleToBass, kTrebleToBassLeast);
+        EXPECT_GE(balance.sideToMid, kSideToMidLeast);
         // the join from the last sample to the first is no larger than the steps around it
         const size_t n = loop.channels[0].size(), near = kSampleRate / 200;
         for (const auto& c : loop.channels) {
@@ -160,15 +170,37 @@ TEST_F(ShippedAudioTest, EveryMusicDecodesToAQuietIntroTailAndASeamlessLoop) {
         const Decoded intro = DecodeAsset("music/" + e.intro + ".ogg");
         ASSERT_EQ(intro.channels.size(), 2u);
         EXPECT_TRUE(intro.complete);
-        // the delay is the intro's bars; about 100 ms of silence follow, which the loop
-        // part interrupts on the next tick
-        EXPECT_NEAR(intro.Seconds(), e.delay / 1000.0 + kIntroSilence, 0.002);
+        // the delay is the intro's whole length: it ends on its bar line, no silence after
+        EXPECT_NEAR(intro.Seconds(), e.delay / 1000.0, 0.001);
         EXPECT_LT(ToDecibels(PeakOf(intro.All())), kPeakLimitDb);
-        const size_t tail = size_t(kIntroSilence * kSampleRate);
-        std::vector<std::vector<float>> ends;
-        for (const auto& c : intro.channels) ends.emplace_back(c.end() - long(tail), c.end());
-        EXPECT_LT(ToDecibels(PeakOf({&ends[0], &ends[1]})), kSilentDb);
-        EXPECT_GT(LoudnessOf(intro.All(), kSampleRate), kMusicLoudness - 8);  // heard, though
+        EXPECT_GT(LoudnessOf(intro.All(), kSampleRate), kMusicLoudness - 8);
+        // its last sample leads into the loop's first as the loop's own end does
+        const size_t m = intro.channels[0].size();
+        for (size_t c = 0; c < 2; ++c) {
+            const auto& in = intro.channels[c];
+            const auto& out = loop.channels[c];
+            const double around = std::max(LargestStep(in, m - near, m), LargestStep(out, 0, near));
+            EXPECT_LE(std::fabs(out.front() - in.back()), around * 1.5 + 1.0 / 32768);
+            EXPECT_GT(std::fabs(in[m - near]), 0.0);  // not faded to silence
+        }
+    }
+}
+
+// The stings that follow the music: a version in the key of every theme, as long as the
+// plain one.
+TEST_F(ShippedAudioTest, TheLevelStingsAreRenderedInTheKeyOfEveryTheme) {
+    for (const char* sting : kKeyedStings) {
+        const Decoded plain = DecodeAsset("sound/" + SoundFile(sting) + ".ogg");
+        for (const char* theme : kThemes) {
+            const std::string name = std::string(sting) + "_" + theme;
+            SCOPED_TRACE(name);
+            const std::string file = SoundFile(name.c_str());
+            ASSERT_EQ(file, name.substr(4));
+            const Decoded inKey = DecodeAsset("sound/" + file + ".ogg");
+            ASSERT_EQ(inKey.channels.size(), 1u);
+            EXPECT_NEAR(inKey.Seconds(), plain.Seconds(), 0.05);
+            EXPECT_LT(ToDecibels(PeakOf(inKey.All())), kPeakLimitDb);
+        }
     }
 }
 
@@ -199,30 +231,34 @@ TEST_F(ShippedAudioTest, EverySoundIsListedDecodesAndFitsItsEvent) {
 TEST_F(ShippedAudioTest, EveryMusicAndSoundPlaysThroughTheSoundEngine) {
     static uint32_t now = 1000;
     SFX_SetClock([] { return now; });
+    OAL_UseLoopback(kSampleRate);
+    Recording recording(kSampleRate, &now);
     Logged([] { SFX_Init(1, 1.0f, 1.0f); });
     for (const MusicEntry& e : Musics()) {
         SCOPED_TRACE(e.name);
         std::string log = Logged([&] { EXPECT_EQ(SFX_PlayMusic(e.name.c_str()), 1); });
-        EXPECT_NE(log.find("Play MUS - music/" + e.intro + ".ogg"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Error"), std::string::npos) << log;
         EXPECT_STREQ(SFX_CurrentMusic(), e.name.c_str());
-        now += uint32_t(e.delay);
-        log = Logged([] { SFX_Ticker()->tick(0.025f); });
+        // the loop part is queued behind the intro before the intro ends
+        log += Logged([&] { recording.Ticks(e.delay / 25); });
+        EXPECT_NE(log.find("Play MUS - music/" + e.intro + ".ogg"), std::string::npos) << log;
         EXPECT_NE(log.find("Play MUS - music/" + e.loop + ".ogg"), std::string::npos) << log;
         EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Underrun"), std::string::npos) << log;
         EXPECT_EQ(OAL_IsMusicPlaying(), 1);
     }
     for (const SoundCase& s : kSounds) {
         const std::string log = Logged([&] { EXPECT_EQ(SFX_PlaySound(s.name), 1); });
-        EXPECT_NE(log.find("Play SND - sound/" + SoundFile(s.name) + ".ogg"), std::string::npos)
-            << log;
+        // under the credits' music the keyed stings play the credits' version
+        const std::string keyed = SoundFile((std::string(s.name) + "_credits").c_str());
+        const std::string file = keyed.empty() ? SoundFile(s.name) : keyed;
+        EXPECT_NE(log.find("Play SND - sound/" + file + ".ogg"), std::string::npos) << log;
         EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     }
 }
 
 // Heard through OpenAL Soft's wave driver in real time: a level theme hands over from its
-// intro to its loop part with no more than a breath between them, and every sound is heard,
-// one after another, without clipping.
+// intro to its loop part with no quiet between them, and every sound is heard, one after
+// another, without clipping.
 TEST_F(ShippedAudioTest, ThroughTheWaveDriverTheIntroHandsOverAndEverySoundIsHeard) {
     const std::string wavePath = dir_.path() + "/out.wav";
     UseOpenALDriver(wavePath);
@@ -255,7 +291,7 @@ TEST_F(ShippedAudioTest, ThroughTheWaveDriverTheIntroHandsOverAndEverySoundIsHea
         quiet = Rms(wave, t, t + 0.005) < 0.001 ? quiet + 0.005 : 0;
         longest = std::max(longest, quiet);
     }
-    EXPECT_LE(longest, 0.3);  // the intro's silent tail and a tick, not a decoding
+    EXPECT_LE(longest, 0.02);  // not a breath: the loop follows the intro's last sample
     EXPECT_GT(Rms(wave, t0 + delay / 1000.0 + 0.3, t0 + delay / 1000.0 + 0.8), 0.01);
 
     for (size_t i = 0; i < starts.size(); ++i) {

@@ -41,11 +41,19 @@ start_display() {
   fail "no virtual display"
 }
 
+# A loaded machine can take many seconds to start a manager or map a window: the waits below
+# look for what the case needs, with generous bounds, rather than sleeping a fixed time.
 start_window_manager() {
   command -v openbox >/dev/null || fail "openbox is not installed"
   openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
-  sleep 1
+  # The manager is ready once it names its check window on the root window.
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
+    sleep 0.1
+  done
+  fail "openbox did not start within 60 s"
 }
 
 prepare_game_folder() {
@@ -116,7 +124,7 @@ wait_for_exit() {
 find_window() {
   local name=$1
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     for id in $(xdotool search --onlyvisible --class '' 2>/dev/null); do
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ]; then
         window=$id
@@ -125,7 +133,32 @@ find_window() {
     done
     sleep 0.1
   done
-  fail "no window named $name"
+  fail "no window named $name within 60 s"
+}
+
+# wait_for_geometry W H [X Y]: until the window has that size (and place), for 30 s at most.
+wait_for_geometry() {
+  for _ in $(seq 300); do
+    read_geometry
+    if [ "$win_w" -eq "$1" ] && [ "$win_h" -eq "$2" ] &&
+        { [ $# -lt 4 ] || { [ "$win_x" -eq "$3" ] && [ "$win_y" -eq "$4" ]; }; }; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "window ${win_w}x${win_h} at $win_x,$win_y, expected $*"
+}
+
+# wait_for_pixel X Y TEST COLOUR: until the screen's pixel at (x, y) is (=) or is not (!=) the
+# colour, for 30 s at most (a frame may still be on its way).
+wait_for_pixel() {
+  local colour
+  for _ in $(seq 60); do
+    colour=$(pixel "$1" "$2")
+    [ "$colour" "$3" "$4" ] && return 0
+    sleep 0.5
+  done
+  fail "pixel $1,$2 is $colour, expected $3 $4"
 }
 
 # Window geometry in $win_x $win_y $win_w $win_h.
@@ -179,10 +212,29 @@ quit_from_menu() {
 start_and_quit() {
   launch
   find_window Gleamix
+  # Docks match the window to its launcher by class: the desktop entry's name.
+  xdotool search --class '^io\.gleamix\.Gleamix$' 2>/dev/null | grep -qx "$window" ||
+    fail "the window's class is $(xprop -id "$window" WM_CLASS), not io.gleamix.Gleamix"
   wait_for_log "Showing CGameMenuScene..."
   sleep 1
   screenshot main_menu
   quit_from_menu
+}
+
+# No display to show the game: one line on standard error and exit code 1 at once, whether no
+# session is named at all or the one named is not there (where SDL would fall back to drawing
+# off screen, or with the X11 driver forced, to a misleading OpenGL box).
+no_display() {
+  local setting
+  for setting in "DISPLAY= WAYLAND_DISPLAY=" "DISPLAY=:4999 WAYLAND_DISPLAY=" \
+      "DISPLAY=:4999 WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11"; do
+    (cd "$work/game" && exec env $setting "$game") >"$work/log" 2>"$work/stderr" &
+    game_pid=$!
+    wait_for_exit 10
+    [ "$exit_code" -eq 1 ] || fail "exit code $exit_code with $setting"
+    grep -qxF "no display: Gleamix needs a graphical session" "$work/stderr" ||
+      fail "with $setting, standard error said: $(cat "$work/stderr")"
+  done
 }
 
 # A missing file shows its box; Escape answers Cancel (exit code 1); Retry after the file is
@@ -209,10 +261,13 @@ missing_file() {
 missing_container() { missing_file assets.zpk "assets.zpk"; }
 missing_config() { missing_file config.zcd "config.zcd"; }
 
+# A direct start plays the level's music from its start, never the menu's first.
 direct_start() {
   launch /m1 /l1 /d0
   wait_for_log "Showing CGameScene... [DONE]"
   find_window Gleamix
+  wait_for_log "Play MUS - music/level1_intro.ogg"
+  grep -qF "lvlmenu" "$work/log" && fail "the menu's music was started: $(grep -F lvlmenu "$work/log")"
   kill -TERM "$game_pid"
   wait_for_exit
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
@@ -238,19 +293,14 @@ fullscreen_toggle() {
   local x=$win_x y=$win_y w=$win_w h=$win_h
   press alt+Return
   wait_for_log "zorvane: Switching fullscreen  windowed mode."
-  sleep 1
-  read_geometry
-  [ "$win_w" -eq 1280 ] && [ "$win_h" -eq 800 ] || fail "full screen is ${win_w}x${win_h}"
-  screenshot fullscreen
+  wait_for_geometry 1280 800
   # 800 x 480 shown whole on 1280 x 800: scaled by 1.6 to 1280 x 768, bands of 16 above and
   # below, so the aspect ratio stays.
+  wait_for_pixel 640 400 != "0,0,0"
+  screenshot fullscreen
   [ "$(pixel 640 4)" = "0,0,0" ] || fail "no band above the game in full screen"
-  [ "$(pixel 640 400)" != "0,0,0" ] || fail "the game is not drawn in full screen"
   press alt+Return
-  sleep 1
-  read_geometry
-  [ "$win_w" -eq "$w" ] && [ "$win_h" -eq "$h" ] || fail "window ${win_w}x${win_h}, was ${w}x${h}"
-  [ "$win_x" -eq "$x" ] && [ "$win_y" -eq "$y" ] || fail "window at $win_x,$win_y, was $x,$y"
+  wait_for_geometry "$w" "$h" "$x" "$y"
   [ "$(grep -c "Switching fullscreen" "$work/log")" -eq 2 ] || fail "toggled more than twice"
   quit_from_menu
 }

@@ -14,6 +14,7 @@
 
 #include "data/shader_source.h"
 #include "data/zpk_container.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
 std::string g_folder;
@@ -26,9 +27,8 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::freopen("/dev/null", "w", stdout);
-    char pattern[] = "/tmp/gleamix-fuzz-shader-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    g_folder = pattern;
+    g_folder = fuzz_support::MakeFuzzFolder("/tmp", "shader");
+    if (g_folder.empty()) std::abort();
     std::system(("mkdir -p '" + g_folder + "/assets/shaders'").c_str());
     SetResourceDirectory((g_folder + "/assets").c_str());
     return 0;

@@ -12,6 +12,7 @@
 
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
 std::string g_folder;
@@ -19,9 +20,8 @@ std::string g_folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::freopen("/dev/null", "w", stdout);
-    char pattern[] = "/tmp/gleamix-fuzz-sprites-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    g_folder = pattern;
+    g_folder = fuzz_support::MakeFuzzFolder("/tmp", "sprites");
+    if (g_folder.empty()) std::abort();
     std::system(("mkdir -p '" + g_folder + "/assets/xdesc'").c_str());
     SetResourceDirectory((g_folder + "/assets").c_str());
     return 0;

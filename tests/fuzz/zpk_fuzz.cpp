@@ -13,6 +13,7 @@
 
 #include "data/zpk_container.h"
 #include "data/zpk_format.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 std::string g_folder;
 std::string ContainerPath() {
     return g_folder + "/assets.zpk";
-}
-
-void RemoveFolder() {
-    std::remove(ContainerPath().c_str());
-    rmdir(g_folder.c_str());
 }
 
 bool WriteContainer(const uint8_t* data, size_t size) {
@@ -54,13 +50,9 @@ void CheckJoin(const std::string& base, const std::string& name) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!std::freopen("/dev/null", "w", stdout)) return 0;
     // In memory when the machine offers it: the container is rewritten for every input.
-    char inMemory[] = "/dev/shm/gleamix-fuzz-zpk-XXXXXX";
-    char onDisk[] = "/tmp/gleamix-fuzz-zpk-XXXXXX";
-    const char* folder = mkdtemp(inMemory);
-    if (!folder) folder = mkdtemp(onDisk);
-    if (!folder) std::abort();
-    g_folder = folder;
-    std::atexit(RemoveFolder);
+    g_folder = fuzz_support::MakeFuzzFolder("/dev/shm", "zpk");
+    if (g_folder.empty()) g_folder = fuzz_support::MakeFuzzFolder("/tmp", "zpk");
+    if (g_folder.empty()) std::abort();
     return 0;
 }
 

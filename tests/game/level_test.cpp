@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "data/app_config.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
 #include "game/game_dispatcher.h"
@@ -179,12 +180,14 @@ protected:
         SetResourceDirectory("assets/");
         ZSP_ResetForTests();
         ZSP_UseMemoryOnly();
+        ResetAppConfigForTests();
     }
     void TearDown() override {
         SPR_FreeList();
         SPR_SetQuality(SPRQ_NORMAL);
         ZSP_ResetForTests();
         ZPK_ResetForTests();
+        ResetAppConfigForTests();
     }
     ScopedWorkingDir dir_;
 };
@@ -221,6 +224,7 @@ TEST_F(GameFiles, QualityLadderAndGeometry) {
     EXPECT_EQ(level->spriteQuality, SPRQ_LOWRES);
     ReleaseGameLevel(level);
     WriteFile("config.zcd", "$QualityObjs:2");  // two steps up the ladder
+    ResetAppConfigForTests();                    // as a new run would load it
     level = LoadGameLevel(1, 1, 0);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->spriteQuality, SPRQ_SHIRES);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/app_config.h"
 #include "data/zpk_container.h"
 #include "platform/os.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,12 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 namespace {
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 std::string Bytes(const std::vector<uint8_t>& v) {
     return std::string(v.begin(), v.end());
@@ -36,6 +43,7 @@ protected:
         WriteFile("assets/xdesc/mission2.zcd", "[level001b]$a:1[level001]$a:1");
     }
     void TearDown() override {
+        localSaves = 0;
         ZSP_ResetForTests();
         ZSP_UseMemoryOnly();
         ZPK_ResetForTests();
@@ -153,7 +161,7 @@ TEST_F(ProfileTest, DamagedFilesAreReplaced) {
 }
 
 TEST_F(ProfileTest, LocalSavesKeepTheProfileBesideTheProgram) {
-    WriteFile("config.zcd", "$Local_Saves:true");
+    localSaves = 1;
     EXPECT_THAT(Reload(), HasSubstr("---- profile.zsp path: \"profile.zsp\"\n"));
     ZSP_RecordResult(1, 1, 2, 1);
     EXPECT_TRUE(platform::IsRegularFile("profile.zsp"));
@@ -162,6 +170,43 @@ TEST_F(ProfileTest, LocalSavesKeepTheProfileBesideTheProgram) {
     EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0350);
     EXPECT_THAT(Reload(),
                 HasSubstr("---- profile.zsp path: \"" + dir_.path() + "/profile.zsp\"\n"));
+}
+
+TEST_F(ProfileTest, LocationComesFromTheConfigurationOnceAndSavesNeverReadItAgain) {
+    struct Case {
+        const char* config;  // nullptr: no file
+        bool besideProgram;
+    } cases[] = {
+        {"$Local_Saves:true", true},
+        {"$Local_Saves:1", false},          // an integer is not a boolean
+        {"$Local_Saves:\"yes\"", false},  // nor is a string
+        {"$Fullscreen:no", false},          // no key
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config ? c.config : "no config.zcd");
+        std::remove("profile.zsp");
+        std::remove(UserFile().c_str());
+        std::remove("config.zcd");
+        if (c.config) WriteFile("config.zcd", c.config);
+        localSaves = 0;
+        ResetAppConfigForTests();
+        ZSP_ApplyLocalSavesSetting(AppConfig());
+        // The player edits the file during the run: the profile keeps to where it started.
+        WriteFile("config.zcd", c.besideProgram ? "$Local_Saves:no" : "$Local_Saves:yes");
+        const std::string load = Reload();
+        CaptureStdout();
+        ZSP_RecordResult(1, 1, 0, 2);
+        ZSP_Save();
+        const std::string saves = GetCapturedStdout();
+        EXPECT_EQ(platform::IsRegularFile("profile.zsp"), c.besideProgram);
+        EXPECT_EQ(platform::IsRegularFile(UserFile()), !c.besideProgram);
+        // Both saves went to the same place; the configuration was not loaded again.
+        EXPECT_EQ(Count(saves, "---- profile.zsp path: \""), 2u) << saves;
+        EXPECT_EQ(Count(saves, "/xdg/"), c.besideProgram ? 0u : 2u) << saves;
+        EXPECT_THAT(load + saves, testing::Not(HasSubstr("config.zcd")));
+    }
+    ResetAppConfigForTests();
 }
 
 TEST_F(ProfileTest, ProfileBesideTheProgramMovesToTheUserFolder) {

@@ -148,6 +148,8 @@ TEST_F(SimTest, ProfileToolRefusesBadInputWithTheReason) {
         std::string message;
     };
     const Case cases[] = {
+        {"help", "--help", "", 0, "usage: zsp dump FILE | zsp check FILE"},
+        {"version", "check case.zsp --version", "", 0, "zsp (Gleamix) "},
         {"a folder", "check folder", "", 2, "zsp: cannot read \"folder\": is a folder"},
         {"a folder to dump", "dump folder", "", 2, "zsp: cannot read \"folder\": is a folder"},
         {"a FIFO without a writer", "check pipe", "", 2,
@@ -195,6 +197,13 @@ TEST_F(SimTest, BadCommandLinesAndLevels) {
     };
     const Case cases[] = {
         {"--help", 0, "usage: gleamix-sim [--dir DIR] --mission M"},
+        {"--version --help", 0, "gleamix-sim (Gleamix) "},
+        // Without --dir, a folder without data (and no installed game beside the build):
+        // the message names where it looked.
+        {"--mission 1 --level 1 --variant 0", 2,
+         "gleamix-sim: no game data (assets.zpk) in \"" + dir_.path() + "/\""},
+        {"--dir folder --mission 1 --level 1 --variant 0", 2,
+         "gleamix-sim: no game data (assets.zpk or assets/) in \"folder\""},
         {"--mission 1 --level 1", 2, "--mission, --level and --variant are needed"},
         {"--mission 0 --level 1 --variant 0", 2,
          "--mission takes a whole number from 1 to 255, not \"0\""},

@@ -1,6 +1,12 @@
 #include "shell/command_line.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/version.h"
 
 namespace {
 
@@ -59,6 +65,47 @@ TEST(CommandLine, OnlyTheProgramsArgumentsCount) {
     HandleCommandLine(2, quiet);
     EXPECT_EQ(soundAllowed, 0);
     EXPECT_EQ(startMission, 0);  // reset before every parse
+}
+
+// --help and --version are answered before the window is made; the switches do not see them
+// (they do not start with "/"), and every other word is left to the switches.
+TEST(CommandLine, HelpAndVersionAreFoundBeforeTheGameStarts) {
+    struct Case {
+        std::vector<const char*> args;
+        StartRequest request;
+    } cases[] = {
+        {{}, StartRequest::Play},
+        {{"/m1", "/l2"}, StartRequest::Play},
+        {{"--help"}, StartRequest::Help},
+        {{"-h"}, StartRequest::Help},
+        {{"--version"}, StartRequest::Version},
+        {{"/s-", "--version", "--help"}, StartRequest::Version},  // the first one counts
+        {{"--help", "--version"}, StartRequest::Help},
+        {{"help", "version", "--helpme", "-version"}, StartRequest::Play},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"gleamix"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string line;
+        for (const char* a : c.args) line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(FindStartRequest(int(argv.size()), argv.data()), c.request);
+        const StartSwitches s = ParseArguments(int(argv.size()), argv.data());
+        if (c.request != StartRequest::Play) {
+            EXPECT_FALSE(s.DirectStart());
+        }
+    }
+    const char* argv0Only[] = {"--help", nullptr};
+    EXPECT_EQ(FindStartRequest(1, argv0Only), StartRequest::Play);  // the program's own path
+}
+
+TEST(CommandLine, HelpNamesTheSwitchesAndTheProfileFolder) {
+    const std::string text = UsageText("/home/player/.local/share/Gleamix");
+    for (const char* part : {"/s-", "/mN /lN /dN", "--version", "assets.zpk", "config.zcd",
+                             "/home/player/.local/share/Gleamix/profile.zsp", "Alt+Enter", "F5"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(VersionText(), "Gleamix " + VersionString() + "\n");
+    EXPECT_THAT(VersionString(), ::testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "data/app_config.h"
 #include "data/zpk_container.h"
 #include "sound_support.h"
 
@@ -80,6 +81,7 @@ TEST_F(OpenALPlayerTest, DeviceChoiceFollowsTheConfiguration) {
     for (const Case& c : cases) {
         OAL_Shutdown();
         WriteFile("config.zcd", c.config);
+        ResetAppConfigForTests();  // each case is a run of its own
         const std::string log = Logged([] { OAL_GetPlayer(); });
         size_t at = 0;
         for (const char* line : c.lines) {
@@ -89,6 +91,33 @@ TEST_F(OpenALPlayerTest, DeviceChoiceFollowsTheConfiguration) {
         }
         EXPECT_TRUE(OAL_GetPlayer()->usable()) << c.config;
         EXPECT_EQ(log.rfind("zorvane: OpenAL Created\n"), log.size() - 24) << log;
+    }
+}
+
+TEST_F(OpenALPlayerTest, DeviceChoiceComesFromTheViewLoadedAtStartUp) {
+    struct Case {
+        const char* config;
+        const char* line;
+    } cases[] = {
+        {"$OAL_Device: 1\n", "zorvane: OAL Selected sound device #1."},
+        {"$OAL_Device: 1.0\n", "zorvane: OAL Selected system default sound device..."},
+        {"$MusicVolume: 50.0\n", "zorvane: OAL Selected system default sound device..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        OAL_Shutdown();
+        WriteFile("config.zcd", c.config);
+        ResetAppConfigForTests();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(LoadAppConfig());
+        testing::internal::GetCapturedStdout();
+        // Edited after start-up: a device the list does not have. The player never sees it.
+        WriteFile("config.zcd", "$OAL_Device: 7\n");
+        const std::string log = Logged([] { OAL_GetPlayer(); });
+        EXPECT_THAT(log, testing::HasSubstr(c.line));
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("#7")));
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("config.zcd")));
+        EXPECT_TRUE(OAL_GetPlayer()->usable());
     }
 }
 
@@ -171,13 +200,13 @@ TEST_F(OpenALPlayerTest, PauseResumeAndStopActOnMusicOnly) {
     EXPECT_EQ(OAL_InstanceState(music), AL_STOPPED);
     EXPECT_FALSE(Instance(music)->flags & kOalInstancePaused);
     EXPECT_EQ(OAL_InstanceState(sound), AL_PLAYING);
-    // The stopped music goes at the next play request; the playing sound stays.
-    Logged([] { OAL_PlaySound("sound/short.ogg"); });
+    // The stopped music goes at the next update of the streams; the playing sound stays.
+    OAL_UpdateMusic(0);
     EXPECT_FALSE(Instance(music));
     EXPECT_TRUE(Instance(sound));
 }
 
-TEST_F(OpenALPlayerTest, StoppingSoundsDropsTheirDecodedAudioButNotTheMusic) {
+TEST_F(OpenALPlayerTest, StoppingSoundsDropsTheirDecodedAudioAndMusicIsNeverDecodedWhole) {
     OALSoftPlayer* player = Player();
     Logged([] {
         OAL_PlaySound("sound/long.ogg");
@@ -188,10 +217,11 @@ TEST_F(OpenALPlayerTest, StoppingSoundsDropsTheirDecodedAudioButNotTheMusic) {
     ASSERT_TRUE(player->IsCached(soundKey));
     ASSERT_TRUE(OAL_IsRegistered(soundKey));
 
+    EXPECT_FALSE(player->IsCached(musicKey));  // streamed
+    EXPECT_TRUE(OAL_IsRegistered(musicKey));
     OAL_StopSounds();
     EXPECT_FALSE(player->IsCached(soundKey));
     EXPECT_FALSE(OAL_IsRegistered(soundKey));
-    EXPECT_TRUE(player->IsCached(musicKey));
     EXPECT_EQ(OAL_IsMusicPlaying(), 1);
     // Resuming does not restart stopped sounds; playing again decodes again.
     OAL_ResumeSounds();
@@ -256,10 +286,10 @@ TEST_F(OpenALPlayerTest, FilesOutsideTheContainerAreReadFromDisk) {
 TEST_F(OpenALPlayerTest, FinishedInstancesAreReleasedAtMost128PerPlay) {
     Player();
     Logged([] {
-        for (int i = 0; i < 200; ++i) OAL_PlayMusic("sound/short.ogg", 1);
+        for (int i = 0; i < 200; ++i) OAL_PlaySound("sound/long.ogg");
     });
     ASSERT_EQ(OAL_Instances().size(), 200u);
-    OAL_StopMusic();
+    OAL_StopSounds();
     Logged([] { OAL_PlaySound("sound/missing.ogg"); });
     EXPECT_EQ(OAL_Instances().size(), 200u - 128u + 1u);
     Logged([] { OAL_PlaySound("sound/missing.ogg"); });

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "sound/oal_player.h"
+#include "sound/ogg_decoder.h"
 #include "support/ogg_encode.h"
 
 namespace sound_test {
@@ -143,6 +145,7 @@ double FirstSound(const WaveData& wave, int threshold) {
 #include <chrono>
 #include <thread>
 
+#include "data/app_config.h"
 #include "data/zpk_container.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
@@ -153,15 +156,19 @@ namespace sound_test {
 void SoundTest::SetUp() {
     OAL_Shutdown();
     OAL_SetLibraryName(nullptr);
+    OAL_UseLoopback(0);
     ZPK_ResetForTests();
     SetResourceDirectory("assets/");
     WriteFile("config.zcd", "$OAL_Device: 0\n");
+    ResetAppConfigForTests();
     UseOpenALDriver("");
 }
 
 void SoundTest::TearDown() {
     OAL_Shutdown();
+    OAL_UseLoopback(0);
     ZPK_ResetForTests();
+    ResetAppConfigForTests();
 }
 
 void SoundTest::Pack(const std::vector<ZpkSource>& assets) {
@@ -182,6 +189,81 @@ void RunFor(int milliseconds) {
         scenegraph::CCDirector::sharedDirector()->runFrame(float(now - last) / 1000.0f);
         last = now;
     }
+}
+
+std::vector<float> DecodeChannel0(const std::string& ogg) {
+    OGG_Pcm pcm;
+    std::vector<float> out;
+    if (!OGG_DecodeMemory(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), "fixture",
+                          &pcm))
+        return out;
+    const int16_t* samples = reinterpret_cast<const int16_t*>(pcm.data.data());
+    for (size_t i = 0; i < pcm.FrameCount(); ++i)
+        out.push_back(samples[i * size_t(pcm.channels)] / 32768.0f);
+    return out;
+}
+
+void Recording::Ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+        *clock_ += 25;
+        scenegraph::CCDirector::sharedDirector()->runFrame(0.025f);
+        Stall(25);
+    }
+}
+
+void Recording::Stall(int milliseconds) {
+    const uint64_t before = mixedMs_ * uint64_t(rate_) / 1000;
+    mixedMs_ += uint64_t(milliseconds);
+    Mix(size_t(mixedMs_ * uint64_t(rate_) / 1000 - before));
+}
+
+void Recording::Mix(size_t frames) {
+    std::vector<float> stereo(frames * 2);
+    if (!OAL_RenderLoopback(stereo.data(), int(frames))) return;
+    for (size_t i = 0; i < frames; ++i) left_.push_back(stereo[i * 2]);
+}
+
+Fit FitFollowing(const std::vector<float>& got, const std::vector<float>& want, size_t search) {
+    Fit best;
+    const size_t stretch = std::min<size_t>(want.size(), 8192);
+    double bestError = -1;
+    for (size_t offset = 0; offset < search && offset + stretch <= got.size(); ++offset) {
+        double gw = 0, ww = 0;
+        for (size_t i = 0; i < stretch; ++i) {
+            gw += double(got[offset + i]) * want[i];
+            ww += double(want[i]) * want[i];
+        }
+        const double gain = ww > 0 ? gw / ww : 0;
+        double error = 0;
+        for (size_t i = 0; i < stretch; ++i) {
+            const double d = got[offset + i] - gain * want[i];
+            error += d * d;
+        }
+        if (bestError < 0 || error < bestError) {
+            bestError = error;
+            best.offset = offset;
+            best.gain = gain;
+        }
+    }
+    for (size_t i = 0; i < want.size() && best.offset + i < got.size(); ++i)
+        best.largestDifference = std::max(
+            best.largestDifference, std::fabs(got[best.offset + i] - best.gain * want[i]));
+    return best;
+}
+
+double LargestSampleStep(const std::vector<float>& samples, size_t from, size_t to) {
+    double largest = 0;
+    for (size_t i = from + 1; i < to && i < samples.size(); ++i)
+        largest = std::max(largest, double(std::fabs(samples[i] - samples[i - 1])));
+    return largest;
+}
+
+double RmsBetween(const std::vector<float>& samples, size_t from, size_t to) {
+    double sum = 0;
+    size_t count = 0;
+    for (size_t i = from; i < to && i < samples.size(); ++i, ++count)
+        sum += double(samples[i]) * samples[i];
+    return count ? std::sqrt(sum / double(count)) : 0;
 }
 
 }  // namespace sound_test

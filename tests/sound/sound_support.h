@@ -47,6 +47,45 @@ double FirstSound(const WaveData& wave, int threshold = 300);
 // ticker runs while OpenAL plays.
 void RunFor(int milliseconds);
 
+// Channel 0 of an Ogg Vorbis stream as decoded by the game, as fractions of full scale.
+std::vector<float> DecodeChannel0(const std::string& ogg);
+
+// What the player's loopback device mixes (OAL_UseLoopback), kept per channel, with the
+// game's time moved on by hand: each tick advances the clock by 25 ms, runs one director
+// frame (the sound engine's ticker among others) and mixes the 25 ms that follow.
+class Recording {
+public:
+    explicit Recording(int rate, uint32_t* clock) : rate_(rate), clock_(clock) {}
+    void Ticks(int count);
+    // Mixes milliseconds of sound with no tick at all, as during a stall of the game.
+    void Stall(int milliseconds);
+    const std::vector<float>& left() const { return left_; }
+    size_t frames() const { return left_.size(); }
+    int rate() const { return rate_; }
+
+private:
+    void Mix(size_t frames);
+    int rate_;
+    uint32_t* clock_;
+    uint64_t mixedMs_ = 0;
+    std::vector<float> left_;
+};
+
+// How `got` follows `want` from some frame in the first `search` frames on, at one gain
+// (the pan of a centred source): the offset and gain that fit the first stretch best, and
+// the largest difference over all of `want` that `got` covers.
+struct Fit {
+    size_t offset = 0;
+    double gain = 0;
+    double largestDifference = 0;
+};
+Fit FitFollowing(const std::vector<float>& got, const std::vector<float>& want, size_t search);
+
+// Largest step between neighbouring samples in [from, to).
+double LargestSampleStep(const std::vector<float>& samples, size_t from, size_t to);
+// Root mean square of samples in [from, to).
+double RmsBetween(const std::vector<float>& samples, size_t from, size_t to);
+
 }  // namespace sound_test
 
 #include <gtest/gtest.h>

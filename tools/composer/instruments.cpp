@@ -181,7 +181,7 @@ std::vector<float> RenderPad(const NoteSound& note, int rate) {
     const double detune[] = {std::pow(2.0, -7 / 1200.0), 1.0, std::pow(2.0, 6 / 1200.0)};
     Oscillator saws[3];
     Filter filter;
-    filter.Tune(std::clamp(note.frequency * 3, 500.0, 1800.0), 0.6, rate);
+    filter.Tune(std::clamp(note.frequency * 5, 800.0, 3500.0), 0.6, rate);
     return Render(env, rate, note.velocity, [&](double t) {
         const double f = FrequencyAt(note, t);
         double sum = 0;
@@ -240,6 +240,53 @@ std::vector<float> RenderSwish(const NoteSound& note, int rate) {
     });
 }
 
+// A plucked string (Karplus-Strong): a burst of noise circling a delay line one period long,
+// a little duller each round; an all-pass takes up the fraction of a sample so the pitch is
+// exact.
+std::vector<float> RenderPluck(const NoteSound& note, int rate) {
+    const double decay = StruckDecay(0.7, note.frequency);
+    const Envelope env = MakeEnvelope(0.005, std::min(note.hold, 5 * decay), 0.1);
+    const double period = rate / note.frequency - 0.5;  // the averaging adds half a sample
+    const size_t length = std::max<size_t>(2, size_t(period - 0.1));
+    const double fraction = period - double(length);
+    const double allPass = (1 - fraction) / (1 + fraction);
+    // each round loses what makes the note fall by 60 dB over its decay
+    const double loss = std::pow(0.001, 1.0 / (decay * 1.5 * note.frequency));
+    std::vector<double> line(length);
+    Noise noise(note.seed);
+    Filter soften;  // the pick: bright, but not a hiss
+    soften.Tune(std::min(9000.0, note.frequency * 12), 0.7, rate);
+    for (double& v : line) {
+        soften.Run(noise.Next());
+        v = soften.low;
+    }
+    size_t at = 0;
+    double previous = 0, previousIn = 0, previousOut = 0;
+    return Render(env, rate, note.velocity * 1.4, [&](double) {
+        const double out = line[at];
+        const double averaged = 0.5 * (out + previous);
+        previous = out;
+        const double tuned = allPass * averaged + previousIn - allPass * previousOut;
+        previousIn = averaged;
+        previousOut = tuned;
+        line[at] = tuned * loss;
+        at = (at + 1) % length;
+        return out;
+    });
+}
+
+// A soft closed hat: noise through a band-pass higher and wider than the shaker's, short.
+std::vector<float> RenderHat(const NoteSound& note, int rate) {
+    const Envelope env = MakeEnvelope(0.012, 0.03, 0.05);
+    Noise noise(note.seed);
+    Filter filter;
+    filter.Tune(9000, 0.7, rate);
+    return Render(env, rate, note.velocity * 0.9, [&](double t) {
+        filter.Run(noise.Next());
+        return std::exp(-t / 0.03) * filter.band;
+    });
+}
+
 // A round sine with a touch of octave, for glides and sighs.
 std::vector<float> RenderSine(const NoteSound& note, int rate) {
     const Envelope env = MakeEnvelope(0.01, note.hold, 0.08);
@@ -256,6 +303,10 @@ std::vector<float> RenderNote(Instrument instrument, const NoteSound& note, int 
     switch (instrument) {
         case Instrument::Mallet:
             return RenderMallet(note, rate);
+        case Instrument::Pluck:
+            return RenderPluck(note, rate);
+        case Instrument::Hat:
+            return RenderHat(note, rate);
         case Instrument::Bell:
             return RenderBell(note, rate);
         case Instrument::ElectricPiano:

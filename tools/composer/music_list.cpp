@@ -1,5 +1,6 @@
 #include "music_list.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,7 +12,7 @@
 
 namespace composer {
 
-bool CheckMusicList(const std::string& listPath, const std::string& stem, long introMs,
+bool CheckMusicList(const std::string& listPath, const std::string& stem, double introMs,
                     std::string* error) {
     std::ifstream in(listPath, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -24,13 +25,17 @@ bool CheckMusicList(const std::string& listPath, const std::string& stem, long i
     while (const ZCD_Key* key = ZCD_NextKey(list.get())) {
         if (key->count != 3 || !ZCD_IsString(key, 3) || loop != ZCD_GetString(key, 3)) continue;
         listed = true;
+        const bool hasIntro = introMs > 0;
         const bool introMatches =
-            introMs == 0 || (ZCD_IsString(key, 1) && intro == ZCD_GetString(key, 1));
+            !hasIntro || (ZCD_IsString(key, 1) && intro == ZCD_GetString(key, 1));
         const long delay = ZCD_IsInt(key, 2) ? long(ZCD_GetInt32(key, 2)) : -1;
-        if (!introMatches || delay != introMs) {
+        const bool delayMatches =
+            hasIntro ? delay >= 0 && std::fabs(double(delay) - introMs) <= 1.0 : delay == 0;
+        if (!introMatches || !delayMatches) {
             std::ostringstream reason;
             reason << listPath << ": \"" << key->name << "\" should read {\""
-                   << (introMs ? intro : loop) << "\", " << introMs << ", \"" << loop << "\"}";
+                   << (hasIntro ? intro : loop) << "\", " << std::lround(introMs) << ", \""
+                   << loop << "\"}";
             *error = reason.str();
             return false;
         }

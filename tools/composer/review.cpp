@@ -115,6 +115,34 @@ std::vector<Band> BandLevels(const Channels& channels, int rate) {
     return bands;
 }
 
+Balance BalanceOf(const Channels& stereo, int rate) {
+    Balance balance;
+    if (stereo.size() != 2) return balance;
+    const std::vector<float>& l = *stereo[0];
+    const std::vector<float>& r = *stereo[1];
+    double treble = 0, bass = 0, side = 0, mid = 0;
+    std::vector<std::complex<double>> bins(kWindow);
+    for (size_t start = 0; start + kWindow <= l.size(); start += kWindow) {
+        for (int i = 0; i < kWindow; ++i) {
+            const double m = 0.5 * (l[start + size_t(i)] + r[start + size_t(i)]);
+            const double s = 0.5 * (l[start + size_t(i)] - r[start + size_t(i)]);
+            mid += m * m;
+            side += s * s;
+            bins[size_t(i)] = m * (0.5 - 0.5 * std::cos(2 * kPi * i / kWindow));
+        }
+        Fft(&bins);
+        for (int b = 1; b < kWindow / 2; ++b) {
+            const double hz = double(b) * rate / kWindow;
+            if (hz < 200) bass += std::norm(bins[size_t(b)]);
+            if (hz >= 3000 && hz < 8000) treble += std::norm(bins[size_t(b)]);
+        }
+    }
+    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? 10 * std::log10(a / b) : -200; };
+    balance.trebleToBass = ratio(treble, bass);
+    balance.sideToMid = ratio(side, mid);
+    return balance;
+}
+
 bool WriteWave(const std::string& path, const Channels& channels, int rate, std::string* error) {
     const size_t frames = channels.empty() ? 0 : channels[0]->size();
     const uint32_t count = uint32_t(channels.size());

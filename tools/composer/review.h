@@ -19,6 +19,14 @@ struct Band {
 };
 std::vector<Band> BandLevels(const Channels& channels, int rate);
 
+// The balance the mix is held to: power of 3 to 8 kHz against 0 to 200 Hz, and of the side
+// (left minus right) against the mid (left plus right), in dB (negative: under).
+struct Balance {
+    double trebleToBass = 0;
+    double sideToMid = 0;
+};
+Balance BalanceOf(const Channels& stereo, int rate);
+
 bool WriteWave(const std::string& path, const Channels& channels, int rate, std::string* error);
 
 }  // namespace composer

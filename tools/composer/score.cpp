@@ -29,6 +29,8 @@ constexpr InstrumentName kInstruments[] = {
     {"shaker", Instrument::Shaker},
     {"swish", Instrument::Swish},
     {"sine", Instrument::Sine},
+    {"pluck", Instrument::Pluck},
+    {"hat", Instrument::Hat},
 };
 
 // A number that must be consumed whole: "0.5", ".5", "-1", "1/3".
@@ -195,7 +197,8 @@ bool ReadSetting(const std::vector<std::string>& words, double low, double high,
 
 bool ReadVoice(const std::vector<std::string>& words, ParseState* state, std::string* error) {
     if (words.size() < 3 || words.size() % 2 == 0) {
-        return Refuse(error, "voice NAME INSTRUMENT [gain G] [pan P] [send S] [legato L]");
+        return Refuse(error,
+                      "voice NAME INSTRUMENT [gain G] [pan P] [send S] [legato L] [width W]");
     }
     Voice voice;
     voice.name = words[1];
@@ -211,7 +214,8 @@ bool ReadVoice(const std::vector<std::string>& words, ParseState* state, std::st
     const Field fields[] = {{"gain", &voice.gain, 0, 2},
                             {"pan", &voice.pan, -1, 1},
                             {"send", &voice.send, 0, 1},
-                            {"legato", &voice.legato, 0.05, 1}};
+                            {"legato", &voice.legato, 0.05, 1},
+                            {"width", &voice.width, 0, 1}};
     for (size_t i = 3; i + 1 < words.size(); i += 2) {
         bool known = false;
         for (const Field& f : fields) {
@@ -282,6 +286,11 @@ bool ReadLine(const std::string& line, ParseState* state, std::string* error) {
     if (word == "tempo") return ReadSetting(words, 40, 240, &score.tempo, error);
     if (word == "reverb") return ReadSetting(words, 0, 1, &score.reverb, error);
     if (word == "length") return ReadSetting(words, 0.02, 4, &score.length, error);
+    if (word == "handover") return ReadSetting(words, 0, 8, &score.handover, error);
+    if (word == "keyed") {
+        score.keyed = true;
+        return words.size() == 1 || Refuse(error, "\"keyed\" takes nothing");
+    }
     if (word == "meter") {
         double beats = 0;
         if (!ReadSetting(words, 1, 12, &beats, error)) return false;

@@ -5,7 +5,11 @@
 //   meter 4                       beats a bar
 //   reverb 0.25                   level of the shared room (0 for none)
 //   length 0.3                    sounds only: seconds at most, the end faded
-//   voice mel mallet gain 0.5 pan -0.2 send 0.3 legato 0.9
+//   keyed                         sounds only: rendered again in the key of every theme
+//   handover 1                    music: beats over which the intro crosses into the loop's
+//                                 end (0 cuts it at its bar line)
+//   voice mel mallet gain 0.5 pan -0.2 send 0.3 legato 0.9 width 0.5
+//                                 (width: the right side a few ms behind the left)
 //   pattern hook = e5:1 g5:.5 a5 | g5:2 e5:2
 //   part loop 12                  a part and its length in bars
 //   loop mel: @hook*2 r:8 | ...   notes of a voice in a part (lines append)
@@ -24,7 +28,9 @@
 namespace composer {
 
 // The instruments of the ensemble; each renders one note (instruments.h).
-enum class Instrument { Mallet, Bell, ElectricPiano, Pad, Bass, Kick, Shaker, Swish, Sine };
+enum class Instrument {
+    Mallet, Bell, ElectricPiano, Pad, Bass, Kick, Shaker, Swish, Sine, Pluck, Hat
+};
 
 // The instrument of a name ("mallet", "epiano"...); false for an unknown name.
 bool InstrumentByName(const std::string& name, Instrument* out);
@@ -36,6 +42,7 @@ struct Voice {
     double pan = 0.0;     // -1 left .. 1 right
     double send = 0.25;   // share sent to the room
     double legato = 0.9;  // share of a note's length that it is held
+    double width = 0;     // 0 to 1: the right side delayed by up to kWidestDelay
 };
 
 struct Note {
@@ -57,6 +64,8 @@ struct Score {
     int beatsPerBar = 4;
     double reverb = 0.2;
     double length = 0;  // sounds: longest length in seconds, 0 for as long as they ring
+    double handover = 1;  // music: beats of the intro's crossing into the loop's end
+    bool keyed = false;   // sounds: rendered once more per theme, in its key
     std::vector<Voice> voices;
     std::vector<Part> parts;
 

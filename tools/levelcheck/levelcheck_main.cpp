@@ -24,14 +24,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "data/profile.h"
-#include "tests/support/quiet_stdout.h"
+#include "platform/quiet_stdout.h"
 #include "tools/levelcheck/level_check.h"
+#include "tools/tool_version.h"
 
 namespace {
 
@@ -42,11 +44,18 @@ struct Options {
     std::string file;
 };
 
-void Usage() {
-    std::fprintf(stderr,
+void Usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
                  "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N] "
-                 "[--budget SECONDS] [--log] FILE\n");
+                 "[--budget SECONDS] [--log] FILE\n"
+                 "       levelcheck --help | --version\n"
+                 "\n"
+                 "A bot plays every level and variant of the mission file FILE, beside a newcomer,\n"
+                 "a bot that never turns and a random player, and prints one row each: win rates,\n"
+                 "times, stars, the slowest winning pace, decay, and the ideas taught and used.\n"
+                 "--check judges the rows and exits 1 when a level fails; --level and --variant\n"
+                 "pick one level; --jobs plays that many levels side by side.\n");
 }
 
 // The processors this process may run on (a taskset narrows them).
@@ -121,10 +130,17 @@ bool ParseOptions(int argc, char** argv, Options* o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerVersion("levelcheck", argc, argv)) return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            Usage(stdout);
+            return 0;
+        }
+    }
     Options options;
     options.check.jobs = ProcessorsToUse();
     if (!ParseOptions(argc, argv, &options)) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
     std::ifstream in(options.file, std::ios::binary);
@@ -139,13 +155,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", ResultHeading().c_str());
     std::fflush(stdout);
     // The game's log stays quiet around the games; each row goes out as soon as it is known.
-    std::unique_ptr<QuietStdout> quiet;
-    if (!options.log) quiet = std::make_unique<QuietStdout>();
+    std::unique_ptr<platform::QuietStdout> quiet;
+    if (!options.log) quiet = std::make_unique<platform::QuietStdout>();
     auto printRow = [&](const LevelResult& result) {
         quiet.reset();
         std::printf("%s\n", ResultRow(result).c_str());
         std::fflush(stdout);
-        if (!options.log) quiet = std::make_unique<QuietStdout>();
+        if (!options.log) quiet = std::make_unique<platform::QuietStdout>();
     };
     const MissionCheck check = CheckMissionText(text.str(), options.file, options.check, printRow);
     quiet.reset();

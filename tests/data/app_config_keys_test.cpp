@@ -1,4 +1,4 @@
-#include "shell/app_config.h"
+#include "data/app_config_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@ TEST(AppConfig, DefaultsWithOnlyFullscreen) {
     ZCD_FilePtr c = Config("$Fullscreen:yes");
     ASSERT_TRUE(c);
     EXPECT_TRUE(ReadFullscreen(c.get()));
-    EXPECT_FALSE(ReadConsoleOutput(c.get()));
     EXPECT_FALSE(ReadOpenALEnabled(c.get()));
     EXPECT_EQ(ReadScreenSize(c.get()).width, 800);
     EXPECT_EQ(ReadScreenSize(c.get()).height, 480);
@@ -139,32 +138,6 @@ TEST(AppConfig, OpenALDeviceAndQuality) {
         EXPECT_EQ(ReadQualityObjs(Config(q.text).get()), q.expected) << q.text;
 }
 
-TEST(AppConfig, ConsoleOutputAndPalette) {
-    ZCD_FilePtr c = Config(
-        "$ConsoleOutput:{-10,20,640,-1,32767,-1,\"DejaVu Sans Mono\",54,0,16,65001}"
-        "$ConsolePalette:{0,#FF0000,2,3,4,5,6,7,8,9,10,11,12,13,14,15}");
-    auto console = ReadConsoleOutput(c.get());
-    ASSERT_TRUE(console);
-    EXPECT_EQ(console->left, -10);
-    EXPECT_EQ(console->top, 20);
-    EXPECT_EQ(console->width, 640);
-    EXPECT_EQ(console->height, kConsoleLargest);
-    EXPECT_EQ(console->bufferColumns, kConsoleKeep);
-    EXPECT_EQ(console->bufferLines, kConsoleLargest);  // -1: 32767 lines
-    EXPECT_EQ(console->faceName, "DejaVu Sans Mono");
-    EXPECT_EQ(console->fontFamily, 54);
-    EXPECT_EQ(console->fontWidth, kConsoleKeep);
-    EXPECT_EQ(console->fontHeight, 16);
-    EXPECT_EQ(console->codePage, 65001);
-    ConsoleSettings settings = *console;
-    ASSERT_TRUE(ReadConsolePalette(c.get(), &settings));
-    EXPECT_EQ(settings.colourTable[1], 0x0000FFu);
-
-    ZCD_FilePtr bad = Config("$ConsoleOutput:{0,0,640,480,0,0,7,0,0,0,0}$ConsolePalette:{1,2,3}");
-    EXPECT_FALSE(ReadConsoleOutput(bad.get()));  // value 7 must be a string
-    EXPECT_FALSE(ReadConsolePalette(bad.get(), &settings));
-}
-
 TEST(AppConfig, ShippedConfigurationLoadsWithLinuxDefaults) {
     std::ifstream in(std::string(GLEAMIX_SOURCE_DIR) + "/assets/config.zcd", std::ios::binary);
     ASSERT_TRUE(in);
@@ -180,7 +153,6 @@ TEST(AppConfig, ShippedConfigurationLoadsWithLinuxDefaults) {
     EXPECT_FLOAT_EQ(ReadMusicVolume(c.get()), 0.7f);
     EXPECT_FLOAT_EQ(ReadSoundVolume(c.get()), 0.8f);
     // Off by default, or left to the player's profile: present only as comments.
-    EXPECT_FALSE(ReadConsoleOutput(c.get()));
     EXPECT_FALSE(ReadFullscreen(c.get()));
     EXPECT_FALSE(ReadMusicEnable(c.get()));
     EXPECT_FALSE(ReadSoundEnable(c.get()));

@@ -1,23 +1,19 @@
-// The application configuration "config.zcd": one typed reader per key. Every reader tests
+// The keys of the application configuration "config.zcd": one typed reader per key, over
+// the loaded view (data/app_config.h) or any file of the same language. Every reader tests
 // the key's shape and kinds first and falls back to its default silently; integers, floats
-// and booleans are never converted into each other.
+// and booleans are never converted into each other. A null file gives every default. The
+// developer console's two keys are read beside the console (shell/console_settings.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "data/zcd_file.h"
-#include "shell/log_console.h"
 
-// The file itself, asked for as "../config" in local mode (the working directory's
-// config.zcd). Null when missing or malformed (the loader has logged why).
-ZCD_FilePtr LoadAppConfig();
-
-// ConsoleOutput (array of 11) normalised for the console; nullopt when absent or malformed.
-std::optional<ConsoleSettings> ReadConsoleOutput(ZCD_File* config);
-// ConsolePalette (exactly 16 integers 0xRRGGBB) into settings as colour references; false
-// when absent or malformed (the console's own colours stay).
-bool ReadConsolePalette(ZCD_File* config, ConsoleSettings* settings);
+// Shape tests for readers of array keys: the top-section key `name` when it holds exactly
+// `count` values (else null), and whether arguments first to last are all integers.
+ZCD_Key* FindConfigArray(ZCD_File* config, const char* name, unsigned count);
+bool ConfigIntsFrom(const ZCD_Key* key, unsigned first, unsigned last);
 
 struct ScreenSize {
     uint16_t width = 800, height = 480;

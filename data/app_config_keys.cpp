@@ -1,4 +1,4 @@
-#include "shell/app_config.h"
+#include "data/app_config_keys.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,18 +9,6 @@ namespace {
 ZCD_Key* Single(ZCD_File* config, const char* name, int (*isKind)(const ZCD_Key*, unsigned)) {
     ZCD_Key* key = config ? ZCD_FindKey(config, name, nullptr) : nullptr;
     return key && key->count == 0 && isKind(key, 0) ? key : nullptr;
-}
-
-// An array of exactly `count` values; the kinds are checked by the caller before reading.
-ZCD_Key* ArrayOf(ZCD_File* config, const char* name, unsigned count) {
-    ZCD_Key* key = config ? ZCD_FindKey(config, name, nullptr) : nullptr;
-    return key && key->count == count ? key : nullptr;
-}
-
-bool AllInts(const ZCD_Key* key, unsigned first, unsigned last) {
-    for (unsigned a = first; a <= last; ++a)
-        if (!ZCD_IsInt(key, a)) return false;
-    return true;
 }
 
 bool ReadBool(ZCD_File* config, const char* name, bool defaultValue) {
@@ -41,44 +29,23 @@ float ReadPercent(ZCD_File* config, const char* name) {
     return std::isfinite(percent) ? percent / 100.0f : 0.5f;
 }
 
-int16_t Signed16(const ZCD_Key* key, unsigned a) { return int16_t(ZCD_GetInt16(key, a)); }
-
 }  // namespace
 
-ZCD_FilePtr LoadAppConfig() { return ZCD_FilePtr(ZCD_Load("../config", nullptr, 0)); }
-
-std::optional<ConsoleSettings> ReadConsoleOutput(ZCD_File* config) {
-    ZCD_Key* key = ArrayOf(config, "ConsoleOutput", 11);
-    if (!key || !AllInts(key, 1, 6) || !ZCD_IsString(key, 7) || !AllInts(key, 8, 11))
-        return std::nullopt;
-    ConsoleSettings s;
-    s.left = Signed16(key, 1);
-    s.top = Signed16(key, 2);
-    s.width = NormaliseConsoleValue(ZCD_GetInt32(key, 3));
-    s.height = NormaliseConsoleValue(ZCD_GetInt32(key, 4));
-    s.bufferColumns = NormaliseConsoleValue(ZCD_GetInt32(key, 5));
-    s.bufferLines = NormaliseConsoleValue(ZCD_GetInt32(key, 6));
-    s.faceName = ZCD_GetString(key, 7);
-    s.fontFamily = NormaliseConsoleValue(ZCD_GetInt32(key, 8));
-    s.fontWidth = NormaliseConsoleValue(ZCD_GetInt32(key, 9));
-    s.fontHeight = NormaliseConsoleValue(ZCD_GetInt32(key, 10));
-    s.codePage = ZCD_GetInt16(key, 11);
-    return s;
+ZCD_Key* FindConfigArray(ZCD_File* config, const char* name, unsigned count) {
+    ZCD_Key* key = config ? ZCD_FindKey(config, name, nullptr) : nullptr;
+    return key && key->count == count ? key : nullptr;
 }
 
-bool ReadConsolePalette(ZCD_File* config, ConsoleSettings* settings) {
-    ZCD_Key* key = ArrayOf(config, "ConsolePalette", 16);
-    if (!key || !AllInts(key, 1, 16)) return false;
-    for (unsigned i = 0; i < 16; ++i)
-        settings->colourTable[i] = ColourToReference(uint32_t(ZCD_GetInt32(key, i + 1)));
-    settings->hasColourTable = true;
+bool ConfigIntsFrom(const ZCD_Key* key, unsigned first, unsigned last) {
+    for (unsigned a = first; a <= last; ++a)
+        if (!ZCD_IsInt(key, a)) return false;
     return true;
 }
 
 ScreenSize ReadScreenSize(ZCD_File* config) {
     ScreenSize size;
-    ZCD_Key* key = ArrayOf(config, "ScreenSize", 2);
-    if (key && AllInts(key, 1, 2)) {
+    ZCD_Key* key = FindConfigArray(config, "ScreenSize", 2);
+    if (key && ConfigIntsFrom(key, 1, 2)) {
         size.width = ZCD_GetInt16(key, 1);
         size.height = ZCD_GetInt16(key, 2);
     }
@@ -86,7 +53,7 @@ ScreenSize ReadScreenSize(ZCD_File* config) {
 }
 
 std::optional<ScaleFactorSetting> ReadScaleFactor(ZCD_File* config) {
-    ZCD_Key* key = ArrayOf(config, "scalefactor", 4);
+    ZCD_Key* key = FindConfigArray(config, "scalefactor", 4);
     if (!key || !ZCD_IsFloat(key, 1) || !ZCD_IsInt(key, 2) || !ZCD_IsFloat(key, 3) ||
         !ZCD_IsFloat(key, 4))
         return std::nullopt;
@@ -99,8 +66,8 @@ std::optional<ScaleFactorSetting> ReadScaleFactor(ZCD_File* config) {
 }
 
 std::optional<WindowPosition> ReadWindowPosition(ZCD_File* config) {
-    ZCD_Key* key = ArrayOf(config, "WindowPosition", 2);
-    if (!key || !AllInts(key, 1, 2)) return std::nullopt;
+    ZCD_Key* key = FindConfigArray(config, "WindowPosition", 2);
+    if (!key || !ConfigIntsFrom(key, 1, 2)) return std::nullopt;
     return WindowPosition{ZCD_GetInt16(key, 1), ZCD_GetInt16(key, 2)};
 }
 
