@@ -206,7 +206,7 @@ def decay_period(entry, variant, board):
     factor = entry.get("decay")
     if not factor:
         return None
-    return max(6, int(factor * [6.0, 2.7, 1.6][variant] * tappable(board)))
+    return max(6, int(factor * [6.0, 3.0, 2.0][variant] * tappable(board)))
 
 
 def falling(decays, count):
