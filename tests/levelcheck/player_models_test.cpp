@@ -185,9 +185,10 @@ TEST_F(PlayerModelsTest, EachBrokenRuleIsNamed) {
          "level 1a: star 3 appears at turn 500, after the fastest win (turn "},
         {"stray diagonal", Mission(1, {{1, stray}}), Quick(1, 0),
          "level 1a: uses diagonals, which no level teaches"},
+        // Judged on one level, the check still knows which levels teach what.
         {"stray diagonal", Mission(2, {{1, stray}, {2, "$teach:\"turning+diagonals\"" + kTaps}}),
-         Quick(0, 0), "level 1a: uses diagonals before level 2 teaches it"},
-        {"chains early", Mission(3, {{2, chains}, {3, "$teach:\"chains\"" + kTaps}}), Quick(0, 0),
+         Quick(1, 0), "level 1a: uses diagonals before level 2 teaches it"},
+        {"chains early", Mission(3, {{2, chains}, {3, "$teach:\"chains\"" + kTaps}}), Quick(2, 0),
          "level 2a: uses chains before level 3 teaches it"},
         {"unknown lesson", Mission(1, {{1, "$teach:\"magic\"" + kTaps}}), Quick(1, 0),
          "level 1a: its \"teach\" key names no idea: \"magic\""},

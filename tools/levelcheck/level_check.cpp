@@ -275,6 +275,14 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
             return EvaluateLevel(file.get(), jobs[size_t(job)].first, jobs[size_t(job)].second,
                                  options);
         });
+    // Where each idea is taught, read from the whole file (a check of one level still knows).
+    uint16_t taughtAt[3][kIdeaCount] = {};
+    for (int variant = 0; variant < 3; ++variant)
+        for (int level = check.levelCount; level >= 1; --level) {
+            const uint16_t teaches = IdeasFromNames(TeachText(file.get(), level, variant));
+            for (int i = 0; i < kIdeaCount; ++i)
+                if (teaches & (1u << i)) taughtAt[variant][i] = uint16_t(level);
+        }
     int starsBefore = 0;  // stars the levels so far offer in the variant
     for (size_t j = 0; j < results.size(); ++j) {
         const int level = jobs[j].first, variant = jobs[j].second;
@@ -299,6 +307,7 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
         }
         starsBefore += result.starsOffered;
         check.results.push_back(result);
+        std::copy(taughtAt[variant], taughtAt[variant] + kIdeaCount, check.results.back().taughtAt);
         if (progress) progress(result);
     }
     std::vector<std::string> verdicts = JudgeResults(check.results, fileName);

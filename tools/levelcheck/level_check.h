@@ -64,6 +64,7 @@ struct LevelResult {
     uint16_t ideasUsed = 0;
     uint16_t teaches = 0;      // ideas its "teach" key names (0: none or unknown)
     char teachText[32] = "";   // the key as written
+    uint16_t taughtAt[kIdeaCount] = {};  // the first level of the variant teaching each idea (0: none)
     int decayPeriod = kNoDecay;
     int starTurns[3] = {-1, -1, -1};  // when each offered star appears; -1: no holder
     bool loaded = true;

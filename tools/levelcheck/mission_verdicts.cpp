@@ -76,36 +76,20 @@ void JudgeDecay(const std::vector<const LevelResult*>& variants, const std::stri
 }
 
 // Each idea waits for the level that teaches it.
-void JudgeLessons(const std::vector<LevelResult>& results, const std::string& fileName,
+void JudgeLessons(const LevelResult& r, const std::string& name,
                   std::vector<std::string>* failures) {
-    for (int variant = 0; variant < 3; ++variant) {
-        std::map<int, int> taughtAt;  // idea bit -> first level that teaches it
-        bool any = false;
-        for (const LevelResult& r : results) {
-            if (r.variant != variant) continue;
-            any = true;
-            for (int i = 0; i < kIdeaCount; ++i)
-                if ((r.teaches & (1u << i)) && !taughtAt.count(i)) taughtAt[i] = r.level;
-        }
-        if (!any) continue;
-        for (const LevelResult& r : results) {
-            if (r.variant != variant) continue;
-            const std::string name = Name(fileName, r);
-            if (r.ideasUsed && !r.teaches)
-                Add(failures, "%s: its \"teach\" key %s", name.c_str(),
-                    r.teachText[0] ? ("names no idea: \"" + std::string(r.teachText) + "\"").c_str()
-                                   : "is missing");
-            for (int i = 0; i < kIdeaCount; ++i) {
-                if (!(r.ideasUsed & (1u << i))) continue;
-                const auto taught = taughtAt.find(i);
-                if (taught == taughtAt.end())
-                    Add(failures, "%s: uses %s, which no level teaches", name.c_str(),
-                        IdeaName(uint16_t(1u << i)));
-                else if (taught->second > r.level)
-                    Add(failures, "%s: uses %s before level %d teaches it", name.c_str(),
-                        IdeaName(uint16_t(1u << i)), taught->second);
-            }
-        }
+    if (r.ideasUsed && !r.teaches)
+        Add(failures, "%s: its \"teach\" key %s", name.c_str(),
+            r.teachText[0] ? ("names no idea: \"" + std::string(r.teachText) + "\"").c_str()
+                           : "is missing");
+    for (int i = 0; i < kIdeaCount; ++i) {
+        if (!(r.ideasUsed & (1u << i))) continue;
+        const char* idea = IdeaName(uint16_t(1u << i));
+        if (!r.taughtAt[i])
+            Add(failures, "%s: uses %s, which no level teaches", name.c_str(), idea);
+        else if (r.taughtAt[i] > r.level)
+            Add(failures, "%s: uses %s before level %d teaches it", name.c_str(), idea,
+                r.taughtAt[i]);
     }
 }
 
@@ -118,10 +102,10 @@ void JudgeDesign(const std::vector<LevelResult>& results, const std::string& fil
         const std::string name = Name(fileName, r);
         JudgeWeakPlayers(r, name, failures);
         JudgeStarsAndPace(r, name, failures);
+        JudgeLessons(r, name, failures);
         std::vector<const LevelResult*>& variants = byLevel[r.level];
         variants.resize(3, nullptr);
         if (r.variant >= 0 && r.variant < 3) variants[size_t(r.variant)] = &r;
     }
     for (const auto& level : byLevel) JudgeDecay(level.second, fileName, failures);
-    JudgeLessons(results, fileName, failures);
 }
