@@ -128,6 +128,11 @@ struct LoadContext {
     int frameWidth = 800, frameHeight = 480, qualityObjs = 0;
 };
 
+// The pixels of a frame's height the board has (the band above it takes the rest).
+int BoardAreaPixels(int frameHeight) {
+    return int(double(frameHeight) * kBoardAreaHeight / 480);
+}
+
 void ComputeGeometry(GameLevel* level) {
     const SpriteDescriptor* map = SPR_GetSprite("spr_maprect", 0);
     float w = map ? map->width : 1, h = map ? map->height : 1;
@@ -136,11 +141,13 @@ void ComputeGeometry(GameLevel* level) {
     level->mapHeight = h;
     level->mapScaleX = map && map->sourceWidth > 0 ? map->sourceWidth / w : 1;
     level->mapScaleY = map && map->sourceHeight > 0 ? map->sourceHeight / h : 1;
+    // The board fills the design area below the status band, centred in it.
     const float columns = level->columns, rows = level->rows;
-    level->halfCellWidth = std::min(w / h * 240 / rows, 400 / columns);
-    level->halfCellHeight = std::min(h / w * 400 / columns, 240 / rows);
+    const float halfArea = kBoardAreaHeight / 2;
+    level->halfCellWidth = std::min(w / h * halfArea / rows, 400 / columns);
+    level->halfCellHeight = std::min(h / w * 400 / columns, halfArea / rows);
     level->boardLeft = 400 - level->halfCellWidth * columns;
-    level->boardTop = 240 + level->halfCellHeight * rows;
+    level->boardTop = halfArea + level->halfCellHeight * rows;
 }
 
 bool ApplyField(GameLevel* level, const char* text, const LoadContext& context,
@@ -176,7 +183,7 @@ bool ApplyField(GameLevel* level, const char* text, const LoadContext& context,
 
     int cellWidth = 0, cellHeight = 0;
     const uint8_t quality =
-        ChooseBoardQuality(context.frameWidth, context.frameHeight, columns, rows,
+        ChooseBoardQuality(context.frameWidth, BoardAreaPixels(context.frameHeight), columns, rows,
                            level->minObjectScale, context.qualityObjs, &cellWidth, &cellHeight);
     LogPrint("zorvane: Cell size: %dx%d, Map: %dx%d, Resolution: %dx%d", cellWidth, cellHeight,
              columns, rows, context.frameWidth, context.frameHeight);

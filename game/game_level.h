@@ -37,6 +37,10 @@ constexpr uint8_t kNoGaze = 255;  // a smile of an unknown state letter
 constexpr uint16_t kLimitOff = 0xFFFF;
 constexpr uint32_t kTimeLimitOff = 0xFFFFFFFFu;
 constexpr unsigned kMaxBoardTokens = 1024;
+// The design area is 800 x 480 points; the top kStatusBandHeight points show the level's goal
+// and progress, and the board is laid out in the kBoardAreaHeight points below them.
+constexpr float kStatusBandHeight = 40;
+constexpr float kBoardAreaHeight = 480 - kStatusBandHeight;
 
 // Declared by SetMood when a level ends; the game scene (or a headless session) shows the
 // win or loss layer. Only the first declaration of a level reaches the listener.

@@ -41,7 +41,8 @@ enum class EventType {
     Quit,  // the window was closed, or the process was asked to end
     Minimized,
     Restored,
-    Resized,  // width, height: new client size
+    FocusLost,  // another window took the keyboard
+    Resized,    // width, height: new client size
     KeyDown,
     KeyUp,
     Character,  // character: one Unicode code point typed

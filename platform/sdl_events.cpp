@@ -126,6 +126,9 @@ bool Translate(const SDL_Event& in, Event* out) {
                 case SDL_WINDOWEVENT_RESTORED:
                     e.type = EventType::Restored;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    e.type = EventType::FocusLost;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     e.type = EventType::Resized;
                     e.width = in.window.data1;

@@ -33,6 +33,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     // The window was restored.
     virtual void applicationWillEnterForeground() = 0;
+    // Another window took the keyboard (the game window may still show).
+    virtual void applicationDidLoseFocus() {}
     virtual void setAnimationInterval(double interval) = 0;
     virtual ccLanguageType getCurrentLanguage() = 0;
     virtual TargetPlatform getTargetPlatform() = 0;

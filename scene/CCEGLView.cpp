@@ -103,6 +103,11 @@ bool CCEGLView::isOpenGLReady() const {
 void CCEGLView::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
     platform::SetGameWindowSize(int(std::lround(width)), int(std::lround(height)));
+    // The window may have come out smaller (it keeps to the screen's work area).
+    int shownWidth = 0, shownHeight = 0;
+    if (platform::GetGameWindowSize(&shownWidth, &shownHeight) && shownWidth > 0 &&
+        shownHeight > 0 && (shownWidth < width - 0.5f || shownHeight < height - 0.5f))
+        width = float(shownWidth), height = float(shownHeight);
     updateFrameSize(width, height);
 }
 
@@ -189,6 +194,10 @@ void CCEGLView::handleEvent(const platform::Event& event) {
         case EventType::Restored:
             if (CCApplication* app = CCApplication::sharedApplication())
                 app->applicationWillEnterForeground();
+            break;
+        case EventType::FocusLost:
+            if (CCApplication* app = CCApplication::sharedApplication())
+                app->applicationDidLoseFocus();
             break;
         case EventType::Resized: {
             int w = event.width, h = event.height;

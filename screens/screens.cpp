@@ -1,5 +1,6 @@
 #include "screens/screens.h"
 
+#include "game/board_objects.h"
 #include "game/game_level.h"
 #include "scene/CCDirector.h"
 #include "scene/CCMenuFocus.h"
@@ -37,12 +38,45 @@ CCLayer* MakePause(GameAction resume, GameAction retry, GameAction leave, GameAc
     return CPausingLayer::create(resume, retry, leave, help);
 }
 
+// What the level being played took so far (all of it, once it is won).
+LevelFigures CurrentFigures() {
+    const GameLevel* level = CurrentGameLevel();
+    LevelFigures figures;
+    if (!level) return figures;
+    figures.known = true;
+    figures.timeMs = level->elapsedTime;
+    figures.taps = level->tapsUsed;
+    figures.turns = level->turnsUsed;
+    return figures;
+}
+
+// The smile that lost the level: the first one at the lowest mood (a level is lost the
+// moment one falls to 1), and its cell on the board.
+FallenSmile FallenSmileOf(const GameLevel* level) {
+    FallenSmile fallen;
+    if (!level) return fallen;
+    int lowest = 10;
+    for (int row = 0; row < level->rows; ++row)
+        for (int column = 0; column < level->columns; ++column) {
+            const CBaseObj* object = level->At(column, row);
+            if (!object || object->GetKind() != kKindSmile) continue;
+            const int mood = static_cast<const CSmile*>(object)->Mood();
+            if (mood >= lowest) continue;
+            lowest = mood;
+            const scenegraph::CCPoint centre = CellCentre(level, column, row);
+            const float w = 2 * level->halfCellWidth, h = 2 * level->halfCellHeight;
+            fallen.known = true;
+            fallen.box = scenegraph::CCRect(centre.x - w / 2, centre.y - h / 2, w, h);
+        }
+    return fallen;
+}
+
 CCLayer* MakeWin(const WinResult& result) {
-    return CWinGameLayer::create(result);
+    return CWinGameLayer::create(result, CurrentFigures);
 }
 
 CCLayer* MakeLoss(GameAction help, GameAction retry, GameAction leave) {
-    return CLosGameLayer::create(help, retry, leave);
+    return CLosGameLayer::create(help, retry, leave, FallenSmileOf(CurrentGameLevel()));
 }
 
 }  // namespace

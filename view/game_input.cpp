@@ -127,8 +127,10 @@ void CGameInputDelegate::ccTouchEnded(CCTouch* touch, CCEvent*) {
     const BoardGesture gesture =
         MapBoardGesture(scene->Level(), m_begin.x, m_begin.y, end.x, end.y);
     if (!gesture.valid) return;
-    if (CBaseObj* object = scene->Level()->At(gesture.column, gesture.row))
+    if (CBaseObj* object = scene->Level()->At(gesture.column, gesture.row)) {
         object->OnTouch(gesture.direction);
+        RefreshStatusBand(scene, object);
+    }
 }
 
 void CGameInputDelegate::ccTouchCancelled(CCTouch*, CCEvent*) {

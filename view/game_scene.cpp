@@ -199,6 +199,7 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.eyes.get(), kZEyes);
     addChild(state.timers.get(), kZTimers);
     addChild(state.overlay.get(), kZOverlay);
+    AddStatusBand(this);
     SetUpBoardCursor(this);
 
     state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
@@ -285,6 +286,7 @@ void CGameScene::UpdateFrame(float dt) {
         return;
     }
     UpdateGameScene(m_level, dt, !m_level->shaderEffects);
+    RefreshStatusBand(this, nullptr);
 }
 
 void CGameScene::visit() {

@@ -21,6 +21,12 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant);
 void CloseGameScene();
 void SetPaused(bool paused);
 void ShowPauseLayer();
+// The window went to the background (minimised, or another window took the keyboard): a
+// level being played pauses and shows the pause panel, which the player finds on return.
+// Nothing happens over the intro, a help page or a result panel, or when already paused.
+void PauseGameInBackground();
+constexpr const char* kBackgroundPauseLine =
+    "gleamix: the window went to the background, the game pauses";
 bool RegisterGameInput();
 bool UnregisterGameInput();
 

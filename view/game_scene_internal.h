@@ -18,6 +18,7 @@
 #include "view/board_cursor.h"
 #include "view/debug_overlay.h"
 #include "view/game_scene.h"
+#include "view/status_band.h"
 
 // Tags of the layers over the board, and their z-orders.
 enum GameLayerTag : int {
@@ -42,6 +43,7 @@ constexpr int kZFaces = 40;
 constexpr int kZEyes = 50;
 constexpr int kZTimers = 51;
 constexpr int kZCursor = 60;  // the cell cursor's ring, over every board layer
+constexpr int kZStatusBand = 55;  // over the board, under the cursor ring that may reach into it
 constexpr int kZOverlay = 8000;
 
 namespace scenegraph {
@@ -90,6 +92,11 @@ struct GameSceneState {
     bool cursorWanted = false;
     TurnInput turns;
     uint32_t keyClockMs = 0;
+
+    // The status band over the top of the board (a child of the scene), and the stars it has
+    // been told about.
+    CStatusBand* band = nullptr;
+    unsigned bandStars = 0;
 };
 
 class CGameScene : public scenegraph::CCScene, public CGameEndListener {

@@ -318,6 +318,37 @@ minimise_pauses_music() {
   quit_from_menu
 }
 
+# A level being played pauses when its window is minimised, and the pause panel is there when
+# the window comes back; minimised over the help page (or the intro) it does not.
+minimise_pauses_the_level() {
+  start_window_manager
+  launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log ":: Creating game scene [DONE]"
+  sleep 2.5
+  xdotool windowminimize "$window"
+  wait_for_log "zorvane: Music = DISABLED"
+  xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window"
+  wait_for_log "zorvane: Music = ENABLED"
+  grep -qF "gleamix: the window went to the background" "$work/log" &&
+    fail "the help page paused the level"
+  sleep 1
+  click 400 240  # the help page goes, the intro comes and ends itself
+  sleep 4
+  grep -qF ":: Creating winer game layer" "$work/log" && fail "the click reached the board"
+  xdotool windowminimize "$window"
+  wait_for_log "gleamix: the window went to the background, the game pauses"
+  wait_for_log ":: Creating pausing layer [DONE]"
+  xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window"
+  sleep 1.5
+  screenshot minimised_and_back
+  [ "$(grep -cF ":: Creating pausing layer [DONE]" "$work/log")" -eq 1 ] ||
+    fail "more than one pause panel"
+  kill -TERM "$game_pid"
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
+}
+
 # Menu -> level select -> level 1 (past its help page and intro) -> one tap wins -> leave
 # -> menu -> quit; the profile holds the win, and the next start reads it back.
 full_game() {

@@ -212,15 +212,17 @@ TEST_F(GameFiles, QualityLadderAndGeometry) {
     GameLevel* level = LoadGameLevel(1, 1, 0);
     const std::string log = GetCapturedStdout();
     ASSERT_NE(level, nullptr);
-    EXPECT_THAT(log, HasSubstr("zorvane: Cell size: 200x120, Map: 4x4, Resolution: 800x480\n"
+    // The board has the 440 points below the 40-point status band: cells of 110 points high,
+    // the board centred in that area.
+    EXPECT_THAT(log, HasSubstr("zorvane: Cell size: 200x110, Map: 4x4, Resolution: 800x480\n"
                                "zorvane: Set sprite quality to SPRQ_LOWRES"));
-    EXPECT_FLOAT_EQ(level->halfCellWidth, 60);
-    EXPECT_FLOAT_EQ(level->halfCellHeight, 60);
-    EXPECT_FLOAT_EQ(level->boardLeft, 160);
-    EXPECT_FLOAT_EQ(level->boardTop, 480);
+    EXPECT_FLOAT_EQ(level->halfCellWidth, 55);
+    EXPECT_FLOAT_EQ(level->halfCellHeight, 55);
+    EXPECT_FLOAT_EQ(level->boardLeft, 180);
+    EXPECT_FLOAT_EQ(level->boardTop, 440);
     const scenegraph::CCPoint centre = CellCentre(level, 1, 2);
-    EXPECT_FLOAT_EQ(centre.x, 160 + 3 * 60);
-    EXPECT_FLOAT_EQ(centre.y, 480 - 5 * 60);
+    EXPECT_FLOAT_EQ(centre.x, 180 + 3 * 55);
+    EXPECT_FLOAT_EQ(centre.y, 440 - 5 * 55);
     EXPECT_EQ(level->spriteQuality, SPRQ_LOWRES);
     ReleaseGameLevel(level);
     WriteFile("config.zcd", "$QualityObjs:2");  // two steps up the ladder
