@@ -16,7 +16,7 @@
 
 #include "data/zpk_container.h"
 #include "engine_frame.h"
-#include "game/game_dispatcher.h"
+#include "game/level_clock.h"
 #include "game/game_log.h"
 #include "scene/CCEGLView.h"
 #include "support/board_stage.h"
@@ -63,27 +63,27 @@ Result Measure(bool shaders, int frames) {
     const uint32_t ms = 16;
     // three seconds of play: stars out, clocks sweeping
     for (int i = 0; i < 190; ++i) {
-        UpdateGameClock(level, ms, !shaders);
+        stage.shown()->Frame(ms);
         director->runFrame(dt);
     }
     glFinish();
     Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        UpdateGameClock(level, ms, !shaders);
+        stage.shown()->Frame(ms);
         director->runFrame(dt);
         glFinish();
     }
     r.frameMs = bench::Milliseconds(Clock::now() - start) / frames;
     r.drawCalls = director->getDrawCallsOfLastFrame();
     for (int i = 0; i < level->CellCount(); ++i) {
-        CBaseObj* o = level->cells[size_t(i)];
-        if (o->GetKind() == kKindSmile) r.timers += static_cast<CSmile*>(o)->Timer()->isVisible();
+        const BoardCell& o = level->cells[size_t(i)];
+        if (o.IsSmile()) r.timers += stage.smileAt(o.column, o.row)->Timer()->isVisible();
     }
 
     std::vector<double> engine;
     for (int i = 0; i < frames; ++i) {
         const Clock::time_point clock = Clock::now();
-        UpdateGameClock(level, ms, !shaders);
+        stage.shown()->Frame(ms);
         const double clockMs = bench::Milliseconds(Clock::now() - clock);
         engine.push_back(clockMs + bench::EngineFrame(stage.scene(), dt));
     }

@@ -9,10 +9,10 @@
 #include <iostream>
 #include <string>
 
-#include "game/board_objects.h"
+#include "game/board_rules.h"
 #include "game/board_text.h"
 #include "game/chains.h"
-#include "game/game_dispatcher.h"
+#include "game/level_clock.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
 #include "platform/os.h"
@@ -41,12 +41,12 @@ const char* const kPlayKeys =
 
 GameLevel* Start(const std::string& mission) {
     GameLevel* level = BuildGameLevelFromText(mission, 1, 0);
-    if (level) StartBoard(level);
+    if (level) StartBoard(*level);
     return level;
 }
 
 void Release(GameLevel* level) {
-    CleanupChains(level, false, true);
+    CleanupChains(*level, false, true);
     ReleaseGameLevel(level);
 }
 
@@ -58,10 +58,9 @@ void BM_CascadeTap32x32(benchmark::State& state) {
         state.PauseTiming();
         GameLevel* level = Start(mission);
         state.ResumeTiming();
-        level->At(0, 0)->OnTouch(0);
+        TouchCell(*level, 0, 0);
         state.PauseTiming();
-        const CBaseObj* last = level->At(0, 31);
-        if (static_cast<const CSmile*>(last)->Mood() != 6) state.SkipWithError("no cascade");
+        if (level->SmileAt(0, 31)->Mood() != 6) state.SkipWithError("no cascade");
         changed += 32 * 32;
         Release(level);
         state.ResumeTiming();
@@ -80,8 +79,8 @@ void BM_PlayRandom10x6(benchmark::State& state) {
     for (auto _ : state) {
         const int column = platform::Random() % 10, row = platform::Random() % 6;
         const int kind = platform::Random() % 4;
-        level->At(column, row)->OnTouch(kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
-        UpdateGameClock(level, 16, false);
+        TouchCell(*level, level->IndexOf(column, row), kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
+        UpdateGameClock(*level, 16);
         ++moves;
         if (level->end != LevelEnd::None) {
             state.PauseTiming();
@@ -108,8 +107,8 @@ void BM_RulesOnly10x6(benchmark::State& state) {
     for (auto _ : state) {
         const int column = platform::Random() % 10, row = platform::Random() % 6;
         const int kind = platform::Random() % 4;
-        level->At(column, row)->OnTouch(kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
-        UpdateGameClock(level, 16, false);
+        TouchCell(*level, level->IndexOf(column, row), kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
+        UpdateGameClock(*level, 16);
         ++moves;
     }
     Release(level);
@@ -129,8 +128,8 @@ void BM_CheckerGames10x6(benchmark::State& state) {
         for (int n = 0; n < 2000 && level->end == LevelEnd::None; ++n) {
             const int column = platform::Random() % 10, row = platform::Random() % 6;
             const int kind = platform::Random() % 4;
-            level->At(column, row)->OnTouch(kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
-            UpdateGameClock(level, 16, false);
+            TouchCell(*level, level->IndexOf(column, row), kind == 0 ? kAllGazes[1 + platform::Random() % 8] : 0);
+            UpdateGameClock(*level, 16);
             ++moves;
         }
         Release(level);

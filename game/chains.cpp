@@ -2,96 +2,160 @@
 
 #include <vector>
 
-#include "game/board_objects.h"
+#include "game/board_rules.h"
+#include "game/game_level.h"
 #include "game/game_log.h"
 
 namespace {
 
-bool Qualifies(const GameLevel* level, int column, int row) {
-    CBaseObj* object = level->At(column, row);
-    return object && object->GetKind() == kKindSmile &&
-           static_cast<CSmile*>(object)->RawMood() >= int(level->chainMood);
+bool Qualifies(const GameLevel& level, int column, int row) {
+    const SmileState* smile = level.SmileAt(column, row);
+    return smile && smile->RawMood() >= int(level.chainMood);
 }
 
-CSmile* SmileAt(const GameLevel* level, int column, int row) {
-    CBaseObj* object = level->At(column, row);
-    return object && object->GetKind() == kKindSmile ? static_cast<CSmile*>(object) : nullptr;
+void Record(GameLevel& level, ChangeKind kind, int cell, uint32_t chain, uint32_t other = 0,
+            int parts = 0) {
+    BoardChange change;
+    change.kind = kind;
+    change.cell = int16_t(cell);
+    change.chain = chain;
+    change.other = other;
+    change.to = int16_t(parts);
+    level.changes.push_back(change);
 }
 
-ChainNode* MakeChain(GameLevel* level, int column, int row, uint8_t direction, int length) {
-    ChainNode* chain = new ChainNode();
-    chain->id = int16_t(level->turnCounter);
-    chain->startColumn = int16_t(column);
-    chain->startRow = int16_t(row);
-    chain->direction = direction;
-    chain->length = uint16_t(length);
-    chain->identity = ++level->chainSerial;
-    return chain;
+// A new chain, not in the level's list until a smile joins it.
+uint32_t MakeChain(GameLevel& level, int column, int row, uint8_t direction, int length) {
+    ChainNode chain;
+    chain.id = int16_t(level.turnCounter);
+    chain.startColumn = int16_t(column);
+    chain.startRow = int16_t(row);
+    chain.direction = direction;
+    chain.length = uint16_t(length);
+    chain.identity = ++level.chainSerial;
+    level.forming.push_back(chain);
+    return chain.identity;
 }
 
-// A chain that no smile ever joined is not in the level's list: free it at once.
-void DropIfUnlisted(ChainNode* chain) {
-    if (!chain->listed) delete chain;
+// A chain that no smile joined never makes the list: it goes at once.
+void DropIfUnlisted(GameLevel& level, uint32_t identity) {
+    for (auto it = level.forming.begin(); it != level.forming.end(); ++it)
+        if (it->identity == identity) {
+            level.forming.erase(it);
+            return;
+        }
 }
 
-void LowerCount(ChainNode* chain) {
-    if (chain->memberCount > 0) --chain->memberCount;
+void LowerCount(GameLevel& level, uint32_t identity) {
+    ChainNode* chain = FindChain(level, identity);
+    if (chain && chain->memberCount > 0) --chain->memberCount;
+}
+
+void AddReferences(GameLevel& level, uint32_t identity, int step) {
+    if (ChainNode* chain = FindChain(level, identity)) chain->references = uint16_t(chain->references + step);
+}
+
+// The chain a membership of the smile in that direction refers to, 0 for none.
+int MembershipIndex(const SmileState& smile, uint8_t direction, GameLevel& level) {
+    for (int i = 0; i < smile.membershipCount; ++i) {
+        const ChainNode* chain = FindChain(level, smile.memberships[i].chain);
+        if (chain && chain->direction == direction) return i;
+    }
+    return -1;
+}
+
+struct ChainSpan {
+    int column, row, length;
+    bool horizontal;
+};
+
+ChainSpan SpanOf(const ChainNode& chain) {
+    return {chain.startColumn, chain.startRow, chain.length, chain.direction == kDirRight};
 }
 
 // Links every smile of a new chain's cells with it.
-void LinkCells(GameLevel* level, ChainNode* chain, bool logCells) {
-    const bool horizontal = chain->direction == kDirRight;
-    for (int k = 0; k < chain->length; ++k) {
-        const int column = chain->startColumn + (horizontal ? k : 0);
-        const int row = chain->startRow + (horizontal ? 0 : k);
-        if (logCells)
-            GameLog("gleamix: linking {%d, %d} with 0x%.8X", column, row, chain->identity);
-        if (CSmile* smile = SmileAt(level, column, row)) smile->AttachChain(chain);
+void LinkCells(GameLevel& level, uint32_t identity, const ChainSpan& span, bool logCells) {
+    for (int k = 0; k < span.length; ++k) {
+        const int column = span.column + (span.horizontal ? k : 0);
+        const int row = span.row + (span.horizontal ? 0 : k);
+        if (logCells) GameLog("gleamix: linking {%d, %d} with 0x%.8X", column, row, identity);
+        if (level.SmileAt(column, row)) AttachChain(level, level.IndexOf(column, row), identity);
     }
 }
 
 // Detaches a chain from the smiles of a run of cells.
-void UnlinkCells(GameLevel* level, ChainNode* chain, int column, int row, int length,
+void UnlinkCells(GameLevel& level, uint32_t identity, int column, int row, int length,
                  bool horizontal) {
-    for (int k = 0; k < length; ++k)
-        if (CSmile* smile =
-                SmileAt(level, column + (horizontal ? k : 0), row + (horizontal ? 0 : k)))
-            smile->DetachChain(chain);
+    for (int k = 0; k < length; ++k) {
+        const int c = column + (horizontal ? k : 0), r = row + (horizontal ? 0 : k);
+        if (level.SmileAt(c, r)) DetachChain(level, level.IndexOf(c, r), identity);
+    }
 }
 
 // One side of a split: a part shorter than the chain length dissolves, a longer one becomes
 // a chain of its own. The messages name the side; column/row is the part's first cell.
-void SplitPart(GameLevel* level, ChainNode* chain, const char* side, const char* kind,
+// True when the part lives on as a chain.
+bool SplitPart(GameLevel& level, uint32_t identity, const char* side, const char* kind,
                int firstColumn, int firstRow, int lastColumn, int lastRow, int length,
                bool horizontal, int chainColumn, int chainRow) {
-    if (length < int(level->chainLength)) {
+    if (length < int(level.chainLength)) {
         GameLog("gleamix: Removing %s %s sub-chain {%d, %d} - {%d, %d}", side, kind, firstColumn,
                 firstRow, lastColumn, lastRow);
-        UnlinkCells(level, chain, firstColumn, firstRow, length, horizontal);
-        return;
+        UnlinkCells(level, identity, firstColumn, firstRow, length, horizontal);
+        return false;
     }
     GameLog("gleamix: Creating %s %s sub-chain {%d, %d} - {%d, %d}", side, kind, firstColumn,
             firstRow, lastColumn, lastRow);
-    ChainNode* part =
+    const uint32_t part =
         MakeChain(level, chainColumn, chainRow, horizontal ? kDirRight : kDirDown, length);
-    LinkCells(level, part, false);
-    DropIfUnlisted(part);
+    Record(level, ChangeKind::ChainFormed, level.IndexOf(chainColumn, chainRow), part, identity);
+    LinkCells(level, part, {chainColumn, chainRow, length, horizontal}, false);
+    DropIfUnlisted(level, part);
+    return true;
 }
 
 // The chains of a smile's memberships, first to last, copied: nested mood changes may
-// relink the smile while its chains are processed (chain records stay alive until the
-// outermost mood change has finished).
-std::vector<ChainNode*> MembershipChains(const CSmile* smile) {
-    std::vector<ChainNode*> chains;
-    for (ChainMembership* m = smile->Memberships(); m; m = m->next) chains.push_back(m->chain);
+// relink the smile while its chains are processed (chains stay listed until the outermost
+// mood change has finished).
+std::vector<uint32_t> MembershipChains(const SmileState& smile) {
+    std::vector<uint32_t> chains;
+    for (int i = 0; i < smile.membershipCount; ++i) chains.push_back(smile.memberships[i].chain);
     return chains;
+}
+
+// A rising smile's run in one direction becomes a chain; it grows from the chain of the
+// first of its smiles that was in one.
+void FormChain(GameLevel& level, int cell, int column, int row, uint8_t direction, int length) {
+    const bool horizontal = direction == kDirRight;
+    const uint32_t identity = MakeChain(level, column, row, direction, length);
+    GameLog("gleamix: created linking chain 0x%.8X", identity);
+    uint32_t grewFrom = 0;
+    for (int k = 0; k < length && !grewFrom; ++k) {
+        const SmileState* s = level.SmileAt(column + (horizontal ? k : 0), row + (horizontal ? 0 : k));
+        if (!s) continue;
+        for (int i = 0; i < s->membershipCount; ++i) {
+            const ChainNode* old = FindChain(level, s->memberships[i].chain);
+            if (old && old->direction == direction) grewFrom = old->identity;
+        }
+    }
+    Record(level, ChangeKind::ChainFormed, cell, identity, grewFrom);
+    LinkCells(level, identity, {column, row, length, horizontal}, true);
+    GameLog("gleamix: chain linking done");
+    DropIfUnlisted(level, identity);
 }
 
 }  // namespace
 
-void InvalidateChainInsert(CSmile* smile) {
-    GameLevel* level = smile->Level();
-    const int x = smile->Column(), y = smile->Row();
+ChainNode* FindChain(GameLevel& level, uint32_t identity) {
+    for (ChainNode& chain : level.chains)
+        if (chain.identity == identity) return &chain;
+    for (ChainNode& chain : level.forming)
+        if (chain.identity == identity) return &chain;
+    return nullptr;
+}
+
+void InvalidateChainInsert(GameLevel& level, int cell) {
+    const int x = level.cells[size_t(cell)].column, y = level.cells[size_t(cell)].row;
     GameLog("gleamix: -- InvalidateChainInsert for {%d, %d} call...", x, y);
     int left = 0, right = 0, up = 0, down = 0;
     while (Qualifies(level, x - left - 1, y)) ++left;
@@ -100,156 +164,131 @@ void InvalidateChainInsert(CSmile* smile) {
     while (Qualifies(level, x, y + down + 1)) ++down;
     bool made = false;
     const int horizontal = left + right + 1;
-    if (horizontal >= int(level->chainLength)) {
+    if (horizontal >= int(level.chainLength)) {
         GameLog("gleamix: Creating horisontal chain {%d, %d} - {%d, %d}", x - left, y, x + right,
                 y);
-        ChainNode* chain = MakeChain(level, x - left, y, kDirRight, horizontal);
-        GameLog("gleamix: created linking chain 0x%.8X", chain->identity);
-        LinkCells(level, chain, true);
-        GameLog("gleamix: chain linking done");
-        DropIfUnlisted(chain);
+        FormChain(level, cell, x - left, y, kDirRight, horizontal);
         made = true;
     }
     const int vertical = up + down + 1;
-    if (vertical >= int(level->chainLength)) {
+    if (vertical >= int(level.chainLength)) {
         GameLog("gleamix: Creating vertical chain {%d, %d} - {%d, %d}", x, y - up, x, y + down);
-        ChainNode* chain = MakeChain(level, x, y - up, kDirDown, vertical);
-        GameLog("gleamix: created linking chain 0x%.8X", chain->identity);
-        LinkCells(level, chain, true);
-        GameLog("gleamix: chain linking done");
-        DropIfUnlisted(chain);
+        FormChain(level, cell, x, y - up, kDirDown, vertical);
         made = true;
     }
     if (made) PlayGameSound("sfx_lineset");
     GameLog("gleamix: == InvalidateChainInsert for {%d, %d} done...", x, y);
 }
 
-void InvalidateChainRemove(CSmile* smile) {
-    GameLevel* level = smile->Level();
-    const int x = smile->Column(), y = smile->Row();
+void InvalidateChainRemove(GameLevel& level, int cell) {
+    const int x = level.cells[size_t(cell)].column, y = level.cells[size_t(cell)].row;
     GameLog("gleamix: -- InvalidateChainRemove for {%d, %d} call...", x, y);
-    if (!smile->Memberships()) return;
-    for (ChainNode* chain : MembershipChains(smile)) {
-        const int s = chain->direction == kDirRight ? chain->startColumn : chain->startRow;
-        const int n = chain->length;
-        if (chain->direction == kDirRight) {
+    if (level.cells[size_t(cell)].smile.membershipCount == 0) return;
+    for (uint32_t identity : MembershipChains(level.cells[size_t(cell)].smile)) {
+        const ChainNode* found = FindChain(level, identity);
+        if (!found) continue;
+        const ChainNode chain = *found;  // the list may grow while the chain splits
+        const int s = chain.direction == kDirRight ? chain.startColumn : chain.startRow;
+        const int n = chain.length;
+        int parts = 0;
+        if (chain.direction == kDirRight) {
             GameLog("gleamix: Splitting horisontal chain {%d, %d} - {%d, %d}", s, y, s + n - 1, y);
             const int leftLength = x - s;
             if (leftLength > 0)
-                SplitPart(level, chain, "left", "horisontal", s, y, x - 1, y, leftLength, true, s,
-                          chain->startRow);
+                parts += SplitPart(level, identity, "left", "horisontal", s, y, x - 1, y,
+                                   leftLength, true, s, chain.startRow);
             const int rightLength = s + n - x - 1;
             if (rightLength > 0)
-                SplitPart(level, chain, "right", "horisontal", x + 1, y, x + rightLength, y,
-                          rightLength, true, x + 1, chain->startRow);
+                parts += SplitPart(level, identity, "right", "horisontal", x + 1, y,
+                                   x + rightLength, y, rightLength, true, x + 1, chain.startRow);
         } else {
             GameLog("gleamix: Splitting vertical chain {%d, %d} - {%d, %d}", x, s, x, s + n - 1);
             const int top = y - s;
-            SplitPart(level, chain, "top", "vertical", x, s, x, y - 1, top, false,
-                      chain->startColumn, s);
+            parts += SplitPart(level, identity, "top", "vertical", x, s, x, y - 1, top, false,
+                               chain.startColumn, s);
             const int bottom = s + n - y - 1;
-            SplitPart(level, chain, "bottom", "horisontal", x, y + 1, x, y + bottom, bottom, false,
-                      chain->startColumn, y + 1);
+            parts += SplitPart(level, identity, "bottom", "horisontal", x, y + 1, x, y + bottom,
+                               bottom, false, chain.startColumn, y + 1);
         }
-        if (level->chainLength != 0) PlayGameSound("sfx_linerem");
+        Record(level, ChangeKind::ChainSplit, cell, identity, 0, parts);
+        if (level.chainLength != 0) PlayGameSound("sfx_linerem");
     }
     GameLog("gleamix: Finilize removing chains for {%d, %d}...", x, y);
-    const std::vector<ChainNode*> chains = MembershipChains(smile);
+    const std::vector<uint32_t> chains = MembershipChains(level.cells[size_t(cell)].smile);
     for (auto it = chains.rbegin(); it != chains.rend(); ++it) {
         GameLog("|||||||||");
-        smile->DetachChain(*it);
+        DetachChain(level, cell, *it);
     }
     GameLog("gleamix: == InvalidateChainRemove  for {%d, %d} done...", x, y);
 }
 
-void CSmile::AttachChain(ChainNode* chain) {
-    GameLevel* level = m_level;
-    if (!chain->listed) {
-        ChainNode** tail = &level->chains;
-        while (*tail) tail = &(*tail)->next;
-        *tail = chain;
-        chain->listed = true;
+void AttachChain(GameLevel& level, int cell, uint32_t identity) {
+    for (auto it = level.forming.begin(); it != level.forming.end(); ++it) {
+        if (it->identity != identity) continue;
+        level.chains.push_back(*it);
+        level.forming.erase(it);
+        break;
     }
-    ChainMembership* last = nullptr;
-    for (ChainMembership* m = m_memberships; m; m = m->next) {
-        last = m;
-        if (m->chain->direction != chain->direction) continue;
-        if (m->chain == chain) return;
-        LowerCount(m->chain);
-        --m->chain->references;
-        m->chain = chain;
+    ChainNode* chain = FindChain(level, identity);
+    if (!chain) return;
+    const uint8_t direction = chain->direction;
+    SmileState& smile = level.cells[size_t(cell)].smile;
+    const int same = MembershipIndex(smile, direction, level);
+    if (same >= 0) {
+        ChainMembership& m = smile.memberships[same];
+        if (m.chain == identity) return;
+        LowerCount(level, m.chain);
+        AddReferences(level, m.chain, -1);
+        m.chain = identity;
+        chain = FindChain(level, identity);
         ++chain->references;
         if (chain->memberCount < 255) ++chain->memberCount;
         return;
     }
-    ChainMembership* membership = new ChainMembership();
-    membership->stamp = int16_t(level->turnCounter);
-    membership->chain = chain;
-    membership->previous = last;
-    if (last)
-        last->next = membership;
-    else
-        m_memberships = membership;
+    if (smile.membershipCount >= 2) return;  // one per direction: cannot happen
+    smile.memberships[smile.membershipCount++] = {int16_t(level.turnCounter), identity};
     ++chain->references;
     if (chain->memberCount < 255) ++chain->memberCount;
-    if (last) return;
-    if (m_chainMarker) m_chainMarker->setVisible(true);
-    ChangeNeighbourChains(+1);
+    if (smile.membershipCount > 1) return;
+    Record(level, ChangeKind::ChainJoined, cell, identity);
+    ChangeNeighbourChains(level, cell, +1);
 }
 
-void CSmile::DetachChain(ChainNode* chain) {
-    ChainMembership* m = m_memberships;
-    while (m && m->chain->direction != chain->direction) m = m->next;
-    if (!m) return;
-    if (m->previous)
-        m->previous->next = m->next;
-    else
-        m_memberships = m->next;
-    if (m->next) m->next->previous = m->previous;
+void DetachChain(GameLevel& level, int cell, uint32_t identity) {
+    const ChainNode* chain = FindChain(level, identity);
+    if (!chain) return;
+    SmileState& smile = level.cells[size_t(cell)].smile;
+    const int index = MembershipIndex(smile, chain->direction, level);
+    if (index < 0) return;
+    const uint32_t held = smile.memberships[index].chain;
+    for (int i = index; i + 1 < smile.membershipCount; ++i)
+        smile.memberships[i] = smile.memberships[i + 1];
+    --smile.membershipCount;
+    smile.memberships[smile.membershipCount] = ChainMembership();
     // Both the given chain and the membership's chain lose a member (the same chain twice).
-    LowerCount(chain);
-    LowerCount(m->chain);
-    --m->chain->references;
-    m->previous = nullptr;
-    m->next = m_level->pendingMemberships;
-    m_level->pendingMemberships = m;
-    if (m_memberships) return;
-    if (m_chainMarker) m_chainMarker->setVisible(false);
-    ChangeNeighbourChains(-1);
+    LowerCount(level, identity);
+    LowerCount(level, held);
+    AddReferences(level, held, -1);
+    if (smile.membershipCount > 0) return;
+    Record(level, ChangeKind::ChainLeft, cell, held);
+    ChangeNeighbourChains(level, cell, -1);
 }
 
-void CleanupChains(GameLevel* level, bool hold, bool final) {
-    if (!level) return;
+void CleanupChains(GameLevel& level, bool hold, bool final) {
     if (!final) {
         if (hold) {
-            ++level->cleanupNesting;
+            ++level.cleanupNesting;
             return;
         }
-        if (level->cleanupNesting > 0 && level->cleanupNesting-- > 1) return;
+        if (level.cleanupNesting > 0 && level.cleanupNesting-- > 1) return;
     } else {
-        level->cleanupNesting = 0;
+        level.cleanupNesting = 0;
     }
     GameLog("gleamix: -- CleanupChains start...");
-    // A chain goes when no member counts it and no membership still refers to it (counts
-    // can reach 0 early when a split detaches a smile twice).
-    for (ChainNode** link = &level->chains; *link;) {
-        ChainNode* chain = *link;
-        if (final || (chain->memberCount == 0 && chain->references == 0)) {
-            *link = chain->next;
-            delete chain;
-        } else {
-            link = &chain->next;
-        }
-    }
-    FreeMemberships(level->pendingMemberships);
-    level->pendingMemberships = nullptr;
+    std::vector<ChainNode> kept;
+    for (const ChainNode& chain : level.chains)
+        if (!final && !(chain.memberCount == 0 && chain.references == 0)) kept.push_back(chain);
+    level.chains.swap(kept);
+    if (final) level.forming.clear();
     GameLog("gleamix: -- CleanupChains ended...");
-}
-
-void FreeMemberships(ChainMembership* first) {
-    while (first) {
-        ChainMembership* next = first->next;
-        delete first;
-        first = next;
-    }
 }

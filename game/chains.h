@@ -1,12 +1,15 @@
 // Chains: straight runs of smiles whose moods reach the level's chain mood. Built and split
-// incrementally as moods cross the chain mood; chain records are freed only once the
-// outermost mood change has finished.
+// incrementally as moods cross the chain mood; a chain that loses its members goes only once
+// the outermost mood change has finished.
+//
+// Chains are values in the level's list, named by their identity: a membership holds the
+// identity, and every lookup goes through the list (a nested mood change may add chains, so
+// no reference into the list outlives a rule call).
 #pragma once
 
 #include <cstdint>
 
 struct GameLevel;
-class CSmile;
 
 struct ChainNode {
     int16_t id = 0;  // turn counter when created
@@ -14,27 +17,20 @@ struct ChainNode {
     int16_t startRow = 0;
     uint8_t direction = 0;  // 2 horizontal, 8 vertical
     uint16_t length = 0;
-    ChainNode* next = nullptr;
     uint8_t memberCount = 0;  // as the rules count it (the dump shows it)
-    // Bookkeeping of this program: the identity in log lines, whether the chain is in the
-    // level's list, and how many memberships refer to it (a chain is freed only when both
-    // its member count and this are 0).
-    uint32_t identity = 0;
-    bool listed = false;
+    uint32_t identity = 0;    // printed in log lines; names the chain in memberships
+    // Memberships that refer to the chain: it goes when both this and its member count are
+    // 0 (counts can reach 0 early when a split detaches a smile twice).
     uint16_t references = 0;
 };
 
-struct ChainMembership {
-    int16_t stamp = 0;
-    ChainNode* chain = nullptr;
-    ChainMembership* previous = nullptr;
-    ChainMembership* next = nullptr;
-};
+// The chain of that identity, listed or still being linked; null when it has gone.
+ChainNode* FindChain(GameLevel& level, uint32_t identity);
 
-void InvalidateChainInsert(CSmile* smile);
-void InvalidateChainRemove(CSmile* smile);
+void InvalidateChainInsert(GameLevel& level, int cell);
+void InvalidateChainRemove(GameLevel& level, int cell);
+void AttachChain(GameLevel& level, int cell, uint32_t chain);
+void DetachChain(GameLevel& level, int cell, uint32_t chain);
 // hold: raise the nesting; final: free every chain; neither: lower the nesting and clean up
 // when it reaches 0.
-void CleanupChains(GameLevel* level, bool hold, bool final);
-// Frees a smile's memberships without touching any chain (the level is being released).
-void FreeMemberships(ChainMembership* first);
+void CleanupChains(GameLevel& level, bool hold, bool final);

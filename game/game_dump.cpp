@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/board_objects.h"
+#include "game/game_level.h"
 #include "game/game_log.h"
 
 namespace {
@@ -35,15 +35,13 @@ void Append(std::string& line, const char* format, Args... args) {
     line += cell;
 }
 
-const CSmile* SmileAt(const GameLevel* level, int column, int row) {
-    const CBaseObj* object = level->At(column, row);
-    return object && object->GetKind() == kKindSmile ? static_cast<const CSmile*>(object) : nullptr;
-}
-
-const ChainMembership* MembershipAt(const CSmile* smile, int depth) {
-    const ChainMembership* m = smile ? smile->Memberships() : nullptr;
-    for (; m && depth > 0; --depth) m = m->next;
-    return m;
+// The chain of a smile's d-th membership (from 0, in joining order), or null.
+const ChainNode* MembershipChain(const GameLevel* level, const SmileState* smile, int depth) {
+    if (!smile || depth >= smile->membershipCount) return nullptr;
+    const uint32_t identity = smile->memberships[depth].chain;
+    for (const ChainNode& chain : level->chains)
+        if (chain.identity == identity) return &chain;
+    return nullptr;
 }
 
 void DumpChainStates(const GameLevel* level) {
@@ -60,15 +58,15 @@ void DumpChainStates(const GameLevel* level) {
             line.clear();
             bool more = false;
             for (int c = 0; c < level->columns; ++c) {
-                const ChainMembership* m = MembershipAt(SmileAt(level, c, r), depth);
-                if (!m) {
+                const SmileState* smile = level->SmileAt(c, r);
+                const ChainNode* chain = MembershipChain(level, smile, depth);
+                if (!chain) {
                     line += "|                   ";
                     continue;
                 }
-                const ChainNode* chain = m->chain;
                 Append(line, "| 0x%.8X %s%d(%d) ", chain->identity,
                        ChainDirectionText(chain->direction), chain->length, chain->memberCount);
-                more = more || m->next;
+                more = more || depth + 1 < smile->membershipCount;
             }
             if (depth == 0)
                 GameLog("  %.2d |%s|", r, line.c_str());
@@ -88,15 +86,15 @@ void DumpObjectStates(const GameLevel* level) {
         }
         line.clear();
         for (int c = 0; c < level->columns; ++c) {
-            const CSmile* s = SmileAt(level, c, r);
+            const SmileState* s = level->SmileAt(c, r);
             if (!s) {
                 line += "|              ";
                 continue;
             }
-            Append(line, "| %s %d (%s%d%s%d)%d ", GazeText(s->Gaze()), s->RawMood(),
-                   s->BaseMood() < 0 ? "-" : "+", std::abs(int(s->BaseMood())),
-                   s->MoodDelta() < 0 ? "-" : "+", std::abs(int(s->MoodDelta())),
-                   int(s->ChainNeighbours()));
+            Append(line, "| %s %d (%s%d%s%d)%d ", GazeText(s->gaze), s->RawMood(),
+                   s->baseMood < 0 ? "-" : "+", std::abs(int(s->baseMood)),
+                   s->moodDelta < 0 ? "-" : "+", std::abs(int(s->moodDelta)),
+                   int(s->chainNeighbours));
         }
         GameLog("  %.2d |%s|", r, line.c_str());
     }
@@ -108,10 +106,10 @@ void DumpGameState(const GameLevel* level) {
     if (!level) return;
     const unsigned turn = level->turnCounter, seconds = level->elapsedTime / 1000;
     GameLog("\nDumpGameState ----------------- Turn: %.2u, Time: %u\n", turn, seconds);
-    for (const ChainNode* c = level->chains; c; c = c->next)
-        GameLog(":: CHAIN 0x%.8X (%.2d):  {%.2d, %.2d} %s %d (%d)", c->identity, c->id,
-                c->startColumn, c->startRow, ChainDirectionText(c->direction), c->length,
-                c->memberCount);
+    for (const ChainNode& c : level->chains)
+        GameLog(":: CHAIN 0x%.8X (%.2d):  {%.2d, %.2d} %s %d (%d)", c.identity, c.id,
+                c.startColumn, c.startRow, ChainDirectionText(c.direction), c.length,
+                c.memberCount);
     GameLog("\n\n:: Chains states");
     DumpChainStates(level);
     GameLog("\n\n:: Object states");

@@ -14,6 +14,3 @@ using GameSoundHook = void (*)(const char* name);
 void PlayGameSound(const char* name);
 void SetGameSoundHook(GameSoundHook hook);
 
-// Installs the sound engine (SFX_PlaySound) as the hook: the game scene calls it once the
-// sound engine has started. Headless play (the simulator, tests, benchmarks) stays silent.
-void UseSoundEngineForGameSounds();

@@ -67,6 +67,12 @@ bool StdoutIsTerminal();
 constexpr int kRandomMax = 32767;
 void SeedRandom(uint32_t seed);
 int Random();
+// The process-wide generator's state, to start a stream of one's own from it (a level's
+// stars) and to hand the generator on past the draws that stream made.
+uint32_t RandomState();
+void SetRandomState(uint32_t state);
+// The next draw of a stream of one's own, the same sequence as Random().
+int NextRandom(uint32_t* state);
 
 // Answers of a Retry/Cancel box.
 enum class BoxAnswer { Retry, Cancel };

@@ -2,6 +2,8 @@
 // interval until the quit, with the background and foreground hooks from the window.
 #pragma once
 
+#include <chrono>
+
 namespace scenegraph {
 
 enum ccLanguageType {
@@ -23,6 +25,11 @@ enum TargetPlatform {
     kTargetWindows = 0,
     kTargetLinux,
 };
+
+// When the frame after one due at `due` is due, for a frame that started at `now`.
+std::chrono::steady_clock::time_point ccNextFrameTime(std::chrono::steady_clock::time_point due,
+                                                      std::chrono::steady_clock::time_point now,
+                                                      double interval);
 
 class CCApplicationProtocol {
 public:
@@ -51,8 +58,11 @@ public:
     static CCApplication* sharedApplication();
 
     // Calls the launch hook, shows the window, then pumps events and runs a frame whenever
-    // the frame interval has passed since the last one (sleeping 1 ms otherwise), until the
-    // quit. Returns the quit's exit code (0 when the launch hook refused).
+    // the next is due (the first at once, then one every frame interval, a late frame's
+    // delay taken off the next), until the quit. Between frames it waits for events; while
+    // the director is idle (nothing to draw, no callback or action with work) it waits
+    // until the next callback is due, or for events alone. An ending director ends the loop
+    // at once. Returns the quit's exit code (0 when the launch hook refused).
     int run();
 
     // The loop's frame interval in seconds (kept by the application; the director has its

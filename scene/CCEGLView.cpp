@@ -127,7 +127,15 @@ void CCEGLView::setDesignResolutionSize(float width, float height, ResolutionPol
     updateDesignResolution();
 }
 
+bool CCEGLView::takeFullClear() {
+    if (m_fullClears <= 0) return false;
+    --m_fullClears;
+    return true;
+}
+
 void CCEGLView::updateDesignResolution() {
+    ccMarkFrameDirty();
+    m_fullClears = 2;
     if (m_policy == kResolutionUnKnown) {
         m_viewPort = CCRect(0, 0, m_frameSize.width, m_frameSize.height);
         return;
@@ -183,6 +191,9 @@ void CCEGLView::pollEvents() {
 
 void CCEGLView::handleEvent(const platform::Event& event) {
     using platform::EventType;
+    // Whatever the window or the player did may show: the next frame is drawn. (A window
+    // exposed, shown or focused needs its picture again; a key or a touch answers at once.)
+    if (event.type != EventType::Quit && event.type != EventType::Minimized) ccMarkFrameDirty();
     switch (event.type) {
         case EventType::Quit:
             CCDirector::sharedDirector()->end();
@@ -330,6 +341,8 @@ CCImage* CCEGLView::readFramePixels() {
 
 void CCEGLView::setFrameCapture(bool enabled) {
     m_captureFrames = enabled;
+    // a capture starts with a drawn frame
+    if (enabled) ccMarkFrameDirty();
     if (!enabled) CC_SAFE_RELEASE_NULL(m_capturedFrame);
 }
 
@@ -342,7 +355,6 @@ void CCEGLView::swapBuffers() {
         m_capturedFrame = frame;
     }
     platform::SwapGameWindow();
-    ccRenderFrameDrawn();
 }
 
 void CCEGLView::end() {

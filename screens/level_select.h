@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game_level.h"
+#include "game/mission_desc.h"
 #include "scene/CCLayer.h"
 #include "scene/CCScene.h"
 #include "scene/ccTypes.h"

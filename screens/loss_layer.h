@@ -3,7 +3,7 @@
 // (help, replay, leave). Section "GameLvlLose" of "interface".
 #pragma once
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 #include "screens/result_panel.h"
 #include "screens/screen_layout.h"
 

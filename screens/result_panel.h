@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 #include "scene/CCLayer.h"
 #include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"

@@ -4,7 +4,7 @@
 
 #include "data/sprite_list.h"
 #include "data/zcd_file.h"
-#include "game/asset_texture.h"
+#include "view/asset_texture.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCScene.h"

@@ -1,6 +1,5 @@
 #include "screens/screens.h"
 
-#include "game/board_objects.h"
 #include "game/game_level.h"
 #include "scene/CCDirector.h"
 #include "scene/CCMenuFocus.h"
@@ -11,6 +10,7 @@
 #include "screens/pause_layer.h"
 #include "screens/screen_layout.h"
 #include "screens/win_layer.h"
+#include "view/board_layout.h"
 #include "view/game_scene.h"
 
 using scenegraph::CCLayer;
@@ -52,19 +52,19 @@ LevelFigures CurrentFigures() {
 
 // The smile that lost the level: the first one at the lowest mood (a level is lost the
 // moment one falls to 1), and its cell on the board.
-FallenSmile FallenSmileOf(const GameLevel* level) {
+FallenSmile FallenSmileOf(const GameLevel* level, const BoardLayout* layout) {
     FallenSmile fallen;
-    if (!level) return fallen;
+    if (!level || !layout) return fallen;
     int lowest = 10;
     for (int row = 0; row < level->rows; ++row)
         for (int column = 0; column < level->columns; ++column) {
-            const CBaseObj* object = level->At(column, row);
-            if (!object || object->GetKind() != kKindSmile) continue;
-            const int mood = static_cast<const CSmile*>(object)->Mood();
+            const SmileState* smile = level->SmileAt(column, row);
+            if (!smile) continue;
+            const int mood = smile->Mood();
             if (mood >= lowest) continue;
             lowest = mood;
-            const scenegraph::CCPoint centre = CellCentre(level, column, row);
-            const float w = 2 * level->halfCellWidth, h = 2 * level->halfCellHeight;
+            const scenegraph::CCPoint centre = CellCentre(*layout, column, row);
+            const float w = 2 * layout->halfCellWidth, h = 2 * layout->halfCellHeight;
             fallen.known = true;
             fallen.box = scenegraph::CCRect(centre.x - w / 2, centre.y - h / 2, w, h);
         }
@@ -76,7 +76,7 @@ CCLayer* MakeWin(const WinResult& result) {
 }
 
 CCLayer* MakeLoss(GameAction help, GameAction retry, GameAction leave) {
-    return CLosGameLayer::create(help, retry, leave, FallenSmileOf(CurrentGameLevel()));
+    return CLosGameLayer::create(help, retry, leave, FallenSmileOf(CurrentGameLevel(), CurrentBoardLayout()));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 #include "screens/result_panel.h"
 #include "screens/screen_layout.h"
 

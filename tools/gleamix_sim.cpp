@@ -8,7 +8,8 @@
 // drawn) and reads commands from SCRIPT or standard input, one per line:
 //   tap C R        a tap on cell (C, R)
 //   swipe C R D    a swipe from cell (C, R) in direction D (1 left, 2 right, 4 up, 8 down,
-//                  21 up-left, 38 up-right, 73 down-left, 138 down-right)
+//                  21 up-left, 38 up-right, 73 down-left, 138 down-right); the game
+//                  refuses any other code, as no smile can look that way
 //   wait MS        the clock runs MS milliseconds, frame by frame in 16 ms steps
 //   dump           the game state dump
 //   # ...          a comment

@@ -2,20 +2,16 @@
 
 #include <cstdlib>
 
-#include "game/board_objects.h"
 #include "game/game_level.h"
 
 std::vector<bool> CursorStops(const GameLevel& level) {
     std::vector<bool> stops(size_t(level.CellCount()), false);
     for (int row = 0; row < level.rows; ++row) {
         for (int column = 0; column < level.columns; ++column) {
-            const CBaseObj* object = level.At(column, row);
-            if (!object) continue;
-            bool stop = object->GetKind() == kKindStar;
-            if (object->GetKind() == kKindSmile) {
-                const auto* smile = static_cast<const CSmile*>(object);
-                stop = smile->CanTap() || smile->CanTurn();
-            }
+            const BoardCell* cell = level.At(column, row);
+            if (!cell) continue;
+            bool stop = cell->IsStar();
+            if (cell->IsSmile()) stop = cell->smile.canTap || cell->smile.canTurn;
             stops[size_t(row) * level.columns + size_t(column)] = stop;
         }
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/zpk_container.h"
-#include "game/asset_texture.h"
+#include "view/asset_texture.h"
 #include "scene/CCLabelBMFont.h"
 
 using scenegraph::CCLabelBMFont;

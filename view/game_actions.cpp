@@ -37,38 +37,39 @@ void AddResultLayer(CGameScene* scene, CCLayer* layer, int tag) {
 
 }  // namespace
 
-void CGameScene::ShowWinLayer() {
-    LogPrint(":: Creating winer game layer [START]");
-    if (m_disposed || CurrentGameScene() != this || !m_state) return;
+// The session ends the level (its log lines, the record in the profile, the sound); the
+// scene shows it.
+bool CGameScene::BeginEnd() {
+    if (m_disposed || CurrentGameScene() != this || !m_state) return false;
     EndPlay(this);
-    GameSceneState* state = m_state.get();
-    const WinOutcome outcome = RecordWin(m_level, state->mission, state->level, state->variant);
+    return true;
+}
+
+void CGameScene::ResultRecorded(const WinOutcome& outcome) {
     const GameSceneLayerMakers& makers = GameLayerMakers();
     if (outcome.recorded && makers.resultRecorded) makers.resultRecorded();
+}
 
+void CGameScene::PresentWin(const WinOutcome& outcome) {
+    if (m_disposed || !m_state) return;
     WinResult result;
     for (int i = 0; i < 3; ++i) result.starValues[i] = outcome.starValues[i];
     result.nextAction = outcome.nextOffered ? NextLevelAction : nullptr;
     result.retryAction = RetryLevelAction;
     result.exitAction = ExitGameAction;
-    PlayGameSound("sfx_evnvict");
+    const GameSceneLayerMakers& makers = GameLayerMakers();
     AddResultLayer(this, makers.win ? makers.win(result) : nullptr, kTagWin);
     // Shown on every finish: the profile keeps no record of having shown it.
-    if (outcome.missionFinished && GameSceneEntered() && !state->help)
+    if (outcome.missionFinished && GameSceneEntered() && !m_state->help)
         ShowHelpLayer(this, kMissionCompleteHelp, false, kTagHelp, kZHelp);
-    LogPrint(":: Creating winer game layer [DONE]");
 }
 
-void CGameScene::ShowLossLayer() {
-    LogPrint(":: Creating loser game layer [START]");
-    if (m_disposed || CurrentGameScene() != this || !m_state) return;
-    EndPlay(this);
-    PlayGameSound("sfx_evnlost");
+void CGameScene::PresentLoss() {
+    if (m_disposed || !m_state) return;
     const GameSceneLayerMakers& makers = GameLayerMakers();
     AddResultLayer(
         this, makers.loss ? makers.loss(HelpAction, RetryLevelAction, ExitGameAction) : nullptr,
         kTagLoss);
-    LogPrint(":: Creating loser game layer [DONE]");
 }
 
 void ShowPauseLayer() {

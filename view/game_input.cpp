@@ -3,7 +3,6 @@
 // touches.
 #include <cmath>
 
-#include "game/board_objects.h"
 #include "game/game_dump.h"
 #include "game/game_log.h"
 #include "scene/CCDirector.h"
@@ -124,13 +123,11 @@ void CGameInputDelegate::ccTouchEnded(CCTouch* touch, CCEvent*) {
     CGameScene* scene = CurrentGameScene();
     if (scene->State()->paused) return;
     const CCPoint end = touch->getLocation();
-    const BoardGesture gesture =
-        MapBoardGesture(scene->Level(), m_begin.x, m_begin.y, end.x, end.y);
+    const BoardLayout* layout = scene->Layout();
+    if (!layout) return;
+    const BoardGesture gesture = MapBoardGesture(*layout, m_begin.x, m_begin.y, end.x, end.y);
     if (!gesture.valid) return;
-    if (CBaseObj* object = scene->Level()->At(gesture.column, gesture.row)) {
-        object->OnTouch(gesture.direction);
-        RefreshStatusBand(scene, object);
-    }
+    scene->TouchCell(gesture.column, gesture.row, gesture.direction);
 }
 
 void CGameInputDelegate::ccTouchCancelled(CCTouch*, CCEvent*) {
@@ -158,11 +155,11 @@ void CGameInputDelegate::keyBackClicked() {
 
 }  // namespace
 
-BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY, float endX,
+BoardGesture MapBoardGesture(const BoardLayout& layout, float beginX, float beginY, float endX,
                              float endY) {
     BoardGesture gesture;
-    const float left = level->boardLeft, top = level->boardTop;
-    const float hw = level->halfCellWidth, hh = level->halfCellHeight;
+    const float left = layout.boardLeft, top = layout.boardTop;
+    const float hw = layout.halfCellWidth, hh = layout.halfCellHeight;
     if (!(hw > 0) || !(hh > 0)) return gesture;
     // Truncation toward zero: a begin point less than a cell left of or above the board
     // counts as column or row 0.
@@ -170,15 +167,15 @@ BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY,
         const float index = std::trunc(offset / 2 / half);
         return index >= float(count) ? -1 : int(index);
     };
-    const int c0 = cell(beginX - left, hw, level->columns);
-    const int r0 = cell(top - beginY, hh, level->rows);
+    const int c0 = cell(beginX - left, hw, layout.columns);
+    const int r0 = cell(top - beginY, hh, layout.rows);
     if (c0 < 0 || r0 < 0) return gesture;
     const int c1 = endX < left ? -1 : int(std::fmin(std::trunc((endX - left) / 2 / hw), 1e6f));
     int r1;
     if (endY > top)
         r1 = -1;
     else if (endY < 0)
-        r1 = level->rows;  // released below the view: below every row
+        r1 = layout.rows;  // released below the view: below every row
     else
         r1 = int(std::fmin(std::trunc((top - endY) / 2 / hh), 1e6f));
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "data/sprite_list.h"
-#include "game/board_objects.h"
 #include "game/game_dump.h"
 #include "game/game_log.h"
 #include "scene/CCInputBindings.h"
 #include "scene/CCSprite.h"
 #include "platform/log.h"
+#include "view/board_objects.h"
 #include "view/game_scene_internal.h"
 
 using namespace scenegraph;
@@ -29,24 +29,24 @@ bool PanelShown(CGameScene* scene) {
 }
 
 // The centre of a cell as a touch finds it (the board's exact geometry).
-CCPoint CellPoint(const GameLevel* level, int column, int row) {
-    return CCPoint(level->boardLeft + float(2 * column + 1) * level->halfCellWidth,
-                   level->boardTop - float(2 * row + 1) * level->halfCellHeight);
+CCPoint CellPoint(const BoardLayout& layout, int column, int row) {
+    return CCPoint(layout.boardLeft + float(2 * column + 1) * layout.halfCellWidth,
+                   layout.boardTop - float(2 * row + 1) * layout.halfCellHeight);
 }
 
 // A point below the board: a tap there touches no cell but closes a help page or the intro.
-CCPoint BelowTheBoard(const GameLevel* level) {
-    return CCPoint(level->boardLeft, -10000);
+CCPoint BelowTheBoard(const BoardLayout& layout) {
+    return CCPoint(layout.boardLeft, -10000);
 }
 
 // Enter or A: a touch that begins and ends on the cursor's cell. Without a cell it lands
 // below the board, where it still closes a help page or the intro but touches no cell.
 void TapAtCursor(CGameScene* scene) {
     const GameSceneState* state = scene->State();
-    const GameLevel* level = scene->Level();
+    const BoardLayout& layout = *scene->Layout();
     const CCPoint point = state->cursor.HasCell()
-                              ? CellPoint(level, state->cursor.Column(), state->cursor.Row())
-                              : BelowTheBoard(level);
+                              ? CellPoint(layout, state->cursor.Column(), state->cursor.Row())
+                              : BelowTheBoard(layout);
     SendBoardTouch(point, point);
 }
 
@@ -54,13 +54,13 @@ void TapAtCursor(CGameScene* scene) {
 // upwards), which the board reads as that direction.
 void TurnAtCursor(CGameScene* scene, uint8_t direction) {
     if (!direction || !scene->State()->cursor.HasCell()) return;
-    const GameLevel* level = scene->Level();
+    const BoardLayout& layout = *scene->Layout();
     const BoardCursor& cursor = scene->State()->cursor;
-    const CCPoint begin = CellPoint(level, cursor.Column(), cursor.Row());
+    const CCPoint begin = CellPoint(layout, cursor.Column(), cursor.Row());
     const float dx = direction & kDirLeft ? -1.f : direction & kDirRight ? 1.f : 0.f;
     const float dy = direction & kDirUp ? 1.f : direction & kDirDown ? -1.f : 0.f;
-    SendBoardTouch(begin, CCPoint(begin.x + dx * 2 * level->halfCellWidth,
-                                  begin.y + dy * 2 * level->halfCellHeight));
+    SendBoardTouch(begin, CCPoint(begin.x + dx * 2 * layout.halfCellWidth,
+                                  begin.y + dy * 2 * layout.halfCellHeight));
 }
 
 // Shows the ring on the cursor's cell while it is wanted and the board is what the player
@@ -73,7 +73,7 @@ void RefreshRing(CGameScene* scene) {
                        !state->help && !PanelShown(scene);
     ring->setVisible(shown);
     if (shown)
-        ring->setPosition(CellCentre(scene->Level(), state->cursor.Column(), state->cursor.Row()));
+        ring->setPosition(CellCentre(*scene->Layout(), state->cursor.Column(), state->cursor.Row()));
 }
 
 // Escape, Pause and Space: the pause layer comes or goes.
@@ -185,7 +185,7 @@ bool GameKeyHook(const platform::Event& event) {
         // Enter is the panel's, unless a help page opened over it covers its buttons: then
         // Enter closes the page, as a tap does.
         if (!state->help) return false;
-        const CCPoint below = BelowTheBoard(scene->Level());
+        const CCPoint below = BelowTheBoard(*scene->Layout());
         if (!action.repeat) SendBoardTouch(below, below);
         return true;
     }
@@ -218,6 +218,7 @@ void AdvanceGameKeys(float dt) {
 void SetUpBoardCursor(CGameScene* scene) {
     GameSceneState* state = scene->State();
     const GameLevel* level = scene->Level();
+    const BoardLayout& layout = *scene->Layout();
     state->cursor.Reset(level->columns, level->rows, CursorStops(*level));
     if (!SPR_GetSprite("spr_cursor", 0)) {
         LogPrint("zorvane: Warning: no sprite \"spr_cursor\": the cell cursor is not drawn");
@@ -229,9 +230,9 @@ void SetUpBoardCursor(CGameScene* scene) {
     // drawn at the cell template's scale, as the faces are: the ring's canvas is a little
     // larger than a cell and reaches over its edge
     const SpriteDescriptor& frame = ring->FrameInfo();
-    if (frame.width > 0 && frame.height > 0 && level->mapWidth > 0 && level->mapHeight > 0) {
-        ring->setScaleX(2 * level->halfCellWidth * level->mapScaleX / level->mapWidth);
-        ring->setScaleY(2 * level->halfCellHeight * level->mapScaleY / level->mapHeight);
+    if (frame.width > 0 && frame.height > 0 && layout.mapWidth > 0 && layout.mapHeight > 0) {
+        ring->setScaleX(2 * layout.halfCellWidth * layout.mapScaleX / layout.mapWidth);
+        ring->setScaleY(2 * layout.halfCellHeight * layout.mapScaleY / layout.mapHeight);
     }
     ring->setVisible(false);
     scene->addChild(ring, kZCursor);

@@ -5,16 +5,18 @@
 
 #include "data/profile.h"
 #include "data/sprite_list.h"
-#include "game/asset_texture.h"
-#include "game/board_objects.h"
-#include "game/chains.h"
+#include "game/board_rules.h"
 #include "game/game_log.h"
+#include "game/level_clock.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCTransition.h"
 #include "platform/log.h"
 #include "sound/sound_engine.h"
+#include "view/asset_texture.h"
+#include "view/board_layout.h"
+#include "view/board_objects.h"
 #include "view/fonts.h"
 #include "view/game_scene_internal.h"
 #include "view/presentation.h"
@@ -23,11 +25,6 @@
 using namespace scenegraph;
 
 namespace {
-
-CGameScene* g_currentScene = nullptr;      // the scene being played, not owned
-CGameScene* g_lastCreatedScene = nullptr;  // disposed when a newer scene is built, not owned
-bool g_sceneEntered = false;
-GameSceneLayerMakers g_makers;
 
 constexpr float kSceneFadeSeconds = 2.0f;
 
@@ -75,10 +72,9 @@ bool LevelCompleted(uint8_t mission, uint16_t level) {
     return word && (*word & kZspCompleted);
 }
 
-int CountSmiles(const GameLevel* level) {
+int CountSmiles(const GameLevel& level) {
     int smiles = 0;
-    for (int i = 0; i < level->CellCount(); ++i)
-        smiles += level->cells[size_t(i)]->GetKind() == kKindSmile ? 1 : 0;
+    for (int i = 0; i < level.CellCount(); ++i) smiles += level.cells[size_t(i)].IsSmile() ? 1 : 0;
     return smiles;
 }
 
@@ -104,52 +100,71 @@ void ReadBanner(uint8_t banner[2]) {
 
 }  // namespace
 
+void UseSoundEngineForGameSounds() {
+    SetGameSoundHook([](const char* name) { SFX_PlaySound(name); });
+}
+
+GameSceneRegistry& GameScenes() {
+    static GameSceneRegistry registry;
+    return registry;
+}
+
+void ResetGameSceneState() {
+    GameScenes() = GameSceneRegistry();
+}
+
 CGameScene* CurrentGameScene() {
-    return g_currentScene;
+    return GameScenes().current;
 }
 
 bool GameSceneEntered() {
-    return g_sceneEntered;
+    return GameScenes().entered;
 }
 
 const GameSceneLayerMakers& GameLayerMakers() {
-    return g_makers;
+    return GameScenes().makers;
 }
 
 void SetGameSceneLayerMakers(const GameSceneLayerMakers& makers) {
-    g_makers = makers;
+    GameScenes().makers = makers;
 }
 
 const GameLevel* CurrentGameLevel() {
-    CGameScene* scene = g_currentScene;
+    CGameScene* scene = GameScenes().current;
     return scene && !scene->IsDisposed() ? scene->Level() : nullptr;
 }
 
+const BoardLayout* CurrentBoardLayout() {
+    CGameScene* scene = GameScenes().current;
+    return scene && !scene->IsDisposed() ? scene->Layout() : nullptr;
+}
+
 bool GameInputGuard() {
-    CGameScene* scene = g_currentScene;
+    CGameScene* scene = GameScenes().current;
     return GameInputValid(scene != nullptr, scene && scene->IsBuilt(), scene && scene->IsDisposed(),
                           scene && scene->State(), scene ? scene->Level() : nullptr);
 }
 
 CCNode* GameLayer(int tag) {
-    CGameScene* scene = g_currentScene;
+    CGameScene* scene = GameScenes().current;
     return scene && !scene->IsDisposed() ? scene->getChildByTag(tag) : nullptr;
 }
 
 // ---------------------------------------------------------------- building and disposing
 
 CGameScene* CGameScene::Make(uint16_t level, uint8_t mission, uint8_t variant) {
+    GameSceneRegistry& scenes = GameScenes();
     CGameScene* scene = new CGameScene();
-    CGameScene* previous = g_currentScene;
-    g_currentScene = scene;
+    CGameScene* previous = scenes.current;
+    scenes.current = scene;
     if (!scene->Build(level, mission, variant)) {
         LogPrint("WARNING: CGameScene create... Possible piece of shit!");
-        g_currentScene = previous;
+        scenes.current = previous;
         scene->release();  // the destructor disposes what was built and forgets the scene
         return nullptr;
     }
-    if (g_lastCreatedScene && g_lastCreatedScene != scene) g_lastCreatedScene->Dispose();
-    g_lastCreatedScene = scene;
+    if (scenes.lastCreated && scenes.lastCreated != scene) scenes.lastCreated->Dispose();
+    scenes.lastCreated = scene;
     scene->autorelease();
     return scene;
 }
@@ -173,21 +188,22 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
         if (!MakeCounters(&state)) return false;
     }
 
-    m_level = LoadGameLevel(mission, level, variant);
-    if (!m_level) return false;
-    m_level->started = 0;
-    if (!BuildBoardLayers(CountSmiles(m_level))) return false;
-    m_level->layers = &state.boardLayers;
-    m_level->shaderEffects = shaderEffects;
-    m_level->endListener = this;
+    GameLevel* built = LoadGameLevel(mission, level, variant);
+    if (!built) return false;
+    m_session = std::make_unique<GameSession>(built, mission, level, variant, false);
+    m_session->SetPresenter(this);
+    const BoardLayout layout = LayOutBoardInView(*built);
+    if (!BuildBoardLayers(CountSmiles(*built))) return false;
     UseFilledPolygonForTimerWipes();
-    SetupBoard(m_level);
-    if (m_level->shaderEffects) state.uniforms = BuildObjectUniforms(m_level);
+    state.board = std::make_unique<BoardView>(*built, layout, state.boardLayers, shaderEffects);
+    state.board->Build();
+    m_session->SetDrawn(true);
+    if (shaderEffects) state.uniforms = BuildObjectUniforms(state.board.get());
 
-    if (m_level->hasBackground) {
-        CBaseObj* background = new CBaseObj(m_level->backgroundName.c_str());
-        m_level->background = background;  // the level owns it from here
-        state.background->addChild(background);
+    if (built->hasBackground) {
+        CBaseObj* background = new CBaseObj(built->backgroundName.c_str());
+        state.background->addChild(background);  // the layer holds the only reference
+        background->release();
         background->setAnchorPoint(CCPoint(0.5f, 0.5f));
         background->setPosition(CCPoint(400, 240));
     }
@@ -206,7 +222,8 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     if (!state.cutscene) return false;
 
     schedule(schedule_selector(CGameScene::UpdateFrame));
-    StartBoardClock(m_level);
+    m_session->StartClock();
+    state.board->Apply(m_session->Changes());
     ReadBanner(state.banner);
     m_built = true;
     return true;
@@ -235,13 +252,10 @@ bool CGameScene::BuildBoardLayers(int smiles) {
 void CGameScene::Dispose() {
     if (m_disposed) return;
     LogPrint("Disposing CGameScene... [START]");
-    if (m_level) {
-        m_level->endListener = nullptr;
-        CleanupChains(m_level, false, true);
-        ReleaseGameLevel(m_level);
-        m_level = nullptr;
-    }
+    m_session.reset();  // the level's chains and cells go, with their lines
     if (m_state) {
+        m_state->uniforms.reset();
+        m_state->board.reset();
         m_state->cutscene.reset();
         m_state->performance.reset();
         m_state->intro.reset();
@@ -266,8 +280,9 @@ void CGameScene::Dispose() {
 
 CGameScene::~CGameScene() {
     LogPrint("Destroying CGameScene...");
-    if (g_lastCreatedScene == this) g_lastCreatedScene = nullptr;
-    if (g_currentScene == this) g_currentScene = nullptr;
+    GameSceneRegistry& scenes = GameScenes();
+    if (scenes.lastCreated == this) scenes.lastCreated = nullptr;
+    if (scenes.current == this) scenes.current = nullptr;
     Dispose();
 }
 
@@ -276,17 +291,33 @@ CGameScene::~CGameScene() {
 void CGameScene::onEnterTransitionDidFinish() {
     if (m_disposed) return;
     CCScene::onEnterTransitionDidFinish();
-    if (g_currentScene == this) g_sceneEntered = true;
+    if (GameScenes().current == this) GameScenes().entered = true;
 }
 
 void CGameScene::UpdateFrame(float dt) {
-    if (m_disposed || !m_state || !m_level) return;
+    if (m_disposed || !m_state || !m_session) return;
     if (m_state->paused) {
         pauseSchedulerAndActions();
         return;
     }
-    UpdateGameScene(m_level, dt, !m_level->shaderEffects);
-    RefreshStatusBand(this, nullptr);
+    CCRefPtr<CGameScene> hold(this);  // the end of the level may be shown from here
+    m_session->Frame(FrameMilliseconds(dt));
+    ShowChanges();
+    if (m_state && m_state->board) m_state->board->RefreshTimerWipes();
+}
+
+void CGameScene::TouchCell(int column, int row, uint8_t direction) {
+    if (m_disposed || !m_session) return;
+    CCRefPtr<CGameScene> hold(this);
+    m_session->Touch(column, row, direction);
+    ShowChanges();
+}
+
+// What the last rule step changed reaches the board's sprites and the status band.
+void CGameScene::ShowChanges() {
+    if (!m_state || !m_session) return;
+    if (m_state->board) m_state->board->Apply(m_session->Changes());
+    RefreshStatusBand(this, m_session->Changes());
 }
 
 void CGameScene::visit() {
@@ -297,10 +328,10 @@ void CGameScene::visit() {
 
 void CGameScene::RefreshCounters() {
     const uint32_t now = platform::TickCount();
-    if (!m_state || !m_level || !m_state->counters[0]) return;
+    if (!m_state || !m_session || !m_state->counters[0]) return;
     if (now - m_state->lastCounterRefresh < 1000) return;
     m_state->lastCounterRefresh = now;
-    const GameLevel& level = *m_level;
+    const GameLevel& level = *m_session->Level();
     char text[64];
     std::snprintf(text, sizeof text, "Moves: %3u / %3u", unsigned(level.turnCounter),
                   unsigned(level.moveLimit));
@@ -318,7 +349,7 @@ void CGameScene::RefreshCounters() {
 }
 
 void SetPaused(bool paused) {
-    CGameScene* scene = g_currentScene;
+    CGameScene* scene = GameScenes().current;
     if (!scene || scene->IsDisposed() || !scene->State()) return;
     if (paused)
         scene->pauseSchedulerAndActions();
@@ -327,19 +358,14 @@ void SetPaused(bool paused) {
     GameSceneState* state = scene->State();
     if (state->paused == paused) return;
     state->paused = paused;
-    GameLevel* level = scene->Level();
-    if (!level) return;
-    for (int i = 0; i < level->CellCount(); ++i) {
-        CBaseObj* object = level->cells[size_t(i)];
-        if (object->GetKind() == kKindSmile) static_cast<CSmile*>(object)->RefreshSprites(paused);
-    }
+    if (BoardView* board = scene->Board()) board->SetPaused(paused);
 }
 
 // ---------------------------------------------------------------- creating and closing
 
 void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
     LogPrint(":: Creating game scene [START]");
-    if (g_currentScene) {
+    if (GameScenes().current) {
         UnregisterGameInput();
         CloseGameScene();
     }
@@ -348,7 +374,7 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
     if (!scene) return;
 
     LogPrint("Showing CGameScene... [START]");
-    g_sceneEntered = false;
+    GameScenes().entered = false;
     // A level without music keeps what plays (the level select's music goes on).
     if (scene->Level()->hasMusic) SFX_PlayMusic(scene->Level()->musicName.c_str());
     CCDirector* director = CCDirector::sharedDirector();
@@ -373,14 +399,14 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
 
 void CloseGameScene() {
     LogPrint("Closing CGameScene... [START]");
-    CGameScene* scene = g_currentScene;
+    CGameScene* scene = GameScenes().current;
     if (!scene) {
         LogPrint("Closing CGameScene... [DONE]");
         return;
     }
     scenegraph::CCRefPtr<CGameScene> hold(scene);
-    g_currentScene = nullptr;
-    g_sceneEntered = false;
+    GameScenes().current = nullptr;
+    GameScenes().entered = false;
     scene->unschedule(schedule_selector(CGameScene::UpdateFrame));
     CCDirector::sharedDirector()->popScene();
     if (!scene->IsDisposed()) {
@@ -399,8 +425,9 @@ CCLayer* ShowHelpLayer(CGameScene* scene, uint16_t entry, bool fromMenu, int tag
     GameSceneState* state = scene->State();
     LogPrint("----- SCR_GetHelpEntryLayer: %d, %d, %d, %s", state->mission, entry, state->variant,
              fromMenu ? "TRUE" : "FALSE");
+    const GameSceneLayerMakers& makers = GameLayerMakers();
     CCLayer* help =
-        g_makers.help ? g_makers.help(state->mission, entry, state->variant, fromMenu) : nullptr;
+        makers.help ? makers.help(state->mission, entry, state->variant, fromMenu) : nullptr;
     if (!help) return nullptr;
     if (help->getChildrenCount() == 0) {
         help->cleanup();  // an empty page is forgotten
@@ -421,7 +448,8 @@ void CloseHelpLayer(GameSceneState* state) {
 void ShowIntroLayer(CGameScene* scene) {
     GameSceneState* state = scene->State();
     PlayGameSound("sfx_evnload");
-    CCLayer* intro = g_makers.intro ? g_makers.intro(state->level, state->variant) : nullptr;
+    const GameSceneLayerMakers& makers = GameLayerMakers();
+    CCLayer* intro = makers.intro ? makers.intro(state->level, state->variant) : nullptr;
     state->introShown = true;
     state->intro.reset(intro);
     if (intro) scene->addChild(intro, kZIntro, kTagIntro);

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 
 namespace scenegraph {
 class CCLayer;
 }
+struct BoardLayout;
+struct GameLevel;
 
 // Closes the current game scene (if any) and pushes a new one for the level, with a 2 s fade.
 // When the level cannot be built nothing is pushed and the screen below stays.
@@ -43,6 +45,8 @@ void ResumeAction();
 void GameIntroFinished();
 // The level being played (the intro shows its title), or null without a game scene.
 const GameLevel* CurrentGameLevel();
+// Where that level's board lies on the design area, or null without a game scene.
+const BoardLayout* CurrentBoardLayout();
 
 struct GameSceneLayerMakers {
     // CBegGameLayer for (level, variant).
@@ -62,3 +66,9 @@ struct GameSceneLayerMakers {
     void (*resultRecorded)() = nullptr;
 };
 void SetGameSceneLayerMakers(const GameSceneLayerMakers& makers);
+// The rules play their sounds through the sound engine (the first game scene installs it;
+// tests that muted the rules put it back with this).
+void UseSoundEngineForGameSounds();
+// Forgets the process-wide game scene state (current and last scene, entered flag, makers):
+// tests start from nothing.
+void ResetGameSceneState();

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "data/zcd_file.h"
-#include "game/board_display.h"
 #include "game/game_level.h"
+#include "game/game_session.h"
 #include "platform/input.h"
 #include "scene/CCLayer.h"
 #include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "view/board_cursor.h"
+#include "view/board_display.h"
+#include "view/board_view.h"
 #include "view/debug_overlay.h"
 #include "view/game_scene.h"
 #include "view/status_band.h"
@@ -60,6 +62,7 @@ struct GameSceneState {
     scenegraph::CCRefPtr<scenegraph::CCLayer> timers;
     scenegraph::CCRefPtr<scenegraph::CCLayerColor> overlay;
     BoardLayers boardLayers;                   // the batches above, as the board objects see them
+    std::unique_ptr<BoardView> board;          // the board's sprites, bound to the session's level
     std::unique_ptr<ObjectUniforms> uniforms;  // the board's shaders; null with effects off
 
     // The intro is held until a tap or its own end dismisses it; introShown stays set from
@@ -93,13 +96,14 @@ struct GameSceneState {
     TurnInput turns;
     uint32_t keyClockMs = 0;
 
-    // The status band over the top of the board (a child of the scene), and the stars it has
-    // been told about.
+    // The status band over the top of the board (a child of the scene).
     CStatusBand* band = nullptr;
-    unsigned bandStars = 0;
 };
 
-class CGameScene : public scenegraph::CCScene, public CGameEndListener {
+// The screen a level is played on. Its session is the level: the scene feeds it the
+// player's touches and the frame time and shows what each step changed on the board view;
+// the session calls back (as the level's end presenter) when a smile ends the level.
+class CGameScene : public scenegraph::CCScene, public LevelEndPresenter {
 public:
     // Allocates the scene, makes it current and builds it. On failure logs the warning,
     // destroys it and returns null (no scene is current then); on success disposes the
@@ -107,19 +111,28 @@ public:
     static CGameScene* Make(uint16_t level, uint8_t mission, uint8_t variant);
     ~CGameScene() override;
 
-    // Frees the level and the state and empties the scene; safe on a half-built scene and
-    // once only.
+    // Frees the session (its level's release lines) and the state and empties the scene;
+    // safe on a half-built scene and once only.
     void Dispose();
 
     bool IsBuilt() const { return m_built; }
     bool IsDisposed() const { return m_disposed; }
     GameSceneState* State() const { return m_state.get(); }
-    GameLevel* Level() const { return m_level; }
+    GameSession* Session() const { return m_session.get(); }
+    GameLevel* Level() const { return m_session ? m_session->Level() : nullptr; }
+    // The board's sprites and layout (null before the board is built).
+    BoardView* Board() const { return m_state ? m_state->board.get() : nullptr; }
+    const BoardLayout* Layout() const { return Board() ? &Board()->Layout() : nullptr; }
+
+    // A touch on a cell (direction 0 a tap), played by the session and shown on the board.
+    void TouchCell(int column, int row, uint8_t direction);
 
     void onEnterTransitionDidFinish() override;
     void visit() override;
-    void ShowWinLayer() override;
-    void ShowLossLayer() override;
+    bool BeginEnd() override;
+    void ResultRecorded(const WinOutcome& outcome) override;
+    void PresentWin(const WinOutcome& outcome) override;
+    void PresentLoss() override;
 
     // The level clock, scheduled every frame.
     void UpdateFrame(float dt);
@@ -129,16 +142,26 @@ private:
     bool Build(uint16_t level, uint8_t mission, uint8_t variant);
     bool BuildBoardLayers(int smiles);
     void RefreshCounters();
+    void ShowChanges();
 
     std::unique_ptr<GameSceneState> m_state;
-    GameLevel* m_level = nullptr;
+    std::unique_ptr<GameSession> m_session;
     bool m_built = false;
     bool m_disposed = false;
 };
 
-// The process-wide references. Each is cleared by the destructor of the object it names.
+// The process-wide state of the game scene, in one place: the scene being played and the
+// last one created (each cleared by the destructor of the scene it names), whether the
+// current scene's entering fade has finished (the actions and keys wait for it), and the
+// makers of the layers over the board.
+struct GameSceneRegistry {
+    CGameScene* current = nullptr;      // not owned
+    CGameScene* lastCreated = nullptr;  // disposed when a newer scene is built, not owned
+    bool entered = false;
+    GameSceneLayerMakers makers;
+};
+GameSceneRegistry& GameScenes();
 CGameScene* CurrentGameScene();
-// Set once the current scene's entering fade has finished; the actions and keys wait for it.
 bool GameSceneEntered();
 const GameSceneLayerMakers& GameLayerMakers();
 
@@ -185,5 +208,5 @@ struct BoardGesture {
     int column = -1, row = -1;
     uint8_t direction = 0;
 };
-BoardGesture MapBoardGesture(const GameLevel* level, float beginX, float beginY, float endX,
+BoardGesture MapBoardGesture(const BoardLayout& layout, float beginX, float beginY, float endX,
                              float endY);

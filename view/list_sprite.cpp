@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/sprite_list.h"
-#include "game/asset_texture.h"
+#include "view/asset_texture.h"
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"

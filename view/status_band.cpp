@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/board_objects.h"
+#include "game/board_changes.h"
 #include "game/game_level.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
@@ -14,6 +14,7 @@
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "view/fonts.h"
+#include "view/board_layout.h"
 #include "view/game_scene_internal.h"
 #include "view/list_sprite.h"
 
@@ -225,13 +226,6 @@ std::string BandName(const GameSceneState& state, const GameLevel& level) {
                                                   : std::string(number);
 }
 
-// Stars collected so far: slots the level has filled since the band was made.
-unsigned CollectedStars(const GameLevel& level) {
-    unsigned collected = 0;
-    for (uint8_t slot : level.starSlots) collected += slot != 0 ? 1 : 0;
-    return collected;
-}
-
 }  // namespace
 
 void AddStatusBand(CGameScene* scene) {
@@ -241,26 +235,22 @@ void AddStatusBand(CGameScene* scene) {
     CStatusBand* band = CStatusBand::create(BandName(*state, *level), PauseButtonAction);
     if (!band) return;
     state->band = band;
-    state->bandStars = CollectedStars(*level);
     scene->addChild(band, kZStatusBand);
     band->SetGoal(level->happyCount, level->happyTarget);
 }
 
-void RefreshStatusBand(CGameScene* scene, const CBaseObj* touched) {
+void RefreshStatusBand(CGameScene* scene, const BoardChanges& changes) {
     GameSceneState* state = scene ? scene->State() : nullptr;
     const GameLevel* level = scene ? scene->Level() : nullptr;
-    if (!state || !level || !state->band) return;
-    state->band->SetGoal(level->happyCount, level->happyTarget);
-    const unsigned collected = CollectedStars(*level);
-    while (state->bandStars < collected && state->bandStars < kStatusBandSlots) {
-        // Stars are collected by a tap on their holder; without one (a restored state) the
-        // star comes from the middle of the board.
-        const CCPoint from = touched && touched->GetKind() == kKindStar
-                                 ? CellCentre(level, touched->Column(), touched->Row())
-                                 : CCPoint(400, kBoardAreaHeight / 2);
-        state->band->CollectStar(state->band->SlotsClaimed(), from);
-        ++state->bandStars;
+    const BoardLayout* layout = scene ? scene->Layout() : nullptr;
+    if (!state || !level || !layout || !state->band || changes.empty()) return;
+    for (const BoardChange& change : changes) {
+        if (change.kind != ChangeKind::StarCollected || change.cell < 0) continue;
+        const int column = change.cell % std::max<int>(1, level->columns);
+        const int row = change.cell / std::max<int>(1, level->columns);
+        state->band->CollectStar(state->band->SlotsClaimed(), CellCentre(*layout, column, row));
     }
+    state->band->SetGoal(level->happyCount, level->happyTarget);
 }
 
 void PauseButtonAction() {

@@ -4,14 +4,15 @@
 // count grows), and three star slots that fill as bonus stars are collected, the collected
 // star flying from its holder to its slot.
 //
-// The band only shows what it is told: the game scene tells it after a touch or a clock step
-// has been applied, never by looking every frame. Its pictures (strip, face, stars) share one
+// The band only shows what it is told: the game scene hands it each rule step's change list,
+// never looking every frame. Its pictures (strip, face, stars) share one
 // texture and draw in one batch; the texts are bitmap-font labels.
 #pragma once
 
 #include <string>
 
-#include "game/game_dispatcher.h"
+#include "game/board_changes.h"
+#include "game/level_result.h"
 #include "scene/CCLayer.h"
 
 namespace scenegraph {
@@ -67,10 +68,9 @@ private:
 };
 
 class CGameScene;
-class CBaseObj;
-// The game scene's band: made with the board, told after every applied touch (with the
-// object touched) and clock step. What it is told comes from the level's counters.
+// The game scene's band: made with the board, told what every rule step (a touch or a clock
+// step) changed: a collected star flies from its holder, the goal follows the level's count.
 void AddStatusBand(CGameScene* scene);
-void RefreshStatusBand(CGameScene* scene, const CBaseObj* touched);
+void RefreshStatusBand(CGameScene* scene, const BoardChanges& changes);
 // The pause button's action: what Escape does in a level.
 void PauseButtonAction();

@@ -1,6 +1,6 @@
 #include "view/timer_wipe.h"
 
-#include "game/board_display.h"
+#include "view/board_display.h"
 #include "view/filled_polygon.h"
 
 namespace {

@@ -621,6 +621,56 @@ broken_board() {
 }
 
 
+# One frame in a thousand seconds: a quit request still ends the game at once.
+slow_frames_quit_at_once() {
+  sed -i 's/^\$MaxFrameRate:.*/$MaxFrameRate: 0.001/' "$work/game/config.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "limit to  0.00 FPS"
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 0.5
+  kill -TERM "$game_pid"
+  wait_for_exit 1
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
+}
+
+# probe_lines: how many frame counts the game has logged (one at the first frame presented a
+# second or more after the last count).
+probe_lines() { grep -c "^probe: presented" "$work/log"; }
+
+# A level being played presents frames; its pause panel, where nothing moves, presents none;
+# the first key pressed over it is drawn at once.
+still_pause_draws_nothing() {
+  GLEAMIX_PROBE_FPS=1 launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log "Showing CGameScene... [DONE]"
+  sleep 2
+  for _ in 1 2 3 4; do
+    grep -qF "Destroying CBegGameLayer..." "$work/log" && break
+    press Return
+    sleep 1
+  done
+  wait_for_log "Destroying CBegGameLayer..."
+  local before
+  before=$(probe_lines)
+  sleep 2.5
+  [ "$(probe_lines)" -gt "$before" ] || fail "the running level presented no frame in 2.5 s"
+  press Escape
+  wait_for_log "Creating CPausingLayer [START]"
+  sleep 3  # the panel settles
+  before=$(probe_lines)
+  sleep 2.5
+  [ "$(probe_lines)" -eq "$before" ] ||
+    fail "the still pause panel presented frames: $(grep "^probe: presented" "$work/log" | tail -2)"
+  press Down
+  sleep 0.5
+  [ "$(probe_lines)" -gt "$before" ] || fail "the key pressed over the pause panel was not drawn"
+  grep "^probe: presented" "$work/log" | tail -1 | grep -qE "presented [1-9][0-9]* frames in ([3-9][0-9]{3}|[0-9]{5,}) ms" ||
+    fail "the key's frame came after frames: $(grep "^probe: presented" "$work/log" | tail -1)"
+  kill -TERM "$game_pid"
+  wait_for_exit
+}
+
 start_display
 prepare_game_folder
 "$case_name"

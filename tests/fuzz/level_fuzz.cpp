@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/board_objects.h"
+#include "game/board_rules.h"
 #include "game/chains.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     GameLevel* level = BuildGameLevelFromText(text, levelNumber, variant);
     if (!level) return 0;
-    StartBoard(level);
+    StartBoard(*level);
     for (int i = 0; i < level->CellCount() && level->end == LevelEnd::None; ++i) {
-        level->cells[size_t(i)]->OnTouch(0);
-        level->cells[size_t(i)]->OnTouch(kDirRight);
+        TouchCell(*level, i, 0);
+        TouchCell(*level, i, kDirRight);
     }
-    CleanupChains(level, false, true);
+    CleanupChains(*level, false, true);
     ReleaseGameLevel(level);
     return 0;
 }

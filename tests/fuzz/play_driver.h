@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "game/board_objects.h"
+#include "game/board_rules.h"
 #include "game/board_text.h"
 #include "game/chains.h"
-#include "game/game_dispatcher.h"
+#include "game/level_clock.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
 
@@ -34,24 +34,21 @@ private:
 // Every membership refers to a live chain of the level, the list holds each chain once, and
 // each chain's count of referring memberships is exact.
 inline bool ChainsConsistent(const GameLevel* level) {
-    std::set<const ChainNode*> live;
-    for (const ChainNode* c = level->chains; c; c = c->next)
-        if (!live.insert(c).second) return false;
-    std::map<const ChainNode*, int> references;
+    std::set<uint32_t> live;
+    for (const ChainNode& c : level->chains)
+        if (!live.insert(c.identity).second) return false;
+    std::map<uint32_t, int> references;
     for (int i = 0; i < level->CellCount(); ++i) {
-        const CBaseObj* object = level->cells[size_t(i)];
-        if (object->GetKind() != kKindSmile) continue;
-        const ChainMembership* previous = nullptr;
-        for (const ChainMembership* m = static_cast<const CSmile*>(object)->Memberships(); m;
-             m = m->next) {
-            if (m->previous != previous || !live.count(m->chain)) return false;
-            ++references[m->chain];
-            previous = m;
+        const BoardCell& cell = level->cells[size_t(i)];
+        if (!cell.IsSmile()) continue;
+        for (int m = 0; m < cell.smile.membershipCount; ++m) {
+            if (!live.count(cell.smile.memberships[m].chain)) return false;
+            ++references[cell.smile.memberships[m].chain];
         }
     }
-    for (const ChainNode* c : live)
-        if (c->references != references[c]) return false;
-    return true;
+    for (const ChainNode& c : level->chains)
+        if (c.references != references[c.identity]) return false;
+    return level->forming.empty();
 }
 
 // False as soon as a check fails.
@@ -81,22 +78,22 @@ inline bool Play(const uint8_t* data, size_t size) {
         GeneratedMission(columns, rows, keys, [&](int n) { return in.Pick(n); });
     GameLevel* level = BuildGameLevelFromText(mission, 1, 0);
     if (!level) return false;  // generated boards are always valid
-    StartBoard(level);
+    StartBoard(*level);
     bool ok = ChainsConsistent(level);
     for (int moves = 0; ok && !in.Empty() && moves < 200; ++moves) {
         const int kind = in.Pick(4);
         const int column = in.Pick(columns), row = in.Pick(rows);
         if (kind == 3) {
             const uint32_t milliseconds = uint32_t(1 + in.Pick(200));
-            const bool refreshTimers = in.Pick(2) != 0;
-            UpdateGameClock(level, milliseconds, refreshTimers);
+            in.Pick(2);  // once the timers' switch: still drawn, so saved inputs replay alike
+            UpdateGameClock(*level, milliseconds);
         } else {
             const uint8_t direction = kind == 0 ? 0 : kAllGazes[1 + in.Pick(8)];
-            level->At(column, row)->OnTouch(direction);
+            TouchCell(*level, level->IndexOf(column, row), direction);
         }
-        ok = ChainsConsistent(level) && level->cleanupNesting == 0 && !level->pendingMemberships;
+        ok = ChainsConsistent(level) && level->cleanupNesting == 0;
     }
-    CleanupChains(level, false, true);
+    CleanupChains(*level, false, true);
     ReleaseGameLevel(level);
     return ok;
 }

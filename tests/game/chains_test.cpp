@@ -17,14 +17,14 @@ const std::string kRules = "$happy:99$decay:1000$ctime:1000";
 
 // Drops a smile's mood by one through its own decay, as the clock would.
 void Decay(GameSession& s, int column, int row) {
-    CSmile* smile = SmileAt(s, column, row);
-    smile->SetMood(smile->BaseMood() - 1, true);
+    SetMood(*s.Level(), CellOf(s, column, row), SmileAt(s, column, row)->baseMood - 1, true,
+            MoodCause::Decay, -1);
 }
 
 std::vector<int> ChainNeighbours(GameSession& s, int row) {
     std::vector<int> out;
     for (int c = 0; c < s.Level()->columns; ++c)
-        out.push_back(SmileAt(s, c, row) ? SmileAt(s, c, row)->ChainNeighbours() : -1);
+        out.push_back(SmileAt(s, c, row) ? SmileAt(s, c, row)->chainNeighbours : -1);
     return out;
 }
 
@@ -76,7 +76,7 @@ TEST(Chains, DroppingTheMiddleSplitsOrDissolves) {
         EXPECT_THAT(log, HasSubstr("gleamix: Finilize removing chains for {2, 0}...\n|||||||||\n"));
         EXPECT_THAT(log, HasSubstr("gleamix: == InvalidateChainRemove  for {2, 0} done..."));
         EXPECT_EQ(sounds.Count("sfx_linerem"), 1);
-        EXPECT_EQ(SmileAt(*s, 2, 0)->Memberships(), nullptr);
+        EXPECT_EQ(SmileAt(*s, 2, 0)->membershipCount, 0);
     }
 }
 
@@ -176,7 +176,7 @@ TEST(Chains, BuildMergeSplitAndDissolveWithinOneTap) {
 
 TEST(Dump, BoardWithoutChains) {
     auto s = Board(kRules + "$chmod:7", ">>6O <>5S\n::::  =+--");
-    SmileAt(*s, 1, 0)->AddMoodDelta(-1);
+    AddMoodDelta(*s->Level(), CellOf(*s, 1, 0), -1, MoodCause::Look, -1);
     s->Level()->elapsedTime = 2500;
     CaptureStdout();
     s->Dump();
@@ -220,17 +220,17 @@ TEST(Chains, HugeChainBonusReactionSettles) {
     SetGameLogEnabled(false);
     GameLevel* level = BuildGameLevelFromText(text, 2, 2);
     ASSERT_TRUE(level);
-    StartBoard(level);
+    StartBoard(*level);
     for (int i = 0; i < level->CellCount() && level->end == LevelEnd::None; ++i) {
-        level->cells[size_t(i)]->OnTouch(0);
-        level->cells[size_t(i)]->OnTouch(kDirRight);
+        TouchCell(*level, i, 0);
+        TouchCell(*level, i, kDirRight);
     }
     for (int i = 0; i < level->CellCount(); ++i)
-        if (const auto* smile = dynamic_cast<const CSmile*>(level->cells[size_t(i)])) {
-            EXPECT_GE(smile->Mood(), 1);
-            EXPECT_LE(smile->Mood(), 9);
+        if (level->cells[size_t(i)].IsSmile()) {
+            EXPECT_GE(level->cells[size_t(i)].smile.Mood(), 1);
+            EXPECT_LE(level->cells[size_t(i)].smile.Mood(), 9);
         }
-    CleanupChains(level, false, true);
+    CleanupChains(*level, false, true);
     ReleaseGameLevel(level);
     SetGameLogEnabled(true);
 }

@@ -10,7 +10,7 @@
 
 #include "data/profile.h"
 #include "data/zcd_file.h"
-#include "game/board_objects.h"
+#include "game/board_rules.h"
 #include "game/game_log.h"
 #include "game/game_session.h"
 
@@ -41,7 +41,7 @@ inline GameLevel* BuildLevel(const std::string& missionText, uint16_t level = 1,
                                         reinterpret_cast<const uint8_t*>(missionText.data()),
                                         missionText.size(), nullptr));
     if (!file) return nullptr;
-    return BuildGameLevel(nullptr, file.get(), 1, level, variant, 800, 480, 0);
+    return BuildGameLevel(nullptr, file.get(), 1, level, variant);
 }
 
 // A started board: keys (e.g. "$chlen:3$chmod:7") and a field in the board notation.
@@ -52,21 +52,25 @@ inline std::unique_ptr<GameSession> Board(const std::string& keys, const std::st
     return std::make_unique<GameSession>(level, 1, 1, 0);
 }
 
-inline CSmile* SmileAt(GameSession& s, int column, int row) {
-    CBaseObj* o = s.Level()->At(column, row);
-    return o && o->GetKind() == kKindSmile ? static_cast<CSmile*>(o) : nullptr;
+inline SmileState* SmileAt(GameSession& s, int column, int row) {
+    return s.Level()->SmileAt(column, row);
 }
 
-inline COStar* StarAt(GameSession& s, int column, int row) {
-    CBaseObj* o = s.Level()->At(column, row);
-    return o && o->GetKind() == kKindStar ? static_cast<COStar*>(o) : nullptr;
+inline StarState* StarAt(GameSession& s, int column, int row) {
+    BoardCell* c = s.Level()->At(column, row);
+    return c && c->IsStar() ? &c->star : nullptr;
+}
+
+// The index of a board cell, for the rules that take one.
+inline int CellOf(GameSession& s, int column, int row) {
+    return s.Level()->IndexOf(column, row);
 }
 
 // Moods of a row, left to right.
 inline std::vector<int> RowMoods(GameSession& s, int row) {
     std::vector<int> moods;
     for (int c = 0; c < s.Level()->columns; ++c) {
-        CSmile* smile = SmileAt(s, c, row);
+        SmileState* smile = SmileAt(s, c, row);
         moods.push_back(smile ? smile->Mood() : 0);
     }
     return moods;
@@ -75,10 +79,10 @@ inline std::vector<int> RowMoods(GameSession& s, int row) {
 // The level's chains as "direction start length count" texts, in list order.
 inline std::vector<std::string> ChainList(GameSession& s) {
     std::vector<std::string> out;
-    for (ChainNode* c = s.Level()->chains; c; c = c->next)
-        out.push_back(std::to_string(c->direction) + " {" + std::to_string(c->startColumn) + "," +
-                      std::to_string(c->startRow) + "} L" + std::to_string(c->length) + " U" +
-                      std::to_string(c->memberCount));
+    for (const ChainNode& c : s.Level()->chains)
+        out.push_back(std::to_string(c.direction) + " {" + std::to_string(c.startColumn) + "," +
+                      std::to_string(c.startRow) + "} L" + std::to_string(c.length) + " U" +
+                      std::to_string(c.memberCount));
     return out;
 }
 

@@ -4,10 +4,13 @@
 #include "data/app_config.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
-#include "game/game_dispatcher.h"
+#include "game/board_notation.h"
+#include "game/level_result.h"
+#include "game/mission_desc.h"
+#include "game/level_clock.h"
 #include "game/game_level.h"
-#include "game/level_unlock.h"
 #include "game_test_support.h"
+#include "support/game_files.h"
 #include "support/temp_dir.h"
 
 using testing::HasSubstr;
@@ -64,9 +67,9 @@ TEST(LevelLoading, ExtraTokensAreMadeButNotPlaced) {
     EXPECT_EQ(level->rows, 2);
     EXPECT_EQ(level->columns, 2);
     EXPECT_EQ(level->cells.size(), 5u);
-    EXPECT_EQ(level->At(0, 1)->GetKind(), kKindEmpty);
-    EXPECT_EQ(level->At(1, 1), level->cells[3]);
-    EXPECT_EQ(level->cells[4]->GetKind(), kKindStar);  // beyond the grid
+    EXPECT_EQ(level->At(0, 1)->kind, kKindEmpty);
+    EXPECT_EQ(level->At(1, 1), &level->cells[3]);
+    EXPECT_EQ(level->cells[4].kind, kKindStar);  // beyond the grid
     // Both star holders count, the unplaced one too: masks 5 and 6.
     EXPECT_EQ(level->starSlots[0], 1);
     EXPECT_EQ(level->starSlots[1], 1);
@@ -172,67 +175,7 @@ TEST(StarCosts, ReadColumnByColumn) {
     EXPECT_TRUE(ParseStarCosts("").empty());
 }
 
-// Loose game files under assets/ in a fresh folder.
-class GameFiles : public testing::Test {
-protected:
-    void SetUp() override {
-        ZPK_ResetForTests();
-        SetResourceDirectory("assets/");
-        ZSP_ResetForTests();
-        ZSP_UseMemoryOnly();
-        ResetAppConfigForTests();
-    }
-    void TearDown() override {
-        SPR_FreeList();
-        SPR_SetQuality(SPRQ_NORMAL);
-        ZSP_ResetForTests();
-        ZPK_ResetForTests();
-        ResetAppConfigForTests();
-    }
-    ScopedWorkingDir dir_;
-};
 
-TEST_F(GameFiles, QualityLadderAndGeometry) {
-    WriteFile("assets/xdesc/spritelist.zcd", "[normal]$spr_maprect:{\"m\",0,0,100,100}");
-    ASSERT_EQ(SPR_LoadList(), 1);
-    int cw = 0, ch = 0;
-    EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_XHDRES);
-    EXPECT_EQ(cw, 130);
-    EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, -3, &cw, &ch), SPRQ_LOWRES);
-    EXPECT_EQ(ChooseBoardQuality(496, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_LOWRES);  // 124 < 125
-    EXPECT_EQ(ChooseBoardQuality(520, 520, 4, 4, 1.0f, 0, &cw, &ch), SPRQ_XHDRES);
-    EXPECT_EQ(ChooseBoardQuality(250, 250, 2, 2, 1.0f, -1, &cw, &ch), SPRQ_SHIRES);
-    EXPECT_EQ(ChooseBoardQuality(260, 240, 2, 2, 1.0f, 1, &cw, &ch), SPRQ_NORMAL);
-
-    WriteFile("assets/xdesc/interface.zcd", "[GamingScene]$objs_min_scale:1.0");
-    WriteFile("assets/xdesc/mission1.zcd",
-              "[level001]$field:\"<<5O <<5O <<5O <<5O\n<<5O <<5O <<5O <<5O\n"
-              "<<5O <<5O <<5O <<5O\n<<5O <<5O <<5O <<5O\"");
-    CaptureStdout();
-    GameLevel* level = LoadGameLevel(1, 1, 0);
-    const std::string log = GetCapturedStdout();
-    ASSERT_NE(level, nullptr);
-    // The board has the 440 points below the 40-point status band: cells of 110 points high,
-    // the board centred in that area.
-    EXPECT_THAT(log, HasSubstr("zorvane: Cell size: 200x110, Map: 4x4, Resolution: 800x480\n"
-                               "zorvane: Set sprite quality to SPRQ_LOWRES"));
-    EXPECT_FLOAT_EQ(level->halfCellWidth, 55);
-    EXPECT_FLOAT_EQ(level->halfCellHeight, 55);
-    EXPECT_FLOAT_EQ(level->boardLeft, 180);
-    EXPECT_FLOAT_EQ(level->boardTop, 440);
-    const scenegraph::CCPoint centre = CellCentre(level, 1, 2);
-    EXPECT_FLOAT_EQ(centre.x, 180 + 3 * 55);
-    EXPECT_FLOAT_EQ(centre.y, 440 - 5 * 55);
-    EXPECT_EQ(level->spriteQuality, SPRQ_LOWRES);
-    ReleaseGameLevel(level);
-    WriteFile("config.zcd", "$QualityObjs:2");  // two steps up the ladder
-    ResetAppConfigForTests();                    // as a new run would load it
-    level = LoadGameLevel(1, 1, 0);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->spriteQuality, SPRQ_SHIRES);
-    ReleaseGameLevel(level);
-    EXPECT_EQ(LoadGameLevel(2, 1, 0), nullptr);  // no mission file
-}
 
 TEST_F(GameFiles, MissionDescriptionAndLevelCount) {
     WriteFile("assets/xdesc/mission1.zcd",
@@ -276,7 +219,7 @@ TEST(LevelLoading, DisplayKeysOfTheGameScene) {
     ZCD_FilePtr mission_file(ZCD_LoadFromMemory("xdesc/mission1.zcd",
                                                 reinterpret_cast<const uint8_t*>(mission.data()),
                                                 mission.size(), nullptr));
-    GameLevel* level = BuildGameLevel(ui_file.get(), mission_file.get(), 1, 1, 0, 800, 480, 0);
+    GameLevel* level = BuildGameLevel(ui_file.get(), mission_file.get(), 1, 1, 0);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->stateColours[0].g, 2);
     EXPECT_EQ(level->stateColours[1].g, 255);  // two values: default
@@ -306,7 +249,7 @@ TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
     GameLevel level;
     auto win = [&](uint16_t number, uint8_t variant, uint8_t a, uint8_t b) {
         level.starSlots[0] = a, level.starSlots[1] = b, level.starSlots[2] = 0;
-        return RecordWin(&level, 1, number, variant);
+        return RecordWin(level, 1, number, variant);
     };
     WinOutcome out = win(1, 0, 3, 0);
     EXPECT_TRUE(out.recorded);

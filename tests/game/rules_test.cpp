@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/game_dispatcher.h"
+#include "game/level_clock.h"
 #include "game_test_support.h"
 #include "platform/os.h"
 
@@ -51,7 +51,7 @@ TEST(SmileRules, TurningMovesTheGazeEffect) {
     EXPECT_EQ(s->Level()->turnsUsed, 0);
     s->Touch(1, 0, kDirRight);
     EXPECT_EQ(RowMoods(*s, 0), (std::vector<int>{4, 7, 6}));
-    EXPECT_EQ(SmileAt(*s, 1, 0)->Gaze(), kDirRight);
+    EXPECT_EQ(SmileAt(*s, 1, 0)->gaze, kDirRight);
     EXPECT_EQ(s->Level()->turnsUsed, 1);
     EXPECT_EQ(s->Level()->turnCounter, 4);
     s->Touch(1, 0, 0);  // a frozen smile cannot be tapped: TurnTo(0) is refused
@@ -66,37 +66,38 @@ TEST(SmileRules, TurningMovesTheGazeEffect) {
 
 TEST(SmileRules, DeltaKeepsTheMoodAtMostNine) {
     auto s = Board(kCalm, "^^8O");
-    CSmile* smile = SmileAt(*s, 0, 0);
-    EXPECT_EQ(smile->AddMoodDelta(3), 1);
+    SmileState* smile = SmileAt(*s, 0, 0);
+    GameLevel& level = *s->Level();
+    EXPECT_EQ(AddMoodDelta(level, 0, 3, MoodCause::Look, -1), 1);
     EXPECT_EQ(smile->Mood(), 9);
-    EXPECT_EQ(smile->BaseMood(), 6);
-    EXPECT_EQ(smile->MoodDelta(), 3);
-    EXPECT_EQ(smile->AddMoodDelta(0), 0);
-    smile->AddMoodDelta(-3);
+    EXPECT_EQ(smile->baseMood, 6);
+    EXPECT_EQ(smile->moodDelta, 3);
+    EXPECT_EQ(AddMoodDelta(level, 0, 0, MoodCause::Look, -1), 0);
+    AddMoodDelta(level, 0, -3, MoodCause::Look, -1);
     EXPECT_EQ(smile->Mood(), 6);
-    EXPECT_EQ(smile->SetMood(6, true), 0);  // same base
+    EXPECT_EQ(SetMood(level, 0, 6, true, MoodCause::Tap, -1), 0);  // same base
 }
 
 TEST(SmileRules, DecayFollowsEachSmilesOwnStamp) {
     auto s = Board("$happy:99$chmod:10$decay:3$dtaps:true$ctaps:1", "^^5O ^^5N");
     GameLevel* level = s->Level();
-    CSmile* a = SmileAt(*s, 0, 0);
-    CSmile* b = SmileAt(*s, 1, 0);
+    SmileState* a = SmileAt(*s, 0, 0);
+    SmileState* b = SmileAt(*s, 1, 0);
     level->turnCounter = 2;
-    TickAllCells(level);
+    TickAllCells(*level);
     EXPECT_EQ(RowMoods(*s, 0), (std::vector<int>{5, 5}));
     level->turnCounter = 3;
-    TickAllCells(level);
+    TickAllCells(*level);
     EXPECT_EQ(RowMoods(*s, 0), (std::vector<int>{4, 4}));
     level->turnCounter = 4;
     s->Touch(0, 0, 0);  // turn 5, stamps a
-    EXPECT_EQ(a->DecayStamp(), 5);
-    EXPECT_EQ(b->DecayStamp(), 3);
+    EXPECT_EQ(a->decayStamp, 5);
+    EXPECT_EQ(b->decayStamp, 3);
     level->turnCounter = 6;
-    TickAllCells(level);
+    TickAllCells(*level);
     EXPECT_EQ(RowMoods(*s, 0), (std::vector<int>{5, 3}));
     level->turnCounter = 8;
-    TickAllCells(level);
+    TickAllCells(*level);
     EXPECT_EQ(RowMoods(*s, 0), (std::vector<int>{4, 3}));
 }
 
@@ -104,10 +105,10 @@ TEST(SmileRules, BlockKeepsHappySmilesHappy) {
     auto s = Board("$happy:99$chmod:10$decay:1$block:true", "^^9O ^^8O");
     for (uint16_t t = 1; t <= 3; ++t) {
         s->Level()->turnCounter = t;
-        TickAllCells(s->Level());
+        TickAllCells(*s->Level());
     }
     EXPECT_EQ(RowMoods(*s, 0), (std::vector<int>{9, 5}));
-    EXPECT_EQ(SmileAt(*s, 0, 0)->DecayStamp(), 3);
+    EXPECT_EQ(SmileAt(*s, 0, 0)->decayStamp, 3);
 }
 
 TEST(SmileRules, LongCascadeAlongALine) {
@@ -196,7 +197,7 @@ TEST(Clock, MillisecondsStayExact) {
     EXPECT_EQ(FrameMilliseconds(-1.0f), 0u);
 
     auto s = Board(kCalm + "$ctime:500", "^^5S");
-    for (int i = 0; i < 62; ++i) UpdateGameScene(s->Level(), 0.016f, false);
+    for (int i = 0; i < 62; ++i) UpdateGameClock(*s->Level(), FrameMilliseconds(0.016f));
     EXPECT_EQ(s->Level()->elapsedTime, 992u);
 }
 
@@ -217,39 +218,39 @@ TEST(Stars, EqualThresholdIsNeverShown) {
     platform::SeedRandom(1);
     SoundRecorder sounds;
     auto s = Board(kCalm + "$stars:{5,5,9}", "=+++");
-    COStar* star = StarAt(*s, 0, 0);
-    EXPECT_EQ(star->NextStar(), 0);
-    EXPECT_EQ(star->Threshold(1), 5);
+    StarState* star = StarAt(*s, 0, 0);
+    EXPECT_EQ(star->nextStar, 0);
+    EXPECT_EQ(star->thresholds[1], 5);
     s->Level()->turnCounter = 5;
-    TickAllCells(s->Level());
-    EXPECT_EQ(star->ShownStar(), 0);
-    EXPECT_EQ(star->Stage(), 2);
-    EXPECT_EQ(star->NextStar(), 2);
+    TickAllCells(*s->Level());
+    EXPECT_EQ(star->shownStar, 0);
+    EXPECT_EQ(star->stage, 2);
+    EXPECT_EQ(star->nextStar, 2);
     EXPECT_EQ(sounds.Count("sfx_bonusap"), 1);
 }
 
 TEST(Stars, CollectionStoresTheStageAndWinPacksTheValues) {
     SoundRecorder sounds;
     auto s = Board(kCalm + "$stars:{0,3,900}$osdec:1$ostap:0", "=++- ^^5O");
-    COStar* star = StarAt(*s, 0, 0);
-    EXPECT_EQ(star->ShownStar(), 0);  // threshold 0: shown by the start tick
+    StarState* star = StarAt(*s, 0, 0);
+    EXPECT_EQ(star->shownStar, 0);  // threshold 0: shown by the start tick
     s->Touch(0, 0, kDirLeft);         // a swipe does not collect
-    EXPECT_EQ(star->Stage(), 2);
+    EXPECT_EQ(star->stage, 2);
     s->Touch(0, 0, 0);
     EXPECT_EQ(s->Level()->starSlots[0], 3);
     EXPECT_EQ(s->Level()->tapsUsed, 1);
     for (uint16_t t = 3; t <= 5; ++t) {
         s->Level()->turnCounter = t;
-        TickAllCells(s->Level());
+        TickAllCells(*s->Level());
     }
-    EXPECT_EQ(star->ShownStar(), 1);
-    EXPECT_EQ(star->Stage(), 0);
+    EXPECT_EQ(star->shownStar, 1);
+    EXPECT_EQ(star->stage, 0);
     s->Touch(0, 0, 0);
     s->Touch(0, 0, 0);  // nothing shown any more
     EXPECT_EQ(s->Level()->tapsUsed, 2);
     uint8_t values[3];
     int earned = 0;
-    PackWinStars(s->Level(), values, &earned);
+    PackWinStars(*s->Level(), values, &earned);
     EXPECT_EQ(values[0], 3);
     EXPECT_EQ(values[1], 1);
     EXPECT_EQ(values[2], 0);
@@ -258,7 +259,7 @@ TEST(Stars, CollectionStoresTheStageAndWinPacksTheValues) {
 
     GameLevel packed;
     packed.starSlots[0] = 0, packed.starSlots[1] = 0, packed.starSlots[2] = 2;
-    PackWinStars(&packed, values, &earned);
+    PackWinStars(packed, values, &earned);
     EXPECT_EQ(values[0], 2);
     EXPECT_EQ(earned, 1);
 }
@@ -266,14 +267,14 @@ TEST(Stars, CollectionStoresTheStageAndWinPacksTheValues) {
 TEST(Stars, AStarFadesThroughItsStages) {
     SoundRecorder sounds;
     auto s = Board(kCalm + "$stars:{0,999,999}$osdec:2", "=+--");
-    COStar* star = StarAt(*s, 0, 0);
+    StarState* star = StarAt(*s, 0, 0);
     const int8_t stages[] = {2, 1, 1, 0, 0, -1, -1, -1};
     for (uint16_t t = 1; t <= 8; ++t) {
         s->Level()->turnCounter = t;
-        TickAllCells(s->Level());
-        EXPECT_EQ(star->Stage(), stages[t - 1]) << t;
+        TickAllCells(*s->Level());
+        EXPECT_EQ(star->stage, stages[t - 1]) << t;
     }
-    EXPECT_EQ(star->ShownStar(), kNoStar);
+    EXPECT_EQ(star->shownStar, kNoStar);
     EXPECT_EQ(sounds.Count("sfx_bonusdr"), 1);
     s->Touch(0, 0, 0);  // broken: nothing to collect
     EXPECT_EQ(s->Level()->starSlots[0], 0);
@@ -283,7 +284,7 @@ TEST(Stars, TapCostBringsAStarForward) {
     SoundRecorder sounds;
     auto s = Board(kCalm + "$ctaps:3$stars:{3,999,999}", "=+-- ^^5O");
     s->Touch(1, 0, 0);
-    EXPECT_EQ(StarAt(*s, 0, 0)->ShownStar(), 0);
+    EXPECT_EQ(StarAt(*s, 0, 0)->shownStar, 0);
     EXPECT_EQ(sounds.Sounds(), (std::vector<std::string>{"sfx_bonusap", "sfx_objtaps"}));
 }
 
@@ -294,12 +295,12 @@ TEST(Stars, EachStarGoesToExactlyOneCandidate) {
         auto s = Board(kCalm + "$stars:{1,2,3}", "=+++ =++- =+--");
         int holders[3] = {0, 0, 0};
         for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 3; ++i) holders[i] += StarAt(*s, c, 0)->Threshold(i) != 0xFFFF;
+            for (int i = 0; i < 3; ++i) holders[i] += StarAt(*s, c, 0)->thresholds[i] != 0xFFFF;
         EXPECT_EQ(holders[0], 1) << seed;
         EXPECT_EQ(holders[1], 1) << seed;
         EXPECT_EQ(holders[2], 1) << seed;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s->Level()->starSlots[i], 0) << seed;
-        firstHolderWins += StarAt(*s, 0, 0)->Threshold(0) != 0xFFFF;
+        firstHolderWins += StarAt(*s, 0, 0)->thresholds[0] != 0xFFFF;
     }
     EXPECT_GT(firstHolderWins, 5);
     EXPECT_LT(firstHolderWins, 35);

@@ -18,22 +18,23 @@ std::string Fingerprint(const GameSession& session) {
         << " turns" << level->turnsUsed << " happy" << level->happyCount << " acc"
         << level->tickAccumulator << " end" << int(level->end) << " slots"
         << int(level->starSlots[0]) << int(level->starSlots[1]) << int(level->starSlots[2]) << "\n";
-    for (const ChainNode* c = level->chains; c; c = c->next)
-        out << "chain " << c->startColumn << "," << c->startRow << " d" << int(c->direction) << " l"
-            << c->length << " m" << int(c->memberCount) << "\n";
+    for (const ChainNode& c : level->chains)
+        out << "chain " << c.startColumn << "," << c.startRow << " d" << int(c.direction) << " l"
+            << c.length << " m" << int(c.memberCount) << "\n";
     for (int i = 0; i < level->CellCount(); ++i) {
-        const CBaseObj* o = level->cells[size_t(i)];
-        if (o->GetKind() == kKindSmile) {
-            const CSmile* s = static_cast<const CSmile*>(o);
-            out << int(s->BaseMood()) << "+" << int(s->MoodDelta()) << "g" << int(s->Gaze()) << "n"
-                << int(s->ChainNeighbours()) << "d" << s->DecayStamp();
-            for (const ChainMembership* m = s->Memberships(); m; m = m->next)
-                out << "[" << m->chain->startColumn << "," << m->chain->startRow << ","
-                    << int(m->chain->direction) << "]";
-        } else if (o->GetKind() == kKindStar) {
-            const COStar* st = static_cast<const COStar*>(o);
-            out << "*" << int(st->ShownStar()) << "/" << int(st->Stage()) << "/"
-                << int(st->NextStar());
+        const BoardCell& o = level->cells[size_t(i)];
+        if (o.IsSmile()) {
+            const SmileState& s = o.smile;
+            out << int(s.baseMood) << "+" << int(s.moodDelta) << "g" << int(s.gaze) << "n"
+                << int(s.chainNeighbours) << "d" << s.decayStamp;
+            for (int m = 0; m < s.membershipCount; ++m) {
+                const ChainNode* chain = FindChain(*const_cast<GameLevel*>(level), s.memberships[m].chain);
+                out << "[" << chain->startColumn << "," << chain->startRow << ","
+                    << int(chain->direction) << "]";
+            }
+        } else if (o.IsStar()) {
+            out << "*" << int(o.star.shownStar) << "/" << int(o.star.stage) << "/"
+                << int(o.star.nextStar);
         }
         out << " ";
     }

@@ -10,6 +10,7 @@
 
 #include "data/zcd_file.h"
 #include "game/game_level.h"
+#include "game/mission_desc.h"
 #include "support/temp_dir.h"
 #include "tools/levelcheck/level_check.h"
 

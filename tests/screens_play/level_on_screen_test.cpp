@@ -9,7 +9,8 @@
 #include <string>
 
 #include "data/language.h"
-#include "game/board_objects.h"
+#include "view/board_layout.h"
+#include "view/board_objects.h"
 #include "platform/input.h"
 #include "play_support.h"
 #include "scene/CCDirector.h"
@@ -86,13 +87,13 @@ TEST_P(LevelOnScreen, TheBandsGoalAndStarSlotsFollowTheLevel) {
     EXPECT_EQ(band->GoalText(), "0 / 1");
     EXPECT_EQ(band->Pictures()->getChildrenCount(), 5u) << "strip, face, three slots: one batch";
     // The board lies below the band.
-    EXPECT_LE(Level()->boardTop, 480 - kStatusBandHeight);
+    EXPECT_LE(Layout()->boardTop, 480 - kStatusBandHeight);
     Shot("start");
 
     // The fixture's star appears after two turns; a tap collects it into the first slot.
-    auto* star = static_cast<COStar*>(Level()->At(5, 0));
-    for (int i = 0; i < 180 && star->Stage() < 0; ++i) Frames(1);
-    ASSERT_GE(star->Stage(), 0);
+    const StarState& star = Level()->At(5, 0)->star;
+    for (int i = 0; i < 180 && star.stage < 0; ++i) Frames(1);
+    ASSERT_GE(star.stage, 0);
     TapCell(5, 0);
     EXPECT_EQ(band->SlotsClaimed(), 1u);
     EXPECT_FALSE(band->SlotFilled(0)) << "the star is still on its way";
@@ -140,7 +141,7 @@ TEST_P(LevelOnScreen, ThePauseButtonPausesAndResumesByMouseAndByFocus) {
 TEST_P(LevelOnScreen, TheBoardDimsUnderThePauseWinAndLossPanels) {
     // A point of the board that no card covers: the smile of cell (0, 0) in the corner.
     StartPlaying(1);
-    const CCPoint smile = CellCentre(Level(), 0, 0);
+    const CCPoint smile = CellCentre(*Layout(), 0, 0);
     const int bright = Brightness(smile.x, smile.y);
     Key(platform::kVkEscape);
     ASSERT_NE(Layer(kTagPause), nullptr);
@@ -163,7 +164,7 @@ TEST_P(LevelOnScreen, TheLossLeavesTheFallenSmileClearRingedAndSaysWhy) {
     ASSERT_NE(loss, nullptr);
     Frames(150, 1.f / 50);  // fully darkened
     // The fixture's smile in cell (0, 0) falls; the other one keeps its mood.
-    const CCPoint fallen = CellCentre(Level(), 0, 0), other = CellCentre(Level(), 1, 0);
+    const CCPoint fallen = CellCentre(*Layout(), 0, 0), other = CellCentre(*Layout(), 1, 0);
     ASSERT_TRUE(loss->Darkening()->HasClearWindow());
     EXPECT_TRUE(loss->Darkening()->ClearWindow().containsPoint(fallen));
     EXPECT_FALSE(loss->Darkening()->ClearWindow().containsPoint(other));
@@ -248,7 +249,7 @@ TEST_P(ShippedLevelOnScreen, TheBandNamesTheLevelAndCountsItsGoal) {
     EXPECT_LT(nameBox.getMaxX(), goalBox.getMinX());
     EXPECT_GE(nameBox.getMinY(), 480 - kStatusBandHeight - 1);
     // Every smile's cell lies below the band.
-    EXPECT_LE(Level()->boardTop, 480 - kStatusBandHeight);
+    EXPECT_LE(Layout()->boardTop, 480 - kStatusBandHeight);
     Frames(30);
     Shot("shipped");
     Key(platform::kVkEscape);

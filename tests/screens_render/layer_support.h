@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_dispatcher.h"
+#include "game/level_result.h"
 #include "scene/CCGeometry.h"
 #include "scene/ccTypes.h"
 #include "screens_render/screen_support.h"

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board_objects.h"
+#include "view/board_objects.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
 #include "game/game_session.h"
@@ -203,13 +203,13 @@ protected:
     // along the direction (design y grows upwards, rows downwards).
     void Deliver(const BotAction& action) {
         if (action.column < 0) return;
-        const GameLevel* level = Level();
-        const CCPoint from = CellCentre(level, action.column, action.row);
+        const BoardLayout& layout = *Scene()->Layout();
+        const CCPoint from = CellCentre(layout, action.column, action.row);
         float dx = 0, dy = 0;
-        if (action.direction & kDirLeft) dx = -2 * level->halfCellWidth;
-        if (action.direction & kDirRight) dx = 2 * level->halfCellWidth;
-        if (action.direction & kDirUp) dy = 2 * level->halfCellHeight;
-        if (action.direction & kDirDown) dy = -2 * level->halfCellHeight;
+        if (action.direction & kDirLeft) dx = -2 * layout.halfCellWidth;
+        if (action.direction & kDirRight) dx = 2 * layout.halfCellWidth;
+        if (action.direction & kDirUp) dy = 2 * layout.halfCellHeight;
+        if (action.direction & kDirDown) dy = -2 * layout.halfCellHeight;
         Swipe(from.x, from.y, from.x + dx, from.y + dy);
         ++m_figures.moves;
     }
@@ -300,7 +300,7 @@ protected:
     BotAction Think() {
         QuietRules quiet;
         GameSnapshot snapshot;
-        if (!SaveGameState(Level(), &snapshot) || !m_shadow->Restore(snapshot)) {
+        if (!Scene()->Session()->Save(&snapshot) || !m_shadow->Restore(snapshot)) {
             Fault("the board's state does not fit the bot's copy");
             return BotAction();
         }

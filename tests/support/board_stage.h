@@ -10,11 +10,12 @@
 
 #include "data/sprite_list.h"
 #include "data/zcd_file.h"
-#include "game/asset_texture.h"
-#include "game/board_display.h"
-#include "game/board_objects.h"
-#include "game/chains.h"
 #include "game/game_level.h"
+#include "view/asset_texture.h"
+#include "view/board_display.h"
+#include "view/board_objects.h"
+#include "view/board_view.h"
+#include "support/shown_session.h"
 #include "scene/CCLayer.h"
 #include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
@@ -33,13 +34,14 @@ public:
                                                reinterpret_cast<const uint8_t*>(missionText.data()),
                                                missionText.size(), nullptr));
         if (!mission) return;
-        level_ = BuildGameLevel(interfaceFile.get(), mission.get(), 1, 1, 0, 800, 480, qualityObjs);
-        if (!level_) return;
+        GameLevel* level = BuildGameLevel(interfaceFile.get(), mission.get(), 1, 1, 0);
+        if (!level) return;
         scene_ = scenegraph::CCScene::create();
         scene_->retain();
         int smiles = 0;
-        for (int i = 0; i < level_->CellCount(); ++i)
-            smiles += level_->cells[size_t(i)]->GetKind() == kKindSmile;
+        for (int i = 0; i < level->CellCount(); ++i) smiles += level->cells[size_t(i)].IsSmile();
+        // the batches take their textures at the board's quality
+        const BoardLayout layout = LayOutBoard(*level, 800, 480, qualityObjs);
         layers_.chains = Batch("obj_layer01", smiles, 20);
         layers_.stars = Batch("obj_layer02", 9, 30);
         layers_.masks = Batch("obj_layer0F", smiles, 21);
@@ -47,42 +49,31 @@ public:
         layers_.eyes = Batch("obj_layer04", smiles, 50);
         layers_.timers = scenegraph::CCLayer::create();
         scene_->addChild(layers_.timers, 51);
-        level_->layers = &layers_;
-        level_->shaderEffects = shaders;
-        if (level_->hasBackground) {
-            CBaseObj* background = new CBaseObj(level_->backgroundName.c_str());
-            level_->background = background;
+        if (level->hasBackground) {
+            CBaseObj* background = new CBaseObj(level->backgroundName.c_str());
             background->setPosition(scenegraph::CCPoint(400, 240));
             scenegraph::CCLayer* back = scenegraph::CCLayer::create();
             back->addChild(background);
+            background->release();
             scene_->addChild(back, 10);
         }
         scene_->addChild(scenegraph::CCLayerColor::create(scenegraph::ccColor4B{0, 0, 0, 16}), 8000);
         UseFilledPolygonForTimerWipes();
-        SetupBoard(level_);
-        if (shaders) uniforms_ = BuildObjectUniforms(level_);
-        StartBoardClock(level_);
+        shown_ = std::make_unique<ShownSession>(level, layers_, shaders, layout);
     }
     ~BoardStage() {
-        if (level_) {
-            CleanupChains(level_, false, true);
-            if (level_->background) level_->background->removeFromParentAndCleanup(true);
-            for (int i = 0; i < int(level_->cells.size()); ++i)
-                level_->cells[size_t(i)]->removeFromParentAndCleanup(true);
-            ReleaseGameLevel(level_);
-        }
-        uniforms_.reset();
+        shown_.reset();
         if (scene_) scene_->release();
     }
     BoardStage(const BoardStage&) = delete;
     BoardStage& operator=(const BoardStage&) = delete;
 
     scenegraph::CCScene* scene() const { return scene_; }
-    GameLevel* level() const { return level_; }
+    GameLevel* level() const { return shown_ ? shown_->Level() : nullptr; }
+    ShownSession* shown() const { return shown_.get(); }
     const BoardLayers& layers() const { return layers_; }
     CSmile* smileAt(int column, int row) const {
-        CBaseObj* o = level_ ? level_->At(column, row) : nullptr;
-        return o && o->GetKind() == kKindSmile ? static_cast<CSmile*>(o) : nullptr;
+        return shown_ ? shown_->SmileAt(column, row) : nullptr;
     }
 
 private:
@@ -96,10 +87,9 @@ private:
         return batch;
     }
 
-    GameLevel* level_ = nullptr;
     scenegraph::CCScene* scene_ = nullptr;
     BoardLayers layers_;
-    std::unique_ptr<ObjectUniforms> uniforms_;
+    std::unique_ptr<ShownSession> shown_;
 };
 
 }  // namespace board_stage

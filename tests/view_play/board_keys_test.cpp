@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "game/board_objects.h"
+#include "view/board_objects.h"
 #include "play_support.h"
 #include "scene/CCSprite.h"
 #include "screens/screens.h"
@@ -43,15 +43,15 @@ protected:
         scenegraph::CCSprite* ring = State()->cursorRing.get();
         if (!ring || !ring->isVisible()) return false;
         const scenegraph::CCPoint at = ring->getPosition();
-        const scenegraph::CCPoint centre = CellCentre(Level(), column, row);
+        const scenegraph::CCPoint centre = CellCentre(*Scene()->Layout(), column, row);
         return at.x == centre.x && at.y == centre.y;
     }
-    CSmile* Turnable() const { return static_cast<CSmile*>(Level()->At(2, 3)); }
+    SmileState* Turnable() const { return Level()->SmileAt(2, 3); }
     // Moves the cursor from the first smile to the smile that can be turned.
     void ToTheTurnableSmile() {
         Key(platform::kVkDown);
         ASSERT_EQ(Cursor(), "2,3");
-        ASSERT_EQ(Turnable()->Gaze(), kDirLeft);
+        ASSERT_EQ(Turnable()->gaze, kDirLeft);
     }
 };
 
@@ -127,11 +127,11 @@ TEST_F(BoardKeys, ShiftArrowTurnsAfterItsWindowOrAtOnceAsADiagonal) {
         const int turns = Level()->turnsUsed;
         for (int arrow : c.arrows) Key(arrow, true);
         const bool diagonal = c.arrows.size() == 2;
-        if (diagonal) EXPECT_EQ(Turnable()->Gaze(), c.gaze) << c.what;
+        if (diagonal) EXPECT_EQ(Turnable()->gaze, c.gaze) << c.what;
         Frames(c.framesBefore, kFrame);
-        if (!diagonal) EXPECT_EQ(Turnable()->Gaze(), kDirLeft) << c.what;
+        if (!diagonal) EXPECT_EQ(Turnable()->gaze, kDirLeft) << c.what;
         Frames(1, kFrame);
-        EXPECT_EQ(Turnable()->Gaze(), c.gaze) << c.what;
+        EXPECT_EQ(Turnable()->gaze, c.gaze) << c.what;
         EXPECT_EQ(Level()->turnsUsed, turns + 1) << c.what;  // one turn, never two
         Frames(20, kFrame);
         EXPECT_EQ(Level()->turnsUsed, turns + 1) << c.what;
@@ -149,13 +149,13 @@ TEST_F(BoardKeys, AReleasedShiftStillSendsTheTurnAndAnotherKeySendsItFirst) {
     KeyUp(platform::kVkShift);
     KeyUp(platform::kVkRight);
     Frames(9, kFrame);
-    EXPECT_EQ(Turnable()->Gaze(), kDirRight);
+    EXPECT_EQ(Turnable()->gaze, kDirRight);
 
     // A plain arrow before the window ends: the turn acts on the cell it was pressed on, then
     // the cursor moves.
     Key(platform::kVkDown, true);
     Key(platform::kVkUp);
-    EXPECT_EQ(Turnable()->Gaze(), kDirDown);
+    EXPECT_EQ(Turnable()->gaze, kDirDown);
     EXPECT_EQ(Cursor(), "0,0");
 }
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "game/board_objects.h"
+#include "view/board_objects.h"
 #include "play_support.h"
 #include "support/virtual_pad.h"
 
@@ -30,7 +30,7 @@ protected:
         const BoardCursor& cursor = State()->cursor;
         return std::to_string(cursor.Column()) + "," + std::to_string(cursor.Row());
     }
-    CSmile* Turnable() const { return static_cast<CSmile*>(Level()->At(2, 3)); }
+    SmileState* Turnable() const { return Level()->SmileAt(2, 3); }
 
     std::optional<VirtualPad> pad;
 };
@@ -57,13 +57,13 @@ TEST_F(BoardPad, TheDPadMovesAChearsXTurnsAndStartPauses) {
     EXPECT_EQ(Layer(kTagWin), nullptr);
 
     // X held with a direction turns the smile under the cursor, after the turn's window.
-    ASSERT_EQ(Turnable()->Gaze(), kDirLeft);
+    ASSERT_EQ(Turnable()->gaze, kDirLeft);
     const int turns = Level()->turnsUsed;
     pad->Hold(platform::PadButton::X, true);
     pad->DPad(1, 0);
     pad->Hold(platform::PadButton::X, false);
     Frames(9, kFrame);
-    EXPECT_EQ(Turnable()->Gaze(), kDirRight);
+    EXPECT_EQ(Turnable()->gaze, kDirRight);
     EXPECT_EQ(Level()->turnsUsed, turns + 1);
     EXPECT_EQ(Cursor(), "2,3");  // a turn, not a move
 

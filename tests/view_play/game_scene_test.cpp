@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include "data/profile.h"
-#include "game/board_objects.h"
+#include "data/sprite_list.h"
+#include "view/board_objects.h"
 #include "play_support.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
+#include "scene/CCTexture2D.h"
 #include "support/temp_dir.h"
 #include "view/presentation.h"
 
@@ -17,14 +19,13 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-CSmile* SmileAt(GameLevel* level, int column, int row) {
-    CBaseObj* object = level ? level->At(column, row) : nullptr;
-    return object && object->GetKind() == kKindSmile ? static_cast<CSmile*>(object) : nullptr;
+SmileState* SmileAt(GameLevel* level, int column, int row) {
+    return level ? level->SmileAt(column, row) : nullptr;
 }
 
-COStar* StarAt(GameLevel* level, int column, int row) {
-    CBaseObj* object = level ? level->At(column, row) : nullptr;
-    return object && object->GetKind() == kKindStar ? static_cast<COStar*>(object) : nullptr;
+StarState* StarAt(GameLevel* level, int column, int row) {
+    BoardCell* cell = level ? level->At(column, row) : nullptr;
+    return cell && cell->IsStar() ? &cell->star : nullptr;
 }
 
 // Whether the log holds these lines in this order (other lines between them).
@@ -50,10 +51,10 @@ protected:
     }
     // Waits (up to 3 s) for the bonus star in cell (5, 0) and taps it.
     void CollectStar() {
-        COStar* star = StarAt(Level(), 5, 0);
+        StarState* star = StarAt(Level(), 5, 0);
         ASSERT_NE(star, nullptr);
-        for (int i = 0; i < 180 && star->Stage() < 0; ++i) Frames(1);
-        ASSERT_GE(star->Stage(), 0);
+        for (int i = 0; i < 180 && star->stage < 0; ++i) Frames(1);
+        ASSERT_GE(star->stage, 0);
         TapCell(5, 0);
         ASSERT_NE(Level()->starSlots[0], 0);
     }
@@ -122,6 +123,42 @@ TEST_F(GameScene, HelpPageThenIntroThenAWinWithItsStarRecordedInTheProfile) {
     ASSERT_TRUE(UntilEntered());
     EXPECT_EQ(Layers().helpRequests.size(), 1u);
     EXPECT_NE(Layer(kTagIntro), nullptr);
+}
+
+// The scene plays its level through its session: the clock, the tap and the end of the
+// level all come from it, and the board's sprites show what the tap changed.
+TEST_F(GameScene, TheLevelIsPlayedThroughTheScenesSession) {
+    StartLevel(1);
+    StartPlay();
+    GameSession* session = Scene()->Session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->Level(), Level());
+    const uint16_t turns = session->Level()->turnCounter;
+    Frames(30);  // half a second at 100 ms a turn
+    EXPECT_GE(session->Level()->turnCounter, turns + 4);
+    TapCell(0, 0);
+    EXPECT_EQ(session->End(), LevelEnd::Won);
+    bool tapped = false, won = false;
+    for (const BoardChange& change : session->Changes()) {
+        tapped = tapped || (change.kind == ChangeKind::MoodChanged && change.cell == 0 &&
+                            change.Cause() == MoodCause::Tap && change.to == 9);
+        won = won || change.kind == ChangeKind::LevelWon;
+    }
+    EXPECT_TRUE(tapped);
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(session->Outcome().recorded);
+    EXPECT_EQ(Layers().wins, 1);
+    CSmile* face = Scene()->Board()->SmileAt(0, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->Model().Mood(), 9);
+    // the face shows the happy picture (the level starts the smile at 8)
+    const SpriteDescriptor* happy = SPR_GetSprite("spr_smile_9", 0);
+    ASSERT_NE(happy, nullptr);
+    ASSERT_NE(face->getTexture(), nullptr);
+    const SpriteDescriptor want = DescriptorInPixels(
+        *happy, float(face->getTexture()->getPixelsWide()), float(face->getTexture()->getPixelsHigh()));
+    EXPECT_FLOAT_EQ(face->FrameInfo().x, want.x);
+    EXPECT_FLOAT_EQ(face->FrameInfo().y, want.y);
 }
 
 TEST_F(GameScene, AfterTheEndEscapeDoesNothingAndTheBackKeyLeaves) {
@@ -257,15 +294,15 @@ TEST_F(GameScene, F12AndTheLeaveButtonReturnToTheSceneBelow) {
 TEST_F(GameScene, ASwipeTurnsTheSmileTowardTheReleaseCell) {
     StartLevel(1);
     StartPlay();
-    CSmile* smile = SmileAt(Level(), 2, 3);
+    SmileState* smile = SmileAt(Level(), 2, 3);
     ASSERT_NE(smile, nullptr);
-    ASSERT_EQ(smile->Gaze(), kDirLeft);
-    const scenegraph::CCPoint from = CellCentre(Level(), 2, 3), to = CellCentre(Level(), 5, 1);
+    ASSERT_EQ(smile->gaze, kDirLeft);
+    const scenegraph::CCPoint from = CellCentre(*Scene()->Layout(), 2, 3), to = CellCentre(*Scene()->Layout(), 5, 1);
     Swipe(from.x, from.y, to.x, to.y);
-    EXPECT_EQ(smile->Gaze(), kDirUpRight);
+    EXPECT_EQ(smile->gaze, kDirUpRight);
     // A release below the view turns it down.
     Swipe(from.x, from.y, from.x, -5);
-    EXPECT_EQ(smile->Gaze(), kDirDown);
+    EXPECT_EQ(smile->gaze, kDirDown);
 }
 
 TEST_F(GameScene, TheIntroEndsByItselfOrByATapWhoseTimerThenDoesNothing) {
@@ -445,8 +482,9 @@ TEST_F(GameScene, ADisposedSceneIgnoresEveryCall) {
     EXPECT_EQ(old->State(), nullptr);
     EXPECT_EQ(old->Level(), nullptr);
     old->UpdateFrame(0.5f);
-    old->ShowWinLayer();
-    old->ShowLossLayer();
+    EXPECT_FALSE(old->BeginEnd());  // a win or loss is shown on nothing
+    old->PresentLoss();
+    old->TouchCell(0, 0, 0);
     old->visit();
     old->onEnterTransitionDidFinish();
     EXPECT_FALSE(GameSceneEntered());
@@ -459,12 +497,12 @@ TEST_F(GameScene, ADisposedSceneIgnoresEveryCall) {
 
 // Where releases on a 6 x 4 board of 40-point cells act (board left 100, top 400).
 TEST(BoardGesture, BeginCellAndDirectionOfARelease) {
-    GameLevel level;
-    level.columns = 6;
-    level.rows = 4;
-    level.halfCellWidth = level.halfCellHeight = 20;
-    level.boardLeft = 100;
-    level.boardTop = 400;
+    BoardLayout layout;
+    layout.columns = 6;
+    layout.rows = 4;
+    layout.halfCellWidth = layout.halfCellHeight = 20;
+    layout.boardLeft = 100;
+    layout.boardTop = 400;
     auto centre = [](int c, int r) { return std::make_pair(120.f + 40 * c, 380.f - 40 * r); };
     struct Case {
         const char* name;
@@ -490,7 +528,7 @@ TEST(BoardGesture, BeginCellAndDirectionOfARelease) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const BoardGesture g = MapBoardGesture(&level, k.x0, k.y0, k.x1, k.y1);
+        const BoardGesture g = MapBoardGesture(layout, k.x0, k.y0, k.x1, k.y1);
         EXPECT_EQ(g.valid, k.valid);
         if (!k.valid) continue;
         EXPECT_EQ(g.column, k.column);

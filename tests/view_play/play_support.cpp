@@ -7,7 +7,7 @@
 #include "data/profile.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
-#include "game/board_objects.h"
+#include "view/board_objects.h"
 #include "game/game_log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
@@ -204,7 +204,7 @@ void PlayTest::TearDown() {
     }
     Frames(1);
     RenderTest::TearDown();
-    SetGameSceneLayerMakers(GameSceneLayerMakers());
+    ResetGameSceneState();  // the makers, and whatever scene references the test left
     SetGameSoundHook(nullptr);
     ZSP_ResetForTests();
     ZSP_UseDefaultLocation();
@@ -257,7 +257,7 @@ void PlayTest::Tap(float x, float y) {
 }
 
 void PlayTest::TapCell(int column, int row) {
-    const CCPoint centre = CellCentre(Level(), column, row);
+    const CCPoint centre = CellCentre(*Scene()->Layout(), column, row);
     Tap(centre.x, centre.y);
 }
 

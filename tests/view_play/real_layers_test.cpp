@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/profile.h"
-#include "game/board_objects.h"
+#include "view/board_objects.h"
 #include "play_support.h"
 #include "scene/CCDirector.h"
 #include "screens/screens.h"
@@ -45,8 +45,8 @@ protected:
 TEST_F(RealLayers, AWinFromTheIntroWithTheStarAndTheNextLevel) {
     StartLevel(1);
     StartPlaying("play_real");
-    COStar* star = static_cast<COStar*>(Level()->At(5, 0));
-    for (int i = 0; i < 180 && star->Stage() < 0; ++i) Frames(1);
+    StarState* star = &Level()->At(5, 0)->star;
+    for (int i = 0; i < 180 && star->stage < 0; ++i) Frames(1);
     TapCell(5, 0);
     ASSERT_NE(Level()->starSlots[0], 0);
     TapCell(0, 0);

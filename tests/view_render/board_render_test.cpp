@@ -9,9 +9,11 @@
 #include <string>
 
 #include "data/zpk_container.h"
-#include "game/game_dispatcher.h"
+#include "game/level_clock.h"
 #include "game/game_log.h"
 #include "render/render_support.h"
+#include "scene/CCGLProgram.h"
+#include "scene/CCShaderCache.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
 #include "support/board_stage.h"
@@ -82,32 +84,33 @@ TEST_P(BoardRender, EveryMoodAndGazeDrawsItsFaceClockAndGlow) {
     board_stage::BoardStage stage(EveryMoodAndGaze(), q.qualityObjs, shaders);
     ASSERT_NE(stage.scene(), nullptr);
     GameLevel* level = stage.level();
-    ASSERT_EQ(level->spriteQuality, q.quality);
+    const BoardLayout& layout = stage.shown()->Board().Layout();
+    ASSERT_EQ(layout.spriteQuality, q.quality);
     ASSERT_EQ(stage.layers().faces->getChildrenCount(), 81u) << "every mood and gaze has a face";
 
     CCImage* frame = runScene(stage.scene(), 2);
     ASSERT_NE(frame, nullptr);
     // The glow's place beside the happy smile at the right end of row 0, before any chain.
     CSmile* happy = stage.smileAt(8, 0);
-    const CCPoint happyCentre = CellCentre(level, 8, 0);
-    const float faceRadius = 0.45f * 2 * float(int(level->halfCellWidth)) * 88 / 96;
+    const CCPoint happyCentre = CellCentre(layout, 8, 0);
+    const float faceRadius = 0.45f * 2 * float(int(layout.halfCellWidth)) * 88 / 96;
     const CCPoint glowPoint = AtClock(happyCentre, 60, faceRadius * 1.1);
     const Rgba glowBefore = At(frame, glowPoint);
     // A corner of the timer's picture of the smile that will be tapped, outside its ring and
     // glow: the clock leaves it alone, before and after the picture changes.
     CSTime* tapped = stage.smileAt(7, 0)->Timer();
     const float quadHalf = 0.5f * tapped->FrameInfo().sourceWidth * tapped->getScale();
-    const CCPoint corner = AtClock(CellCentre(level, 7, 0), 315, 0.92 * std::sqrt(2.0) * quadHalf);
+    const CCPoint corner = AtClock(CellCentre(layout, 7, 0), 315, 0.92 * std::sqrt(2.0) * quadHalf);
     const Rgba cornerBefore = At(frame, corner);
 
     // Two turns of game time: every decaying clock has swept half its ring.
     for (int i = 0; i < 130; ++i) {
-        UpdateGameClock(level, 16, !shaders);
+        stage.shown()->Frame(16);
         frame = nextFrame(1.f / 60);
     }
     ASSERT_EQ(level->turnCounter, 2);
     // A tap lifts the mood-8 smile of row 0 to 9: a chain with its happy neighbour glows.
-    stage.smileAt(7, 0)->OnTouch(0);
+    stage.shown()->Touch(7, 0, 0);
     ASSERT_TRUE(happy->ChainMarker()->isVisible());
     for (int i = 0; i < 3; ++i) frame = nextFrame(1.f / 60);
     const std::string shot = std::string(GLEAMIX_BUILD_DIR) + "/view_board_" + q.name + "_" +
@@ -117,18 +120,18 @@ TEST_P(BoardRender, EveryMoodAndGazeDrawsItsFaceClockAndGlow) {
     // Faces sit on their cell centres: both cheeks show the same face colour, unlike the
     // background between the cells.
     for (int mood : {1, 5, 9}) {
-        const CCPoint c = CellCentre(level, mood - 1, 4);
+        const CCPoint c = CellCentre(layout, mood - 1, 4);
         const Rgba left = At(frame, CCPoint(c.x - 0.6f * faceRadius, c.y - 0.35f * faceRadius));
         const Rgba right = At(frame, CCPoint(c.x + 0.6f * faceRadius, c.y - 0.35f * faceRadius));
         EXPECT_TRUE(render_test::ColourNear(left, right.r, right.g, right.b, 12))
             << "mood " << mood << ": the face is off its centre";
-        const Rgba gap = At(frame, CCPoint(c.x + float(int(level->halfCellWidth)) - 1,
-                                           c.y + float(int(level->halfCellHeight)) - 1));
+        const Rgba gap = At(frame, CCPoint(c.x + float(int(layout.halfCellWidth)) - 1,
+                                           c.y + float(int(layout.halfCellHeight)) - 1));
         EXPECT_GT(std::abs(Brightness(left) - Brightness(gap)) + std::abs(left.b - gap.b), 12)
             << "mood " << mood << ": a face colour is expected, not the background";
     }
     // Mood is told by colour too: slate blue at 1, golden orange at 9.
-    const CCPoint sad = CellCentre(level, 0, 4), glad = CellCentre(level, 8, 4);
+    const CCPoint sad = CellCentre(layout, 0, 4), glad = CellCentre(layout, 8, 4);
     const Rgba sadCheek = At(frame, CCPoint(sad.x - 0.6f * faceRadius, sad.y - 0.35f * faceRadius));
     const Rgba gladCheek =
         At(frame, CCPoint(glad.x - 0.6f * faceRadius, glad.y - 0.35f * faceRadius));
@@ -139,11 +142,11 @@ TEST_P(BoardRender, EveryMoodAndGazeDrawsItsFaceClockAndGlow) {
     // ring is darker at three than at nine; a smile that cannot be tapped shows no clock.
     CSTime* timer = stage.smileAt(4, 1)->Timer();
     const float ring = 21.0f / 48 * timer->FrameInfo().sourceWidth * timer->getScale();
-    const CCPoint ticking = CellCentre(level, 4, 1);
+    const CCPoint ticking = CellCentre(layout, 4, 1);
     const int swept = Brightness(At(frame, AtClock(ticking, 90, ring)));
     const int unswept = Brightness(At(frame, AtClock(ticking, 270, ring)));
     EXPECT_LT(swept + 25, unswept) << "the swept half is darkened";
-    const CCPoint frozen = CellCentre(level, 4, 7);
+    const CCPoint frozen = CellCentre(layout, 4, 7);
     EXPECT_NEAR(Brightness(At(frame, AtClock(frozen, 90, ring))),
                 Brightness(At(frame, AtClock(frozen, 270, ring))), 12)
         << "no clock on a smile that does not decay";
@@ -160,12 +163,33 @@ TEST_P(BoardRender, EveryMoodAndGazeDrawsItsFaceClockAndGlow) {
     // one per decaying smile, without them its sprite and its polygon.
     int decaying = 0;
     for (int i = 0; i < level->CellCount(); ++i) {
-        CBaseObj* o = level->cells[size_t(i)];
-        decaying += o->GetKind() == kKindSmile && static_cast<CSmile*>(o)->CanTap();
+        const BoardCell& o = level->cells[size_t(i)];
+        decaying += o.IsSmile() && o.smile.canTap;
     }
     const unsigned calls = CCDirector::sharedDirector()->getDrawCallsOfLastFrame();
     EXPECT_EQ(calls, 5u + 2u + unsigned(decaying) * (shaders ? 1u : 2u) - 1u)
         << "(the star batch is empty and draws nothing)";
+}
+
+TEST_F(RenderTest, EveryClockOfTheBoardSharesOneProgram) {
+    ASSERT_TRUE(render_test::OpenBuiltContainer());
+    SetGameLogEnabled(false);
+    CCShaderCache::sharedShaderCache()->loadDefaultShaders();  // the engine's own, built once
+    const unsigned long before = CCGLProgram::linkedPrograms();
+    board_stage::BoardStage stage(EveryMoodAndGaze(), 0, true);
+    ASSERT_NE(stage.scene(), nullptr);
+    // the chain glow's program (with the level's light) and one clock for all 81 smiles
+    EXPECT_EQ(CCGLProgram::linkedPrograms() - before, 2u);
+    CCGLProgram* shared = stage.smileAt(0, 0)->Timer()->getShaderProgram();
+    ASSERT_NE(shared, nullptr);
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column)
+            EXPECT_EQ(stage.smileAt(column, row)->Timer()->getShaderProgram(), shared);
+    {
+        board_stage::BoardStage again(EveryMoodAndGaze(), 0, true);
+        EXPECT_EQ(CCGLProgram::linkedPrograms() - before, 3u) << "the next board's glow only";
+    }
+    SetGameLogEnabled(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(QualitiesAndEffects, BoardRender,

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/board_objects.h"
-#include "game/game_dispatcher.h"
 
 namespace {
 
@@ -37,9 +35,9 @@ double Score(const GameLevel* level) {
     if (level->end == LevelEnd::Won) return kWinScore + stars * 1000.0 - level->turnCounter;
     double score = stars * 60.0;
     for (int i = 0; i < level->CellCount(); ++i) {
-        const CBaseObj* object = level->cells[size_t(i)];
-        if (!object || object->GetKind() != kKindSmile) continue;
-        const int mood = static_cast<const CSmile*>(object)->Mood();
+        const BoardCell& cell = level->cells[size_t(i)];
+        if (!cell.IsSmile()) continue;
+        const int mood = cell.smile.Mood();
         score -= double(9 - mood) * (9 - mood);
         if (mood == 9) score += 3;
         if (mood <= 2) score -= mood == 1 ? 400 : 60;
@@ -52,12 +50,12 @@ void TraceMove(const GameLevel* level, const BotAction& action) {
                  "t=%6.1fs turn %4u  move (%d,%d) dir %3d  moods:", level->elapsedTime / 1000.0,
                  unsigned(level->turnCounter), action.column, action.row, action.direction);
     for (int i = 0; i < level->CellCount(); ++i) {
-        const CBaseObj* object = level->cells[size_t(i)];
+        const BoardCell& cell = level->cells[size_t(i)];
         if (i % level->columns == 0) std::fprintf(stderr, " |");
-        if (object && object->GetKind() == kKindSmile)
-            std::fprintf(stderr, "%d", static_cast<const CSmile*>(object)->Mood());
+        if (cell.IsSmile())
+            std::fprintf(stderr, "%d", cell.smile.Mood());
         else
-            std::fprintf(stderr, object && object->GetKind() == kKindStar ? "*" : ".");
+            std::fprintf(stderr, cell.IsStar() ? "*" : ".");
     }
     std::fprintf(stderr, "  end %d\n", int(level->end));
 }
@@ -68,19 +66,19 @@ std::vector<BotAction> LegalActions(const GameLevel* level) {
     std::vector<BotAction> actions;
     for (int row = 0; row < level->rows; ++row) {
         for (int column = 0; column < level->columns; ++column) {
-            const CBaseObj* object = level->At(column, row);
-            if (!object) continue;
+            const BoardCell* cell = level->At(column, row);
+            if (!cell) continue;
             const BotAction tap{int16_t(column), int16_t(row), 0};
-            if (object->GetKind() == kKindStar) {
-                if (static_cast<const COStar*>(object)->Stage() >= 0) actions.push_back(tap);
+            if (cell->IsStar()) {
+                if (cell->star.stage >= 0) actions.push_back(tap);
                 continue;
             }
-            if (object->GetKind() != kKindSmile) continue;
-            const CSmile* smile = static_cast<const CSmile*>(object);
-            if (smile->CanTap() && smile->RawMood() < 9) actions.push_back(tap);
-            if (!smile->CanTurn()) continue;
+            if (!cell->IsSmile()) continue;
+            const SmileState& smile = cell->smile;
+            if (smile.canTap && smile.RawMood() < 9) actions.push_back(tap);
+            if (!smile.canTurn) continue;
             for (uint8_t gaze : kGazes) {
-                if (gaze != smile->Gaze() && GazeAllowed(gaze, level->allowedGazes))
+                if (gaze != smile.gaze && GazeAllowed(gaze, level->allowedGazes))
                     actions.push_back({int16_t(column), int16_t(row), gaze});
             }
         }
@@ -152,16 +150,11 @@ void LevelBot::Deepen(const std::vector<BotAction>& actions,
                      [](const auto& a, const auto& b) { return a.first > b.first; });
 }
 
-// The clock for judging moves runs in coarse frames (a quarter of a tick, at most 125 ms):
-// ticks come at nearly the same times as in 16 ms frames, at a fraction of the cost.
+// Moves are judged on the clock the game itself runs: the session's 16 ms frames, as the
+// bot's own play waits between its moves, so a tick falls in the look-ahead where it falls
+// in play.
 void LevelBot::LookAheadWait(uint32_t milliseconds) {
-    GameLevel* level = m_session.Level();
-    const uint32_t frame = std::max<uint32_t>(16, std::min<uint32_t>(125, level->tickPeriod / 4));
-    while (milliseconds > 0 && level->end == LevelEnd::None) {
-        const uint32_t step = std::min(frame, milliseconds);
-        UpdateGameClock(level, step, false);
-        milliseconds -= step;
-    }
+    m_session.Wait(milliseconds);
 }
 
 uint32_t LevelBot::IntervalMs() const {

@@ -8,6 +8,8 @@
 #include "data/zcd_file.h"
 #include "game/game_level.h"
 #include "game/game_log.h"
+#include "game/level_result.h"
+#include "game/mission_desc.h"
 #include "platform/log.h"
 #include "platform/os.h"
 #include "tools/levelcheck/mission_verdicts.h"
@@ -70,7 +72,7 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
     for (int g = 0; g < games; ++g) {
         platform::SeedRandom(seed + uint32_t(g));  // the draw of the star holders
         GameLevel* built =
-            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant), 800, 480, 0);
+            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
         if (!built) {
             batch.loaded = false;
             return batch;
@@ -142,7 +144,7 @@ std::string RefusalReason(ZCD_File* file, int level, int variant) {
     const bool logWas = GameLogEnabled();
     SetGameLogEnabled(true);
     GameLevel* built =
-        BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant), 800, 480, 0);
+        BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
     ReleaseGameLevel(built);
     SetGameLogEnabled(logWas);
     SetLogObserver(nullptr);
@@ -153,7 +155,7 @@ std::string RefusalReason(ZCD_File* file, int level, int variant) {
 // What a level is made of, read from the level as built (before any game).
 void ReadFacts(ZCD_File* file, int level, int variant, LevelResult* result) {
     GameLevel* built =
-        BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant), 800, 480, 0);
+        BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
     if (!built) return;
     result->ideasUsed = IdeasUsed(built);
     result->decayPeriod = built->decayPeriod;
@@ -291,7 +293,8 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
         // The cost of a level can only be paid with the stars of the levels before it
         // (judged when the whole variant is played).
         if (level - 1 < int(desc.starCosts.size()) &&
-            desc.starCosts[size_t(level - 1)] > starsBefore && !options.onlyLevel) {
+            !LevelUnlocked(desc.starCosts, level, uint32_t(starsBefore), false) &&
+            !options.onlyLevel) {
             char line[200];
             std::snprintf(line, sizeof line,
                           "%s: %s costs %d stars, but the levels before it offer only %d",

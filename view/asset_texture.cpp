@@ -1,4 +1,4 @@
-#include "game/asset_texture.h"
+#include "view/asset_texture.h"
 
 #include <memory>
 

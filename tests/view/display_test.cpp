@@ -3,8 +3,9 @@
 
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
-#include "game/asset_texture.h"
-#include "game_test_support.h"
+#include "view/asset_texture.h"
+#include "game/game_test_support.h"
+#include "support/shown_session.h"
 #include "scene/CCNode.h"
 #include "scene/CCTexture2D.h"
 #include "scene/CCTextureCache.h"
@@ -51,8 +52,7 @@ protected:
         ZSP_UseMemoryOnly();
         GameLevel* level = BuildLevel(keys + "$field:\"" + field + "\"");
         ASSERT_NE(level, nullptr);
-        level->layers = &layers_;
-        session_ = std::make_unique<GameSession>(level, 1, 1, 0);
+        session_ = std::make_unique<ShownSession>(level, layers_, false);
     }
     // The child of a layer at an index, as a board object.
     const CBaseObj* Child(scenegraph::CCNode* layer, unsigned index) {
@@ -60,7 +60,7 @@ protected:
     }
     ScopedWorkingDir dir_;
     BoardLayers layers_;
-    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<ShownSession> session_;
 };
 
 }  // namespace
@@ -73,14 +73,14 @@ TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
     EXPECT_EQ(layers_.timers->getChildrenCount(), 3u);
     EXPECT_EQ(layers_.chains->getChildrenCount(), 3u);
     EXPECT_EQ(layers_.stars->getChildrenCount(), 1u);
-    CSmile* first = SmileAt(*session_, 0, 0);
+    CSmile* first = session_->SmileAt(0, 0);
     EXPECT_FLOAT_EQ(first->FrameInfo().x, 3);
     EXPECT_FLOAT_EQ(first->FrameInfo().y, 1);
     const CBaseObj* eyes = Child(layers_.eyes, 0);
     EXPECT_FLOAT_EQ(eyes->FrameInfo().y, 4);                    // looking right
     EXPECT_FLOAT_EQ(Child(layers_.eyes, 2)->FrameInfo().y, 5);  // down-right
     // Placed at the cell centres: a 2 x 2 board of square cells.
-    const scenegraph::CCPoint centre = CellCentre(session_->Level(), 0, 0);
+    const scenegraph::CCPoint centre = CellCentre(session_->Board().Layout(), 0, 0);
     EXPECT_FLOAT_EQ(first->getPosition().x, centre.x);
     EXPECT_FLOAT_EQ(eyes->getPosition().y, centre.y);
     const CBaseObj* marker = Child(layers_.chains, 0);
@@ -98,9 +98,9 @@ TEST_F(ShownBoard, SmilesGoToTheirLayersWithTheirSprites) {
     // show.
     session_->Touch(0, 0, 0);
     session_->Touch(0, 0, 0);
-    EXPECT_TRUE(ChainList(*session_).empty());
+    EXPECT_TRUE(ChainList(session_->Session()).empty());
     session_->Touch(0, 0, 0);
-    EXPECT_EQ(ChainList(*session_).size(), 1u);
+    EXPECT_EQ(ChainList(session_->Session()).size(), 1u);
     EXPECT_TRUE(Child(layers_.chains, 0)->isVisible());
     EXPECT_TRUE(Child(layers_.chains, 1)->isVisible());
 

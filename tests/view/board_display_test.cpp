@@ -1,7 +1,7 @@
 // What the board objects show, without a window: the decay clock's fraction, uniforms and
 // swept polygon, the timers of a running board, and the bonus stars' animations stepped
 // frame by frame through the director.
-#include "game/board_display.h"
+#include "view/board_display.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
-#include "game/game_dispatcher.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "support/shown_session.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
 #include "scene/CCScene.h"
@@ -151,9 +151,9 @@ TEST(SpriteRules, AnchorAndTextureCentreFollowTheUntrimmedImage) {
 
 TEST(BoardShaders, RefuseToLoadWhenShaderEffectsAreOff) {
     GameLevel level;
-    level.shaderEffects = false;
+    BoardView board(level, BoardLayout(), BoardLayers(), false);
     CaptureStdout();
-    EXPECT_EQ(BuildObjectUniforms(&level), nullptr);
+    EXPECT_EQ(BuildObjectUniforms(&board), nullptr);
     EXPECT_TRUE(LoadBoardShader("obj_smile", 1, false).empty());
     EXPECT_TRUE(LoadBoardShader("obj_chain", 3, false).empty());
     const std::string log = GetCapturedStdout();
@@ -250,15 +250,13 @@ protected:
         ZSP_UseMemoryOnly();
         GameLevel* level = BuildLevel(keys + "$field:\"" + field + "\"");
         ASSERT_NE(level, nullptr);
-        level->layers = &layers_;
-        level->shaderEffects = shaders;
         if (stars) stars(level->starDisplay);
-        session_ = std::make_unique<GameSession>(level, 1, 1, 0);
+        session_ = std::make_unique<ShownSession>(level, layers_, shaders);
     }
     GameLevel* Level() { return session_->Level(); }
     // Game time with timers refreshed as without shaders, in 10 ms frames.
     void Play(uint32_t milliseconds) {
-        for (uint32_t t = 0; t < milliseconds; t += 10) UpdateGameClock(Level(), 10, true);
+        for (uint32_t t = 0; t < milliseconds; t += 10) session_->Frame(10);
     }
     // Frames of the director (actions), the first one starting what was just run.
     void Frames(int count, float dt) {
@@ -267,7 +265,7 @@ protected:
     // Advances game time frame by frame until the turn counter reaches a value.
     void PlayToTurn(uint16_t turn) {
         for (int i = 0; i < 100000 && Level()->turnCounter != turn; ++i)
-            UpdateGameClock(Level(), 10, true);
+            session_->Frame(10);
     }
     // The falling or flying star in the star layer (below the holders), if any.
     scenegraph::CCNode* NewestStarEffect() {
@@ -284,21 +282,22 @@ protected:
     scenegraph::CCDirector* director_ = scenegraph::CCDirector::sharedDirector();
     scenegraph::CCScene* scene_ = nullptr;
     BoardLayers layers_;
-    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<ShownSession> session_;
 };
 
 TEST_F(DisplayedBoard, WipeDarkensAQuarterThenHalfAfterTheStamp) {
     // decay 4, one second a turn; a tap at turn 10 stamps the smile (dtaps, free taps)
     Show("$ctime:1000$decay:4$dtaps:true$ctaps:0$happy:99", "<>5O");
-    CSmile* smile = SmileAt(*session_, 0, 0);
+    CSmile* smile = session_->SmileAt(0, 0);
     ASSERT_NE(smile->Timer(), nullptr);
     EXPECT_EQ(WipeLog::Made(), 1);
     Play(10000);
     ASSERT_EQ(Level()->turnCounter, 10);
     session_->Touch(0, 0, 0);
-    ASSERT_EQ(smile->DecayStamp(), 10);
-    Play(20);
+    ASSERT_EQ(smile->Model().decayStamp, 10);
+    // the board shows the tap's step once it is done: the clock starts from the new stamp
     EXPECT_TRUE(WipeLog::Last().empty()) << "nothing swept at the stamp";
+    Play(20);
     PlayToTurn(11);
     // the ring of the test list: 48 x 48 at the atlas origin
     EXPECT_EQ(Text(WipeLog::Last()), "(24.00,24.00)(24.00,0.00)(48.00,0.00)(48.00,24.00)");
@@ -314,7 +313,7 @@ TEST_F(DisplayedBoard, ClocksStandStillWhereNothingDecays) {
     // a happy smile under block, a frozen smile that cannot be tapped
     Show("$ctime:100$decay:4$block:true$happy:99", "<>9O <>5U <>5O", true);
     for (int column = 0; column < 3; ++column) {
-        CSTime* timer = SmileAt(*session_, column, 0)->Timer();
+        CSTime* timer = session_->SmileAt(column, 0)->Timer();
         const bool runs = column == 2;
         EXPECT_EQ(timer->isVisible(), runs) << column;
         const ClockInterval& clock = timer->Display().interval;
@@ -325,16 +324,16 @@ TEST_F(DisplayedBoard, ClocksStandStillWhereNothingDecays) {
     Show("$ctime:100$decay:4$block:true$happy:99", "<>9O", false);
     Play(500);
     EXPECT_TRUE(WipeLog::Last().empty());
-    EXPECT_FALSE(SmileAt(*session_, 0, 0)->Timer()->isVisible());
+    EXPECT_FALSE(session_->SmileAt(0, 0)->Timer()->isVisible());
 }
 
 TEST_F(DisplayedBoard, ShaderClockRestartsAtEveryDecayStep) {
     Show("$ctime:100$decay:2$happy:99", "<>7O", true);
-    CSmile* smile = SmileAt(*session_, 0, 0);
+    CSmile* smile = session_->SmileAt(0, 0);
     const ClockInterval before = smile->Timer()->Display().interval;
     EXPECT_GT(before.speed, 0);
     Play(250);  // two turns: the smile decays and its clock starts again from twelve
-    ASSERT_EQ(smile->Mood(), 6);
+    ASSERT_EQ(smile->Model().Mood(), 6);
     const ClockInterval after = smile->Timer()->Display().interval;
     const double now = scenegraph::CurrentRenderFrameClock().seconds;
     const double swept = after.phase + after.speed * now;
@@ -345,7 +344,7 @@ TEST_F(DisplayedBoard, ShaderClockRestartsAtEveryDecayStep) {
 
 TEST_F(DisplayedBoard, ChainMarkersPulseOnlyWithoutShaders) {
     Show("$light:#FF8040$happy:99", "<>5S", false);
-    CChain* marker = SmileAt(*session_, 0, 0)->ChainMarker();
+    CChain* marker = session_->SmileAt(0, 0)->ChainMarker();
     EXPECT_FALSE(marker->isVisible());
     EXPECT_EQ(marker->numberOfRunningActions(), 1u);
     EXPECT_EQ(marker->getColor().r, 255);
@@ -353,7 +352,7 @@ TEST_F(DisplayedBoard, ChainMarkersPulseOnlyWithoutShaders) {
     EXPECT_EQ(marker->getColor().b, 64);
     session_.reset();
     Show("$light:#FF8040$happy:99", "<>5S", true);
-    EXPECT_EQ(SmileAt(*session_, 0, 0)->ChainMarker()->numberOfRunningActions(), 0u);
+    EXPECT_EQ(session_->SmileAt(0, 0)->ChainMarker()->numberOfRunningActions(), 0u);
 }
 
 // ---------------------------------------------------------------- stars
@@ -377,11 +376,11 @@ TEST_F(DisplayedBoard, StarGrowsAndFadesInTogetherOrInTurn) {
                  AppearKeys(k);
                  k.sync[0] = s_sync;
              });
-        COStar* star = StarAt(*session_, 0, 0);
+        COStar* star = session_->StarAt(0, 0);
         const float z = star->CellScale() * 0.8f;
         EXPECT_FALSE(star->isVisible());
         Play(250);  // turn 2
-        ASSERT_EQ(star->Stage(), 2);
+        ASSERT_EQ(star->Model().stage, 2);
         EXPECT_TRUE(star->isVisible());
         EXPECT_FLOAT_EQ(star->getScale(), 0.2f * z);
         EXPECT_EQ(star->getOpacity(), 0);
@@ -420,22 +419,22 @@ TEST_F(DisplayedBoard, StarAgesThroughItsStagesAndBreaksUpAlongItsPath) {
              k.size[2][0] = 0.5f, k.size[2][1] = 1;
              k.fade[2][0] = 0.0f, k.fade[2][1] = 1;
          });
-    COStar* star = StarAt(*session_, 1, 1);
+    COStar* star = session_->StarAt(1, 1);
     Play(150);
-    ASSERT_EQ(star->Stage(), 2);
+    ASSERT_EQ(star->Model().stage, 2);
     EXPECT_FLOAT_EQ(star->FrameInfo().x, 0);  // spr_star_1x
     Play(200);
-    ASSERT_EQ(star->Stage(), 1);
+    ASSERT_EQ(star->Model().stage, 1);
     EXPECT_FLOAT_EQ(star->FrameInfo().x, 60);  // spr_star_2x
     Play(200);
-    ASSERT_EQ(star->Stage(), 0);
+    ASSERT_EQ(star->Model().stage, 0);
     EXPECT_FLOAT_EQ(star->FrameInfo().x, 120);  // spr_star_3x
     Frames(3, 0.5f);                            // the appearance (no keys: instant) is long over
     const CCRect box = star->boundingBox();
     const float w = box.size.width, h = box.size.height;
     ASSERT_GT(w, 0);
     Play(200);
-    ASSERT_EQ(star->Stage(), -1);
+    ASSERT_EQ(star->Model().stage, -1);
     EXPECT_FALSE(star->isVisible());
     scenegraph::CCNode* falling = NewestStarEffect();
     ASSERT_NE(falling, nullptr);
@@ -483,9 +482,9 @@ TEST_F(DisplayedBoard, CollectedStarFliesToItsTargetAndIsGone) {
              k.size[1][0] = 2, k.size[1][1] = 1;
              k.fade[1][0] = 0, k.fade[1][1] = 1;
          });
-    COStar* star = StarAt(*session_, 1, 1);
+    COStar* star = session_->StarAt(1, 1);
     Play(150);
-    ASSERT_EQ(star->Stage(), 2);
+    ASSERT_EQ(star->Model().stage, 2);
     Frames(2, 0.1f);
     const CCRect box = star->boundingBox();
     const float scale = star->getScale();
@@ -526,7 +525,7 @@ TEST_F(DisplayedBoard, DegenerateStarKeysNeitherStallNorCrash) {
         k.size[1][1] = inf;
     });
     for (int frame = 0; frame < 300; ++frame) {
-        UpdateGameClock(Level(), 16, true);
+        session_->Frame(16);
         director_->runFrame(1.0f / 60);
         if (frame == 40) session_->Touch(0, 0, 0);
     }

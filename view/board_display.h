@@ -3,9 +3,8 @@
 // markers' glow, and the bonus stars appearing, ageing, breaking up and flying away. Every
 // display parameter comes from the "GamingScene" keys read into the GameLevel.
 //
-// Nothing here runs for a level played headless (no board layers): the rules call in and
-// return at once. The wipe's polygon is the presentation's filled-polygon node (view/, above
-// this folder), reached through TimerWipeHooks that the game scene installs.
+// The wipe's polygon is the filled-polygon node, reached through TimerWipeHooks that the
+// game scene installs.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,7 @@ class CCTexture2D;
 }  // namespace scenegraph
 
 struct GameLevel;
+class BoardView;
 struct SpriteDescriptor;
 class CChain;
 class COStar;
@@ -88,7 +88,7 @@ void SetTimerWipeHooks(const TimerWipeHooks& hooks);
 struct TimerDisplay {
     scenegraph::CCNode* wipe = nullptr;              // the polygon, a child of the timer
     scenegraph::CCTexture2D* wipeTexture = nullptr;  // the picture it was made for
-    scenegraph::CCGLProgram* clock = nullptr;        // its "obj_smile" program (shader effects on)
+    scenegraph::CCGLProgram* clock = nullptr;        // the shared "obj_smile" program (shader effects on)
     int stepTurns = -1;                           // turns since the decay stamp, when last seen
     double stepElapsed = 0;                       // level time in seconds when it changed
     bool idle = false;                            // no clock shown (the smile does not decay now)
@@ -103,13 +103,13 @@ void UpdateTimerClock(CSTime& timer);
 // ---------------------------------------------------------------- chain markers
 
 // Hidden; without shader effects tinted in the level's light and pulsing for ever.
-void PrepareChainMarker(CChain& marker, const GameLevel& level);
+void PrepareChainMarker(CChain& marker, const BoardView& board);
 
 // ---------------------------------------------------------------- shaders
 
 // Shader programs of the board when shader effects are on: the chain glow on the chain batch
-// (its light colour written in front of its fragment source) and one decay clock per smile
-// on its timer.
+// (its light colour written in front of its fragment source) and the decay clock, one program
+// shared by every smile's timer with the timer's own values.
 struct ObjectUniforms {
     ObjectUniforms() = default;
     ObjectUniforms(const ObjectUniforms&) = delete;
@@ -118,8 +118,8 @@ struct ObjectUniforms {
     scenegraph::CCGLProgram* chainProgram = nullptr;  // retained
 };
 // Built once by the game scene after the board is set up; null (with a log line) when the
-// level's shader effects are off.
-std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level);
+// board's shader effects are off.
+std::unique_ptr<ObjectUniforms> BuildObjectUniforms(BoardView* board);
 // The expanded source of a board shader ("obj_smile", "obj_chain"), vertex (kind 1) or
 // fragment (kind 3); empty, with a log line, when shader effects are off.
 std::string LoadBoardShader(const char* name, int kind, bool shaderEffects);
@@ -128,7 +128,7 @@ std::string LoadBoardShader(const char* name, int kind, bool shaderEffects);
 
 // A star shows on its holder: grows and fades in from the "spr_star_size1"/"fade1" values.
 void ShowStarAppearance(COStar& star);
-// The stage dropped: stage 1 and 0 show older stars, below 0 the star breaks up and falls.
-void ShowStarStage(COStar& star);
+// The stage dropped to stage: 1 and 0 show older stars, below 0 the star breaks up and falls.
+void ShowStarStage(COStar& star, int stage);
 // The star was collected: a copy flies away, grows and fades; the holder hides.
 void ShowStarFlight(COStar& star);

@@ -1,4 +1,4 @@
-#include "game/board_display.h"
+#include "view/board_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,15 @@
 
 #include "data/shader_source.h"
 #include "data/sprite_list.h"
-#include "game/asset_texture.h"
-#include "game/board_objects.h"
+#include "game/game_level.h"
+#include "view/asset_texture.h"
+#include "view/board_objects.h"
+#include "view/board_view.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
 #include "scene/CCGLProgram.h"
+#include "scene/CCShaderCache.h"
 #include "scene/CCProtocols.h"
 #include "scene/CCTexture2D.h"
 #include "scene/ccGLStateCache.h"
@@ -171,11 +174,11 @@ namespace {
 
 // The clock runs for a smile that decays, unless it is happy and "block" holds it.
 bool ClockRuns(const CSmile& smile, const GameLevel& level) {
-    return smile.CanTap() && !(level.block && smile.RawMood() == 9);
+    return smile.Model().canTap && !(level.block && smile.Model().RawMood() == 9);
 }
 
 int TurnsSinceDecay(const CSmile& smile, const GameLevel& level) {
-    return uint16_t(level.turnCounter - smile.DecayStamp());
+    return uint16_t(level.turnCounter - smile.Model().decayStamp);
 }
 
 // The timer's picture rectangle and the centre of its untrimmed image, in texture points.
@@ -220,7 +223,7 @@ void SetWipePoints(CSTime& timer, float fraction) {
 }  // namespace
 
 void UpdateTimerWipe(CSTime& timer) {
-    GameLevel* level = timer.Level();
+    const GameLevel* level = timer.Level();
     CSmile* smile = timer.Owner();
     if (!level || !smile) return;
     TimerDisplay& show = timer.Display();
@@ -245,7 +248,7 @@ void UpdateTimerWipe(CSTime& timer) {
 }
 
 void UpdateTimerClock(CSTime& timer) {
-    GameLevel* level = timer.Level();
+    const GameLevel* level = timer.Level();
     CSmile* smile = timer.Owner();
     if (!level || !smile) return;
     TimerDisplay& show = timer.Display();
@@ -276,18 +279,17 @@ void UpdateTimerClock(CSTime& timer) {
         centre = TextureCentre(timer.FrameInfo(), float(texture->getPixelsWide()),
                                float(texture->getPixelsHigh()), level->smileOffsetX,
                                level->smileOffsetY);
-    program->use();
-    program->setUniformLocationWith2f(program->getUniformLocationForName("interval"),
-                                      interval.phase, interval.speed);
-    program->setUniformLocationWith2f(program->getUniformLocationForName("imcenter"), centre.x,
-                                      centre.y);
+    // every clock shares one program: the values are the timer's own, loaded at its draw
+    timer.setShaderUniform2f("interval", interval.phase, interval.speed);
+    timer.setShaderUniform2f("imcenter", centre.x, centre.y);
 }
 
 // ---------------------------------------------------------------- chain markers
 
-void PrepareChainMarker(CChain& marker, const GameLevel& level) {
+void PrepareChainMarker(CChain& marker, const BoardView& board) {
     marker.setVisible(false);
-    if (level.shaderEffects) return;
+    if (board.ShaderEffects()) return;
+    const GameLevel& level = board.Level();
     // Without shaders the marker glows in the level's light and pulses for ever.
     marker.setColor(scenegraph::ccColor3B{uint8_t(level.light[0] * 255), uint8_t(level.light[1] * 255),
                                        uint8_t(level.light[2] * 255)});
@@ -329,42 +331,51 @@ scenegraph::CCGLProgram* BoardProgram(const char* name, const std::string& fragm
     return program;
 }
 
+// The one decay clock program every smile's timer draws with, built the first time and kept
+// by the shader cache (as long as the GL context) under its shader's name.
+scenegraph::CCGLProgram* SharedClockProgram() {
+    scenegraph::CCShaderCache* cache = scenegraph::CCShaderCache::sharedShaderCache();
+    if (scenegraph::CCGLProgram* shared = cache->programForKey("obj_smile")) return shared;
+    scenegraph::CCGLProgram* built = BoardProgram("obj_smile", std::string());
+    if (built) cache->addProgram(built, "obj_smile");
+    return built;
+}
+
 }  // namespace
 
-std::unique_ptr<ObjectUniforms> BuildObjectUniforms(GameLevel* level) {
-    if (!level || !level->shaderEffects) {
+std::unique_ptr<ObjectUniforms> BuildObjectUniforms(BoardView* board) {
+    if (!board || !board->ShaderEffects()) {
         LogPrint("%s", kUniformsDisabledLine);
         return nullptr;
     }
     auto uniforms = std::make_unique<ObjectUniforms>();
     char prefix[96];
     std::snprintf(prefix, sizeof prefix, "#define light_color %6.4f, %6.4f, %6.4f\n",
-                  double(level->light[0]), double(level->light[1]), double(level->light[2]));
+                  double(board->Level().light[0]), double(board->Level().light[1]),
+                  double(board->Level().light[2]));
     scenegraph::CCGLProgram* chain = BoardProgram("obj_chain", prefix);
     if (chain) {
         chain->retain();
         uniforms->chainProgram = chain;
-        if (level->layers && level->layers->chains) {
-            level->layers->chains->setShaderProgram(chain);
-            if (auto* blend = dynamic_cast<scenegraph::CCBlendProtocol*>(level->layers->chains))
+        if (scenegraph::CCNode* chains = board->Layers().chains) {
+            chains->setShaderProgram(chain);
+            if (auto* blend = dynamic_cast<scenegraph::CCBlendProtocol*>(chains))
                 blend->setBlendFunc(kStraightAlpha);
         }
         chain->use();
     }
-    const int count = level->CellCount();
-    for (int i = 0; i < count; ++i) {
-        CBaseObj* object = level->cells[size_t(i)];
-        if (object->GetKind() != kKindSmile) continue;
-        CSTime* timer = static_cast<CSmile*>(object)->Timer();
+    const GameLevel& level = board->Level();
+    for (int i = 0; i < level.CellCount(); ++i) {
+        CSmile* smile = board->SmileAt(level.cells[size_t(i)].column, level.cells[size_t(i)].row);
+        CSTime* timer = smile ? smile->Timer() : nullptr;
         if (!timer) continue;
-        scenegraph::CCGLProgram* clock = BoardProgram("obj_smile", std::string());
+        scenegraph::CCGLProgram* clock = SharedClockProgram();
         if (!clock) continue;
         timer->setShaderProgram(clock);
         timer->setBlendFunc(kStraightAlpha);
         timer->Display().clock = clock;
-        clock->use();
-        clock->setUniformLocationWith2f(clock->getUniformLocationForName("imcenter"), 0.5f, 0.5f);
-        clock->setUniformLocationWith2f(clock->getUniformLocationForName("interval"), 0, 0);
+        timer->setShaderUniform2f("imcenter", 0.5f, 0.5f);
+        timer->setShaderUniform2f("interval", 0, 0);
         // the first tick may already have run: show the clock as it stands
         UpdateTimerClock(*timer);
     }
@@ -451,7 +462,7 @@ void AddPiece(scenegraph::CCSprite* star, const char* name, int zOrder, const CC
 }
 
 void BreakUp(COStar& star) {
-    GameLevel& level = *star.Level();
+    const GameLevel& level = *star.Level();
     const StarDisplay& k = level.starDisplay;
     star.stopAllActions();
     star.setVisible(false);
@@ -468,7 +479,7 @@ void BreakUp(COStar& star) {
     AddPiece(falling, "spr_star_5x", 1, &anchor);
     AddPiece(falling, "spr_star_4x", 3, &anchor);
     AddPiece(falling, "spr_star_6x", 2, nullptr);
-    level.layers->stars->addChild(falling, star.getZOrder() - 8);
+    star.Board()->Layers().stars->addChild(falling, star.getZOrder() - 8);
 
     // The swing runs between the two shake points of the holder's own box, the box the path
     // was laid out in (the star layer itself has no size).
@@ -515,8 +526,8 @@ void ShowStarAppearance(COStar& star) {
                            scenegraph::CCScaleTo::create(k.size[0][1], z)));
 }
 
-void ShowStarStage(COStar& star) {
-    switch (star.Stage()) {
+void ShowStarStage(COStar& star, int stage) {
+    switch (stage) {
         case 2:
             star.SetSpriteName("spr_star_1x");
             break;
@@ -533,7 +544,7 @@ void ShowStarStage(COStar& star) {
 }
 
 void ShowStarFlight(COStar& star) {
-    GameLevel& level = *star.Level();
+    const GameLevel& level = *star.Level();
     const StarDisplay& k = level.starDisplay;
     const CCRect box = star.boundingBox();
     StarEffect* copy = StarEffect::CopyOf(star);
@@ -541,7 +552,7 @@ void ShowStarFlight(COStar& star) {
     star.setVisible(false);
     if (!copy) return;
     copy->setOpacity(star.getOpacity());
-    level.layers->stars->addChild(copy, star.getZOrder() - 10);
+    star.Board()->Layers().stars->addChild(copy, star.getZOrder() - 10);
 
     CCFiniteTimeAction* movement;
     if (k.moveOn) {
