@@ -1,6 +1,6 @@
 // The result of a level: the stars a win earns, its record in the profile, and the rule
-// that unlocks a level (its star cost met by the variant's stars, or the level before it won), which
-// the level select and the win layer both ask.
+// that unlocks a level (its star cost met by the variant's stars, or the level before it
+// won), which the level select and the win layer both ask.
 #pragma once
 
 #include <cstdint>
