@@ -89,8 +89,10 @@ TEST_F(LevelCheckTest, EachFaultIsNamedByLevel) {
     EXPECT_FALSE(Mentions(check.failures, "level 3a")) << "no holders: no stars to reach";
     // A level nobody wins is not won at a calm pace either; stars that never show come after
     // the quickest win.
-    EXPECT_TRUE(Mentions(check.failures, "level 2a: at 1 action a second the full bot wins only 0"));
-    EXPECT_TRUE(Mentions(check.failures, "level 4a: star 3 appears at turn 60002, after the fastest"));
+    EXPECT_TRUE(
+        Mentions(check.failures, "level 2a: at 1 action a second the full bot wins only 0"));
+    EXPECT_TRUE(
+        Mentions(check.failures, "level 4a: star 3 appears at turn 60002, after the fastest"));
     EXPECT_EQ(7u, check.failures.size());
 
     check =

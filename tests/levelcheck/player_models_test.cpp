@@ -92,8 +92,9 @@ TEST_F(PlayerModelsTest, TheNewcomerTapsTheSaddestItCanTapAndNeverTurns) {
 }
 
 TEST_F(PlayerModelsTest, EveryPlayerStaysWithinTheLegalMoves) {
-    const std::string level = "[level001]$swing:\"<<|>>\"$stars:{0,60000,60000}"
-                              "$field:\"=+:: ..3O >>4N ..5U\"\n";
+    const std::string level =
+        "[level001]$swing:\"<<|>>\"$stars:{0,60000,60000}"
+        "$field:\"=+:: ..3O >>4N ..5U\"\n";
     Board board(level);
     ASSERT_NE(nullptr, board.level);
     GameSession session(board.level, 1, 1, 0);
@@ -168,13 +169,15 @@ TEST_F(PlayerModelsTest, EachBrokenRuleIsNamed) {
         CheckOptions options;
         std::string expected;
     };
-    const std::string turnless = "$teach:\"turning\"$swing:\"<< >>\"$field:\"<<7O ..7O\n..8O ..8O\"\n";
+    const std::string turnless =
+        "$teach:\"turning\"$swing:\"<< >>\"$field:\"<<7O ..7O\n..8O ..8O\"\n";
     const std::string decay = "[level001b]$decay:20[level001c]$decay:30";
     const std::string lateStar = "$stars:{1,2,500}$teach:\"tap+stars\"$field:\"=+++ ..7O ..7O\"\n";
     const std::string stray = "$swing:\"<<>>^^__\"$field:\"..7O ..8O\"\n";
     const std::string chains = "$chmod:8$field:\"..7O ..7O ..7O\"\n";
-    const std::string chore = "$field:\"..5O ..5O ..5O ..5O\n..5O ..5O ..5O ..5O\n"
-                              "..5O ..5O ..5O ..5O\n..5O ..5O ..5O ..5O\"\n";
+    const std::string chore =
+        "$field:\"..5O ..5O ..5O ..5O\n..5O ..5O ..5O ..5O\n"
+        "..5O ..5O ..5O ..5O\n..5O ..5O ..5O ..5O\"\n";
     Case cases[] = {
         {"turning not needed", Mission(12, {{12, turnless}}), Quick(12, 1),
          "level 12b: teaches turning but is won without turning (the never-turning bot wins 5 of "
@@ -205,8 +208,9 @@ TEST_F(PlayerModelsTest, EachBrokenRuleIsNamed) {
 }
 
 TEST_F(PlayerModelsTest, SideBySideWorkersGiveTheSameResults) {
-    const std::string text =
-        Mission(3, {{2, "$decay:9$stars:{2,60000,60000}$teach:\"decay+stars\"$field:\"=+:: ..5O ..6O\"\n"}});
+    const std::string text = Mission(
+        3,
+        {{2, "$decay:9$stars:{2,60000,60000}$teach:\"decay+stars\"$field:\"=+:: ..5O ..6O\"\n"}});
     CheckOptions options = Quick(0, -1);
     options.findPace = true;
     const MissionCheck alone = CheckMissionText(text, "m.zcd", options, nullptr);

@@ -1,8 +1,8 @@
 #include "tools/levelcheck/level_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "data/zcd_file.h"
@@ -71,8 +71,7 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
     Batch batch;
     for (int g = 0; g < games; ++g) {
         platform::SeedRandom(seed + uint32_t(g));  // the draw of the star holders
-        GameLevel* built =
-            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
+        GameLevel* built = BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
         if (!built) {
             batch.loaded = false;
             return batch;
@@ -143,8 +142,7 @@ std::string RefusalReason(ZCD_File* file, int level, int variant) {
     SetLogObserver(KeepRefusal);
     const bool logWas = GameLogEnabled();
     SetGameLogEnabled(true);
-    GameLevel* built =
-        BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
+    GameLevel* built = BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
     ReleaseGameLevel(built);
     SetGameLogEnabled(logWas);
     SetLogObserver(nullptr);
@@ -154,8 +152,7 @@ std::string RefusalReason(ZCD_File* file, int level, int variant) {
 
 // What a level is made of, read from the level as built (before any game).
 void ReadFacts(ZCD_File* file, int level, int variant, LevelResult* result) {
-    GameLevel* built =
-        BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
+    GameLevel* built = BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
     if (!built) return;
     result->ideasUsed = IdeasUsed(built);
     result->decayPeriod = built->decayPeriod;
@@ -173,8 +170,8 @@ LevelResult EvaluateLevel(ZCD_File* file, int level, int variant, const CheckOpt
     LevelResult result;
     result.level = level;
     result.variant = variant;
-    const Batch batch = PlayBatch(file, level, variant, options.games, options.seed,
-                                  options.bot, &result.starsOffered);
+    const Batch batch = PlayBatch(file, level, variant, options.games, options.seed, options.bot,
+                                  &result.starsOffered);
     if (!batch.loaded) {
         result.loaded = false;
         std::snprintf(result.loadReason, sizeof result.loadReason, "%s",
@@ -203,8 +200,8 @@ LevelResult EvaluateLevel(ZCD_File* file, int level, int variant, const CheckOpt
     if (variant == 0) {
         BotOptions calm = options.bot;
         calm.pace = kCalmPace;
-        const Batch slow = PlayBatch(file, level, variant, options.paceGames,
-                                     options.seed + 2000, calm, nullptr);
+        const Batch slow =
+            PlayBatch(file, level, variant, options.paceGames, options.seed + 2000, calm, nullptr);
         result.calmGames = slow.games;
         result.calmWins = slow.wins;
         result.calmMedianSeconds = Median(slow.seconds);

@@ -56,15 +56,16 @@ struct LevelResult {
     // The other players (the full bot's own games are the counts above).
     ModelTally models[kPlayerModelCount];
     int fullBotLosses = 0;
-    int turnedWins = 0;        // full-bot wins with at least one swipe
-    int fastestWinTurns = 0;   // the full bot's quickest won game, in turns (0: no win)
+    int turnedWins = 0;               // full-bot wins with at least one swipe
+    int fastestWinTurns = 0;          // the full bot's quickest won game, in turns (0: no win)
     int calmGames = 0, calmWins = 0;  // the full bot at one action a second (variant a)
     double calmMedianSeconds = 0;
     // What the level is made of.
     uint16_t ideasUsed = 0;
-    uint16_t teaches = 0;      // ideas its "teach" key names (0: none or unknown)
-    char teachText[32] = "";   // the key as written
-    uint16_t taughtAt[kIdeaCount] = {};  // the first level of the variant teaching each idea (0: none)
+    uint16_t teaches = 0;     // ideas its "teach" key names (0: none or unknown)
+    char teachText[32] = "";  // the key as written
+    uint16_t taughtAt[kIdeaCount] =
+        {};  // the first level of the variant teaching each idea (0: none)
     int decayPeriod = kNoDecay;
     int starTurns[3] = {-1, -1, -1};  // when each offered star appears; -1: no holder
     bool loaded = true;

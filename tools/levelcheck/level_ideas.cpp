@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kNames[kIdeaCount] = {"tap",   "looks", "turning",    "diagonals",
+const char* const kNames[kIdeaCount] = {"tap",    "looks", "turning",    "diagonals",
                                         "chains", "decay", "untappable", "stars"};
 
 bool LooksAtSmile(const GameLevel* level, const SmileOnBoard& smile) {

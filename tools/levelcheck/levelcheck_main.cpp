@@ -45,17 +45,18 @@ struct Options {
 };
 
 void Usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
-                 "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N] "
-                 "[--budget SECONDS] [--log] FILE\n"
-                 "       levelcheck --help | --version\n"
-                 "\n"
-                 "A bot plays every level and variant of the mission file FILE, beside a newcomer,\n"
-                 "a bot that never turns and a random player, and prints one row each: win rates,\n"
-                 "times, stars, the slowest winning pace, decay, and the ideas taught and used.\n"
-                 "--check judges the rows and exits 1 when a level fails; --level and --variant\n"
-                 "pick one level; --jobs plays that many levels side by side.\n");
+    std::fprintf(
+        out,
+        "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
+        "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N] "
+        "[--budget SECONDS] [--log] FILE\n"
+        "       levelcheck --help | --version\n"
+        "\n"
+        "A bot plays every level and variant of the mission file FILE, beside a newcomer,\n"
+        "a bot that never turns and a random player, and prints one row each: win rates,\n"
+        "times, stars, the slowest winning pace, decay, and the ideas taught and used.\n"
+        "--check judges the rows and exits 1 when a level fails; --level and --variant\n"
+        "pick one level; --jobs plays that many levels side by side.\n");
 }
 
 // The processors this process may run on (a taskset narrows them).

@@ -33,7 +33,8 @@ void JudgeWeakPlayers(const LevelResult& r, const std::string& name,
     for (PlayerModel model : {PlayerModel::Newcomer, PlayerModel::Random}) {
         const ModelTally& m = r.models[int(model)];
         if (m.games && m.wins > kWeakWinRate * m.games)
-            Add(failures, "%s: the %s wins %d of %d games (at most %.0f %% from level %d in b and c)",
+            Add(failures,
+                "%s: the %s wins %d of %d games (at most %.0f %% from level %d in b and c)",
                 name.c_str(), PlayerModelName(model), m.wins, m.games, kWeakWinRate * 100,
                 kWeakFromLevel);
     }
@@ -57,7 +58,8 @@ void JudgeStarsAndPace(const LevelResult& r, const std::string& name,
         Add(failures, "%s: at %.0f action a second the full bot wins only %d of %d games",
             name.c_str(), kCalmPace, r.calmWins, r.calmGames);
     else if (r.calmMedianSeconds > kCalmMedianSeconds)
-        Add(failures, "%s: at %.0f action a second the full bot's median win takes %.0f s (at most %.0f)",
+        Add(failures,
+            "%s: at %.0f action a second the full bot's median win takes %.0f s (at most %.0f)",
             name.c_str(), kCalmPace, r.calmMedianSeconds, kCalmMedianSeconds);
 }
 

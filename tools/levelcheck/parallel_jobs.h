@@ -29,7 +29,8 @@ std::vector<Result> RunJobs(int count, int workers, const std::function<Result(i
     struct Shared {
         std::atomic<int> next;
     };
-    const size_t bytes = sizeof(Shared) + sizeof(Result) * size_t(count) + sizeof(bool) * size_t(count);
+    const size_t bytes =
+        sizeof(Shared) + sizeof(Result) * size_t(count) + sizeof(bool) * size_t(count);
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
         std::fprintf(stderr, "levelcheck: no shared memory for the workers; playing in one\n");

@@ -50,10 +50,14 @@ GameRecord PlaySimply(GameSession& session, const BotOptions& options, Choose ch
 
 const char* PlayerModelName(PlayerModel model) {
     switch (model) {
-        case PlayerModel::FullBot: return "full bot";
-        case PlayerModel::NeverTurns: return "never-turning bot";
-        case PlayerModel::Newcomer: return "newcomer";
-        case PlayerModel::Random: return "random player";
+        case PlayerModel::FullBot:
+            return "full bot";
+        case PlayerModel::NeverTurns:
+            return "never-turning bot";
+        case PlayerModel::Newcomer:
+            return "newcomer";
+        case PlayerModel::Random:
+            return "random player";
     }
     return "?";
 }
@@ -85,7 +89,8 @@ GameRecord PlayAs(PlayerModel model, GameSession& session, const BotOptions& opt
                   uint32_t seed) {
     std::mt19937 random(seed);
     switch (model) {
-        case PlayerModel::FullBot: return PlayLevel(session, options, seed);
+        case PlayerModel::FullBot:
+            return PlayLevel(session, options, seed);
         case PlayerModel::NeverTurns: {
             BotOptions bot = options;
             bot.noTurns = true;
