@@ -35,7 +35,9 @@ WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumb
     const MissionDesc desc = LoadMissionDesc(mission, variant);
     ZSP_Get();
     out.levelCount = CountMissionLevels(mission);
-    out.recorded = ZSP_RecordResult(mission, levelNumber, variant, uint8_t(out.starsEarned)) != 0;
+    const int record = ZSP_RecordResult(mission, levelNumber, variant, uint8_t(out.starsEarned));
+    out.recorded = record != ZSP_NOTHING_STORED;
+    out.saved = record == ZSP_STORED_SAVED;
     bool allWon = variant <= 2;
     for (uint16_t n = 1; n <= out.levelCount; ++n) {
         const uint16_t* word = ZSP_LevelWord(mission, n);

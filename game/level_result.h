@@ -32,7 +32,8 @@ bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t v
 struct WinOutcome {
     uint8_t starValues[3] = {0, 0, 0};
     int starsEarned = 0;
-    bool recorded = false;         // the profile changed (and was saved)
+    bool recorded = false;         // the profile changed
+    bool saved = false;            // ... and the change reached the file
     uint16_t levelCount = 0;       // the mission's levels
     uint32_t variantStars = 0;     // the variant's stars over the mission, after the record
     bool nextOffered = false;      // the next level opens (this one is won) and has a cost

@@ -455,7 +455,6 @@ TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
     };
     const Case cases[] = {
         {"no such level", 40, nullptr},
-        {"a broken cutscene file after the board was built", 1, "$broken: \xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +470,22 @@ TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
         Frames(2);
         EXPECT_EQ(scenegraph::CCDirector::sharedDirector()->getRunningScene(), root);
     }
+}
+
+// The cut-scene file, which no level plays, stops no level when it is broken or missing.
+TEST_F(GameScene, ABrokenCutsceneFileStopsNoLevel) {
+    const std::string override = folder + "/assets/xdesc/cutscene.zcd";
+    WriteFile(override, "$broken: \xC3\xA9");
+    CaptureStdout();
+    CreateGameScene(1, kMission, 0);
+    const std::string log = GetCapturedStdout();
+    std::remove(override.c_str());
+    EXPECT_THAT(log,
+                HasSubstr("zorvane: Error: xdesc/cutscene.zcd:1:10: error: ZCD content error"));
+    EXPECT_THAT(log, HasSubstr("zorvane: Warning: \"xdesc/cutscene.zcd\" can't be read; the level "
+                               "goes on without it"));
+    EXPECT_NE(CurrentGameScene(), nullptr);
+    EXPECT_EQ(log.find("Possible piece of shit"), std::string::npos);
 }
 
 TEST_F(GameScene, ADisposedSceneIgnoresEveryCall) {
