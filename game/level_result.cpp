@@ -21,9 +21,11 @@ void PackWinStars(const GameLevel& level, uint8_t values[3], int* earned) {
     *earned = (values[0] != 0) + (values[1] != 0) + (values[2] != 0);
 }
 
-bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars) {
+bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars,
+                   bool previousWon) {
     const size_t index = size_t(level - 1);
-    return level >= 1 && index < starCosts.size() && starCosts[index] <= variantStars;
+    if (level < 1 || index >= starCosts.size()) return false;
+    return starCosts[index] <= variantStars || (level > 1 && previousWon);
 }
 
 WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumber,
@@ -48,8 +50,9 @@ WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumb
             if (*word & ZSP_NotWonFlag(variant)) allWon = false;
         }
     }
+    // The level just won opens the next one, as the level select shows it.
     out.nextOffered = levelNumber < out.levelCount &&
-                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars);
+                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars, true);
     out.missionFinished = levelNumber == out.levelCount && allWon;
     return out;
 }

@@ -349,7 +349,7 @@ TEST_F(GameScene, HelpFromThePauseLayerCoversItUntilATap) {
     EXPECT_TRUE(State()->paused);
 }
 
-TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
+TEST_F(GameScene, TheNextButtonOffersTheNextLevelOnceThisOneIsWon) {
     struct Case {
         const char* name;
         uint8_t variant;
@@ -357,9 +357,9 @@ TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
         bool offered;
     };
     const Case cases[] = {
-        {"cost 1 not met", 1, false, false},
+        {"cost 1 not met, but this level won", 1, false, true},
         {"cost 1 met", 1, true, true},
-        {"no cost given", 2, true, false},
+        {"no cost given: locked", 2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
