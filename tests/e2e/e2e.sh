@@ -913,6 +913,13 @@ settings_survive_a_restart() {
   wait_for_log "Creating 1000x600 screen as last left."
   wait_for_log "music volume =  80.0%"
   wait_for_geometry 1000 600 "$x" "$y"
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  # The panel in the larger window: the design area scaled by 1.25.
+  xdotool mousemove --window "$window" 812 57 click 1
+  wait_for_log "Creating CSettingsPanel [DONE]"
+  sleep 0.5
+  screenshot settings_panel_large
   kill -TERM "$game_pid"
   wait_for_exit
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the restart"
