@@ -132,8 +132,8 @@ bool CSettingsPanel::init(Changed changed) {
     if (!CCLayer::init()) return false;
     m_changed = std::move(changed);
     m_shadersAtOpen = shaderEffects;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    // Without its layout the panel goes on in the middle, with its English texts.
+    ZCD_FilePtr file = LoadScreenLayout(kSection);
     float fx = 0.5f, fy = 0.5f;
     LayoutSection(file.get(), kSection).FloatPair("spr_back_spos", &fx, &fy);
 

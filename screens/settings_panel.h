@@ -44,7 +44,7 @@ public:
     // Called after a change the screen under the panel shows (music, sound, language).
     using Changed = std::function<void()>;
 
-    // Opens the panel over the running scene. Null when "interface" cannot be loaded.
+    // Opens the panel over the running scene (null without one).
     static CSettingsPanel* open(Changed changed);
     ~CSettingsPanel() override;
 
