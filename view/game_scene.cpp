@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
 #include "game/board_rules.h"
@@ -210,6 +212,8 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.eyes.get(), kZEyes);
     addChild(state.timers.get(), kZTimers);
     addChild(state.overlay.get(), kZOverlay);
+    state.feedback = std::make_unique<BoardFeedback>(*state.board, this, kZFeedback,
+                                                     ReadReducedMotion(AppConfig()));
     SetUpBoardCursor(this);
 
     state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
@@ -249,6 +253,7 @@ void CGameScene::Dispose() {
     m_session.reset();  // the level's chains and cells go, with their lines
     if (m_state) {
         m_state->uniforms.reset();
+        m_state->feedback.reset();
         m_state->board.reset();
         m_state->cutscene.reset();
         m_state->performance.reset();
@@ -299,6 +304,7 @@ void CGameScene::UpdateFrame(float dt) {
     if (m_state && m_state->board) {
         m_state->board->Apply(m_session->Changes());
         m_state->board->RefreshTimerWipes();
+        if (m_state->feedback) m_state->feedback->Show(m_session->Changes());
     }
 }
 
@@ -306,7 +312,9 @@ void CGameScene::TouchCell(int column, int row, uint8_t direction) {
     if (m_disposed || !m_session) return;
     CCRefPtr<CGameScene> hold(this);
     m_session->Touch(column, row, direction);
-    if (m_state && m_state->board) m_state->board->Apply(m_session->Changes());
+    if (!m_state || !m_state->board) return;
+    m_state->board->Apply(m_session->Changes());
+    if (m_state->feedback) m_state->feedback->Show(m_session->Changes());
 }
 
 void CGameScene::visit() {
