@@ -21,6 +21,8 @@ namespace {
 constexpr int kSquashTag = 0x5A5A;  // the face's spring, replaced by the next one
 constexpr int kShakeTag = 0x5A5B;
 constexpr const char* kHaloSprite = "spr_chain_m";
+constexpr const char* kDotSprite = "spr_fx_dot";
+constexpr const char* kGlintSprite = "spr_fx_glint";
 
 bool IsSmileCell(const GameLevel& level, int cell) {
     return cell >= 0 && cell < level.CellCount() && level.cells[size_t(cell)].IsSmile();
@@ -52,8 +54,9 @@ public:
     }
 };
 
-scenegraph::CCRect HaloRect(scenegraph::CCSpriteBatchNode* batch) {
-    const SpriteDescriptor* found = SPR_GetSprite(kHaloSprite, 0);
+// The rectangle of one of the atlas's sprites (empty when the art lacks it).
+scenegraph::CCRect SpriteRect(scenegraph::CCSpriteBatchNode* batch, const char* name) {
+    const SpriteDescriptor* found = SPR_GetSprite(name, 0);
     scenegraph::CCTexture2D* texture = batch->getTexture();
     if (!found || !texture) return scenegraph::CCRect();
     const SpriteDescriptor d = DescriptorInPixels(*found, float(texture->getPixelsWide()),
@@ -256,13 +259,13 @@ void BoardFeedback::Beam(const FeedbackCue& cue) {
     const BoardLayout& layout = m_board.Layout();
     const CCPoint a = CellCentre(layout, from.column, from.row);
     const CCPoint b = CellCentre(layout, to.column, to.row);
-    const scenegraph::CCRect rect = HaloRect(m_batch.get());
+    const scenegraph::CCRect rect = SpriteRect(m_batch.get(), kDotSprite);
     if (rect.size.width <= 0) return;
     const float length = std::hypot(b.x - a.x, b.y - a.y);
     const float cell = 2 * std::min(layout.halfCellWidth, layout.halfCellHeight);
     const int dots = std::max(4, int(length / (cell * 0.18f)));
-    const float dotScale = cell * 0.22f / rect.size.width;
-    const float travel = 0.16f, fade = 0.1f, delay = cue.delayMs / 1000.0f;
+    const float dotScale = cell * 0.26f / rect.size.width;
+    const float travel = 0.15f, fade = 0.13f, delay = cue.delayMs / 1000.0f;
     const scenegraph::ccColor3B colour = cue.warm ? scenegraph::ccColor3B{255, 170, 60}
                                                   : scenegraph::ccColor3B{90, 140, 255};
     for (int i = 0; i <= dots; ++i) {
@@ -288,7 +291,7 @@ void BoardFeedback::Burst(int cell, float fromScale, float toScale, uint8_t r, u
     if (!m_batch || !IsSmileCell(level, cell)) return;
     const BoardCell& c = level.cells[size_t(cell)];
     CSmile* smile = m_board.SmileAt(c.column, c.row);
-    const scenegraph::CCRect rect = HaloRect(m_batch.get());
+    const scenegraph::CCRect rect = SpriteRect(m_batch.get(), kHaloSprite);
     FxSprite* halo = smile && rect.size.width > 0 ? FxSprite::Make(m_batch.get(), rect) : nullptr;
     if (!halo) return;
     const BoardLayout& layout = m_board.Layout();
@@ -310,7 +313,7 @@ void BoardFeedback::Sparkle(int cell) {
     const GameLevel& level = m_board.Level();
     if (!m_batch || !IsSmileCell(level, cell)) return;
     const BoardCell& c = level.cells[size_t(cell)];
-    const scenegraph::CCRect rect = HaloRect(m_batch.get());
+    const scenegraph::CCRect rect = SpriteRect(m_batch.get(), kGlintSprite);
     if (rect.size.width <= 0) return;
     const BoardLayout& layout = m_board.Layout();
     const float cellSize = 2 * std::min(layout.halfCellWidth, layout.halfCellHeight);
@@ -321,7 +324,7 @@ void BoardFeedback::Sparkle(int cell) {
         const float angle = float(M_PI) / 4 + i * float(M_PI) / 2;
         const CCPoint out(std::cos(angle) * cellSize * 0.42f, std::sin(angle) * cellSize * 0.42f);
         glint->setPosition(CCPoint(centre.x + out.x * 0.6f, centre.y + out.y * 0.6f));
-        glint->setScale(cellSize * 0.16f / rect.size.width);
+        glint->setScale(cellSize * 0.2f / rect.size.width);
         glint->setColor(scenegraph::ccColor3B{255, 250, 220});
         glint->runAction(scenegraph::CCSequence::create(
             scenegraph::CCSpawn::createWithTwoActions(

@@ -155,7 +155,8 @@ void CSmile::ShowEntry(uint8_t entry) {
     std::snprintf(name, sizeof name, "spr_smask_%d", mood);
     m_mask->SetSpriteName(name);
     m_timer->SetSpriteName(name);
-    std::snprintf(name, sizeof name, "spr_smile_%d", mood);
+    const bool marked = m_board && m_board->MoodMarks();
+    std::snprintf(name, sizeof name, marked ? "spr_smark_%d" : "spr_smile_%d", mood);
     SetSpriteName(name);
 }
 
