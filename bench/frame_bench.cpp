@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -337,6 +339,61 @@ std::vector<double> RunReference(const std::string& program, const std::string& 
     return times;
 }
 
+// The pixels a recorded frame's draws cover, in screens of the viewport: all of them and
+// those drawn with blending (each of which the rasteriser must also read back). Positions go
+// through each draw's "CC_MVPMatrix"; triangles are not clipped (the board's lie inside).
+struct Overdraw {
+    double screens = 0, blendedScreens = 0;
+};
+
+Overdraw CountOverdraw(const bench::CapturedFrame& frame) {
+    Overdraw total;
+    const double screen = double(frame.width) * frame.height;
+    for (const bench::CapturedDraw& d : frame.draws) {
+        const bench::CapturedUniform* mvp = nullptr;
+        for (const bench::CapturedUniform& u : d.uniforms)
+            if (u.name == "CC_MVPMatrix" && u.floats.size() >= 16) mvp = &u;
+        const bench::CapturedAttribute* position = nullptr;
+        for (const bench::CapturedAttribute& a : d.attributes)
+            if (a.slot == 0 && a.type == GL_FLOAT && a.size >= 2) position = &a;
+        if (!mvp || !position || screen <= 0) continue;
+        auto at = [&](uint32_t i, double* x, double* y) {
+            float v[3] = {0, 0, 0};
+            const size_t offset = size_t(i) * size_t(position->stride);
+            if (offset + sizeof(float) * size_t(position->size) > position->bytes.size()) return false;
+            std::memcpy(v, position->bytes.data() + offset, sizeof(float) * size_t(std::min(position->size, 3)));
+            const std::vector<float>& m = mvp->floats;
+            const double cx = m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12];
+            const double cy = m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13];
+            const double cw = m[3] * v[0] + m[7] * v[1] + m[11] * v[2] + m[15];
+            if (cw == 0) return false;
+            *x = (cx / cw + 1) / 2 * frame.width;
+            *y = (cy / cw + 1) / 2 * frame.height;
+            return true;
+        };
+        std::vector<uint32_t> corners;
+        if (!d.indices.empty() && d.mode == GL_TRIANGLES) {
+            corners = d.indices;
+        } else if (d.mode == GL_TRIANGLES) {
+            for (int32_t i = 0; i < d.vertexCount; ++i) corners.push_back(uint32_t(i));
+        } else if (d.mode == GL_TRIANGLE_STRIP) {
+            for (int32_t i = 2; i < d.vertexCount; ++i)
+                for (int32_t k : {i - 2, i - 1, i}) corners.push_back(uint32_t(k));
+        }
+        double pixels = 0;
+        for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+            double x[3], y[3];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) ok = ok && at(corners[t + size_t(k)], &x[k], &y[k]);
+            if (ok) pixels += std::abs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2;
+        }
+        total.screens += pixels / screen;
+
+        if (d.blend) total.blendedScreens += pixels / screen;
+    }
+    return total;
+}
+
 std::string ProgramFolder(const char* argv0) {
     std::string path = argv0;
     const size_t slash = path.rfind('/');
@@ -431,6 +488,9 @@ int main(int argc, char** argv) {
                 capture.draws.size(), quads, capture.textures.size());
     std::printf("the reference's frame differs from the game's in %.2f%% of the pixels\n",
                 differing * 100);
+    const Overdraw overdraw = CountOverdraw(capture);
+    std::printf("overdraw: %.2f screens of pixels per frame, %.2f of them blended\n",
+                overdraw.screens, overdraw.blendedScreens);
     std::printf("%d rounds of %d frames, interleaved\n", rounds, frames);
     std::printf("%-10s %10s %10s\n", "", "median ms", "p95 ms");
     std::printf("%-10s %10.3f %10.3f\n", "game", g.median, g.p95);

@@ -41,7 +41,9 @@ enum class EventType {
     Quit,  // the window was closed, or the process was asked to end
     Minimized,
     Restored,
-    Resized,  // width, height: new client size
+    FocusLost,  // another window took the keyboard
+    Resized,    // width, height: new client size
+    Exposed,    // the window was exposed, shown or given the focus: its picture must be drawn
     KeyDown,
     KeyUp,
     Character,  // character: one Unicode code point typed
@@ -92,6 +94,11 @@ struct Event {
 
 // Takes the next pending event; false when there is none. Without a window, reports nothing.
 bool PollEvent(Event* event);
+
+// Sleeps until an event is pending or timeoutMs have passed (negative: no limit); true when
+// one is pending. A held controller direction keeps the wait short, so that its repeats come
+// on time. Without a window it only sleeps.
+bool WaitForEvent(int timeoutMs);
 
 // Called for every key event before PollEvent hands it out (the Alt+Enter switch lives here).
 using KeyHook = void (*)(const Event& event);

@@ -126,10 +126,19 @@ bool Translate(const SDL_Event& in, Event* out) {
                 case SDL_WINDOWEVENT_RESTORED:
                     e.type = EventType::Restored;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    e.type = EventType::FocusLost;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     e.type = EventType::Resized;
                     e.width = in.window.data1;
                     e.height = in.window.data2;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    e.type = EventType::Exposed;
                     break;
                 default:
                     return false;
@@ -202,6 +211,19 @@ bool PollEvent(Event* event) {
         *event = e;
         return true;
     }
+}
+
+bool WaitForEvent(int timeoutMs) {
+    if (!g_pending.empty()) return true;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+        if (timeoutMs > 0) SDL_Delay(Uint32(timeoutMs));
+        return false;
+    }
+    // held controller directions repeat from PollEvent, which must be called in time
+    constexpr int kPadRepeatCheckMs = 10;
+    if (SDL_NumJoysticks() > 0 && (timeoutMs < 0 || timeoutMs > kPadRepeatCheckMs))
+        timeoutMs = kPadRepeatCheckMs;
+    return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
 }
 
 void SetKeyHook(KeyHook hook) {

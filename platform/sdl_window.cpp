@@ -2,14 +2,15 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/log.h"
 #include "platform/os.h"
 #include "platform/sdl_internal.h"
 #include "platform/window.h"
-#include "platform/log.h"
 
 namespace platform {
 
@@ -115,7 +116,9 @@ bool CreateGameWindow(const char* title, int width, int height, bool visible) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // Resizable and maximisable: the game is letterboxed into whatever size the player picks.
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (width <= 0 || height <= 0) width = 800, height = 480;
     s.window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, flags);
     if (!s.window) {
@@ -179,9 +182,28 @@ bool GetGameWindowSize(int* width, int* height) {
     return true;
 }
 
+IntSize FitToWorkArea(int width, int height, int workWidth, int workHeight) {
+    if (width <= 0 || height <= 0 || workWidth <= 0 || workHeight <= 0) return {width, height};
+    const double scale = std::min({1.0, double(workWidth) / width, double(workHeight) / height});
+    return {std::max(1, int(width * scale)), std::max(1, int(height * scale))};
+}
+
 void SetGameWindowSize(int width, int height) {
     SDL_Window* w = SdlWindow();
     if (!w || width <= 0 || height <= 0) return;
+    // The whole window, title bar and borders too, stays inside the work area of its screen
+    // (the screen less its panels); a size that does not fit shrinks, keeping its shape.
+    SDL_Rect work;
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &work) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right);
+        const IntSize fitted =
+            FitToWorkArea(width, height, work.w - left - right, work.h - top - bottom);
+        if (fitted.width != width || fitted.height != height)
+            LogPrint(kWorkAreaFitLine, width, height, fitted.width, fitted.height, work.w, work.h);
+        width = fitted.width, height = fitted.height;
+    }
     SDL_SetWindowSize(w, width, height);
 }
 

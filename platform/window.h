@@ -44,6 +44,14 @@ void SetGameWindowPosition(int x, int y);
 // restores the windowed placement it had before.
 bool IsGameWindowFullscreen();
 bool SetGameWindowFullscreen(bool fullscreen);
+// The largest size of the same shape as width x height that fits a work area (never larger
+// than asked for); sizes of 0 or less come back unchanged.
+struct IntSize {
+    int width = 0, height = 0;
+};
+IntSize FitToWorkArea(int width, int height, int workWidth, int workHeight);
+constexpr const char* kWorkAreaFitLine =
+    "zorvane: The window of %dx%d is made %dx%d to fit the screen's work area of %dx%d.";
 // Whether the user may resize the window with its border.
 void SetGameWindowResizable(bool resizable);
 

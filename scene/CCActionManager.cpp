@@ -148,6 +148,12 @@ void CCActionManager::resumeTargets(CCSet* targets) {
     for (CCObject* target : *targets) resumeTarget(target);
 }
 
+bool CCActionManager::isUpdateIdle() const {
+    return std::none_of(m_entries.begin(), m_entries.end(), [](const auto& entry) {
+        return !entry->removed && !entry->paused && !entry->actions.empty();
+    });
+}
+
 void CCActionManager::update(float dt) {
     // Walk copies; every target and action is held while it steps. Actions removed during
     // the walk are no longer in their target's list and are skipped without being touched.

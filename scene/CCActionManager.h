@@ -47,6 +47,8 @@ public:
 
     // One step of every running action.
     void update(float dt) override;
+    // No target with actions is running.
+    bool isUpdateIdle() const override;
 
 private:
     struct TargetEntry;

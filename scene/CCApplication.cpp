@@ -1,9 +1,12 @@
 #include "scene/CCApplication.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input.h"
 #include "platform/window.h"
 #include "scene/CCDirector.h"
 #include "scene/CCEGLView.h"
@@ -49,28 +52,61 @@ void CCApplication::clearQuit() {
     g_exitCode = 0;
 }
 
+std::chrono::steady_clock::time_point ccNextFrameTime(std::chrono::steady_clock::time_point due,
+                                                      std::chrono::steady_clock::time_point now,
+                                                      double interval) {
+    // (a frame a day at the slowest: any slower rate would leave the clock's range)
+    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::clamp(interval, 0.0, 86400.0)));
+    // The frame came late by now - due: the next one comes that much sooner, so the rate
+    // asked for is kept on average. A frame more than a whole interval late (a stall, a
+    // wait for events) starts the count again instead of hurrying to catch up.
+    const auto next = due + step;
+    return next > now ? next : now + step;
+}
+
 int CCApplication::run() {
     if (!applicationDidFinishLaunching()) return 0;
     platform::ShowGameWindow();
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
+    // a frame wakes at most this early rather than sleeping less than the wait can measure
+    constexpr auto kEarlyWake = std::chrono::milliseconds(1);
     CCEGLView* view = CCEGLView::sharedOpenGLView();
+    CCDirector* director = CCDirector::sharedDirector();
+    Clock::time_point due = Clock::now();  // the first frame at once
+    bool waitedIdle = false;
     while (!g_quitPosted) {
         view->pollEvents();
         if (g_quitPosted) break;
-        // The director's interval rules: the game sets it there.
-        double interval = CCDirector::sharedDirector()->getAnimationInterval();
-        if (interval <= 0) interval = m_animationInterval;
         Clock::time_point now = Clock::now();
-        if (std::chrono::duration<double>(now - last).count() >= interval) {
-            last = now;
-            CCDirector::sharedDirector()->mainLoop();
+        // An ending director ends the loop at once, whatever the frame interval.
+        const bool ending = director->isEndPending();
+        if (ending || now + kEarlyWake >= due) {
+            // The director's interval rules: the game sets it there.
+            double interval = director->getAnimationInterval();
+            if (interval <= 0) interval = m_animationInterval;
+            if (waitedIdle) director->skipIdleTime();
+            waitedIdle = false;
+            director->mainLoop();
             // An ended director closes the window, which posts the quit.
-            if (CCDirector::sharedDirector()->isEnded() && !g_quitPosted) view->end();
-        } else {
-            platform::SleepMilliseconds(1);
+            if (director->isEnded() && !g_quitPosted) view->end();
+            due = ccNextFrameTime(due, now, interval);
+            continue;
         }
+        // Until the next frame is due, or longer while nothing would change in it: then
+        // only an event or the next callback wakes the loop.
+        Clock::time_point wake = due;
+        if (director->isIdle()) {
+            waitedIdle = true;
+            // nothing due at all: a day, as good as for ever and within the clock's range
+            const float untilWork = std::min(director->secondsUntilWork(), 86400.f);
+            wake = std::max(due, now + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<float>(untilWork)));
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
+        const int timeoutMs = int(std::clamp<long long>(left.count(), 0, 86400000LL));
+        if (timeoutMs != 0) platform::WaitForEvent(timeoutMs);
     }
     return g_exitCode;
 }

@@ -2,6 +2,8 @@
 // interval until the quit, with the background and foreground hooks from the window.
 #pragma once
 
+#include <chrono>
+
 namespace scenegraph {
 
 enum ccLanguageType {
@@ -24,6 +26,11 @@ enum TargetPlatform {
     kTargetLinux,
 };
 
+// When the frame after one due at `due` is due, for a frame that started at `now`.
+std::chrono::steady_clock::time_point ccNextFrameTime(std::chrono::steady_clock::time_point due,
+                                                      std::chrono::steady_clock::time_point now,
+                                                      double interval);
+
 class CCApplicationProtocol {
 public:
     virtual ~CCApplicationProtocol() = default;
@@ -33,6 +40,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     // The window was restored.
     virtual void applicationWillEnterForeground() = 0;
+    // Another window took the keyboard (the game window may still show).
+    virtual void applicationDidLoseFocus() {}
     virtual void setAnimationInterval(double interval) = 0;
     virtual ccLanguageType getCurrentLanguage() = 0;
     virtual TargetPlatform getTargetPlatform() = 0;
@@ -49,8 +58,11 @@ public:
     static CCApplication* sharedApplication();
 
     // Calls the launch hook, shows the window, then pumps events and runs a frame whenever
-    // the frame interval has passed since the last one (sleeping 1 ms otherwise), until the
-    // quit. Returns the quit's exit code (0 when the launch hook refused).
+    // the next is due (the first at once, then one every frame interval, a late frame's
+    // delay taken off the next), until the quit. Between frames it waits for events; while
+    // the director is idle (nothing to draw, no callback or action with work) it waits
+    // until the next callback is due, or for events alone. An ending director ends the loop
+    // at once. Returns the quit's exit code (0 when the launch hook refused).
     int run();
 
     // The loop's frame interval in seconds (kept by the application; the director has its

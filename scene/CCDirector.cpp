@@ -2,7 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "scene/CCActionManager.h"
 #include "scene/CCAutoreleasePool.h"
@@ -15,6 +17,7 @@
 #include "scene/CCTouchDispatcher.h"
 #include "scene/ccGLStateCache.h"
 #include "scene/ccMacros.h"
+#include "scene/ccRenderFrame.h"
 
 namespace scenegraph {
 
@@ -25,6 +28,11 @@ bool positiveFinite(double v) {
 }
 
 }  // namespace
+
+bool ccFrameNeedsDrawing(const ccFrameChanges& changes) {
+    return changes.marked || changes.transitionRunning ||
+           (changes.animatedProgramShown && changes.nominalTimeMoved);
+}
 
 void ccAddDrawCalls(unsigned int n) {
     CCDirector::sharedDirector()->addDrawCalls(n);
@@ -166,6 +174,7 @@ void CCDirector::setNextScene(CCScene* scene, bool cleanupOutgoing) {
 void CCDirector::applyNextScene() {
     CCRefPtr<CCScene> incoming(m_pNextScene);
     setPendingScene(nullptr);
+    ccMarkFrameDirty();
     if (incoming.get() == m_pRunningScene) return;  // pushed and popped within one frame
 
     CCRefPtr<CCScene> outgoing(m_pRunningScene);
@@ -269,6 +278,42 @@ void CCDirector::mainLoop() {
     runFrame(measureDeltaTime());
 }
 
+bool CCDirector::isNominalTimeHeld() const {
+    // a paused game holds its glow and clocks where they stand
+    return m_bPaused || (m_pRunningScene && m_pScheduler->isTargetPaused(m_pRunningScene));
+}
+
+ccFrameChanges CCDirector::pendingChanges() const {
+    ccFrameChanges changes;
+    changes.marked = ccIsFrameDirty() || m_pNextScene != nullptr;
+    changes.transitionRunning = m_pRunningScene && m_pRunningScene->isTransition();
+    changes.animatedProgramShown = m_bAnimatedProgramShown;
+    changes.nominalTimeMoved = CurrentRenderFrameClock().seconds != m_dNominalTimeDrawn;
+    return changes;
+}
+
+float CCDirector::secondsUntilWork() const {
+    if (m_bPurgeDirectorInNextLoop || ccFrameNeedsDrawing(pendingChanges())) return 0.f;
+    if (m_bPaused) return std::numeric_limits<float>::infinity();
+    // the nominal time moves with every frame run: an animated picture needs them all
+    if (m_bAnimatedProgramShown && !isNominalTimeHeld()) return 0.f;
+    return m_pScheduler->secondsUntilNextCall();
+}
+
+void CCDirector::skipIdleTime() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::min(m_dAnimationInterval, 86400.0)));
+    if (now - m_lastFrameTime <= frame) return;
+    const auto gap = (now - frame) - m_lastFrameTime;
+    if (!m_bPaused) m_pScheduler->advanceTimers(std::chrono::duration<float>(gap).count());
+    m_lastFrameTime += gap;
+}
+
+bool CCDirector::isIdle() const {
+    return secondsUntilWork() > 0.f;
+}
+
 void CCDirector::runFrame(float dt) {
     if (m_bEnded) return;
     if (m_bPurgeDirectorInNextLoop) {
@@ -281,18 +326,73 @@ void CCDirector::runFrame(float dt) {
     if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
     if (m_pNextScene) applyNextScene();
     m_pMenuFocus->refresh();
-    drawScene();
-    m_uDrawCallsLastFrame = m_uDrawCallsThisFrame;
+    m_bLastFrameDrawn = ccFrameNeedsDrawing(pendingChanges());
+    if (m_bLastFrameDrawn) {
+        drawScene();
+        m_bAnimatedProgramShown = ccTakeAnimatedProgramDrawn();
+        m_dNominalTimeDrawn = CurrentRenderFrameClock().seconds;
+        // marks made while drawing (uniforms loaded for the draws) are the drawing's own
+        ccClearFrameDirty();
+        m_uDrawCallsLastFrame = m_uDrawCallsThisFrame;
+    }
     ++m_uTotalFrames;
+    if (!isNominalTimeHeld()) ccRenderFrameRun(m_dAnimationInterval);
     CCPoolManager::sharedPoolManager()->pop();
+}
+
+void CCDirector::addDrawCalls(unsigned int n) {
+    if (m_bClearPending) flushPendingClear();
+    m_uDrawCallsThisFrame += n;
+}
+
+void CCDirector::flushPendingClear() {
+    if (!m_bClearPending) return;
+    m_bClearPending = false;
+    if (ccGLIsDryRun()) return;
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void CCDirector::coverWithOpaqueDraw() {
+    if (!m_bClearPending || m_bFullClear) return;
+    m_bClearPending = false;
+    clearLetterbox();
+}
+
+void CCDirector::clearLetterbox() {
+    // The design area covers the viewport; what lies around it (the bars of a window of
+    // another shape) still needs its black.
+    if (ccGLIsDryRun()) return;
+    const CCSize frame = m_pobOpenGLView->getFrameSize();
+    const CCRect vp = m_pobOpenGLView->getViewPortRect();
+    const int fw = int(frame.width), fh = int(frame.height);
+
+    const int left = std::max(0, int(std::floor(vp.origin.x)));
+    const int bottom = std::max(0, int(std::floor(vp.origin.y)));
+    const int right = std::min(fw, int(std::ceil(vp.origin.x + vp.size.width)));
+    const int top = std::min(fh, int(std::ceil(vp.origin.y + vp.size.height)));
+    const int bars[4][4] = {{0, 0, left, fh},
+                            {right, 0, fw - right, fh},
+                            {left, 0, right - left, bottom},
+                            {left, top, right - left, fh - top}};
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glEnable(GL_SCISSOR_TEST);
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void CCDirector::drawScene() {
     if (!m_pobOpenGLView || !m_pobOpenGLView->isOpenGLReady()) return;
     const CCSize size = getWinSize();
 
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The clear waits for the first draw: an opaque background drawn first makes it
+    // needless.
+    m_bClearPending = true;
+    m_bFullClear = m_pobOpenGLView->takeFullClear();
     glDisable(GL_DEPTH_TEST);
     ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 
@@ -306,6 +406,7 @@ void CCDirector::drawScene() {
 
     if (m_pRunningScene) m_pRunningScene->visit();
     m_pMenuFocus->drawRing();
+    flushPendingClear();  // a frame with nothing drawn is black
     m_pobOpenGLView->swapBuffers();
     ++m_uPresentedFrames;
     if (m_framePresentedHook) m_framePresentedHook(m_uPresentedFrames);

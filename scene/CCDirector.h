@@ -7,10 +7,12 @@
 //   2. a pending scene change takes effect (the outgoing scene exits and, when it was
 //      popped or replaced, is cleaned up; the new one enters); the menus' focus checks its
 //      item;
-//   3. with a view whose OpenGL is ready, the running scene is drawn, the focus ring over
-//      it, and the buffers swapped; without one nothing is drawn and everything else still
-//      runs;
-//   4. the draw calls of the frame become the last frame's count, the frame counter grows;
+//   3. when something changed since the last drawn frame (ccFrameNeedsDrawing), and with a
+//      view whose OpenGL is ready, the running scene is drawn, the focus ring over it, and
+//      the buffers swapped; an unchanged frame is not drawn at all, and without a view
+//      nothing is drawn while everything else still runs;
+//   4. the draw calls of a drawn frame become the last frame's count; the frame counter and,
+//      unless the running scene is paused, the nominal running time grow;
 //   5. the autorelease pool is drained.
 // After end(), the next frame cleans up every scene instead and the director stops
 // (isEnded); runWithScene starts it again.
@@ -32,6 +34,16 @@ class CCMenuFocus;
 class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
+
+// What the director weighs before drawing a frame.
+struct ccFrameChanges {
+    bool marked = false;             // a node, label, program or the window changed
+    bool transitionRunning = false;  // a transition animates between two scenes
+    bool animatedProgramShown = false;  // the last drawn frame used a program reading the time
+    bool nominalTimeMoved = false;      // the nominal time differs from the last drawn frame's
+};
+// Whether the frame would look different from the last one drawn.
+bool ccFrameNeedsDrawing(const ccFrameChanges& changes);
 
 class CCDirector : public CCObject {
 public:
@@ -78,6 +90,9 @@ public:
     // Ends the frame loop at the next frame.
     void end();
     bool isEnded() const { return m_bEnded; }
+    // end() was called and the next frame will end the director (the run loop runs it at
+    // once, without waiting for the frame's time).
+    bool isEndPending() const { return m_bPurgeDirectorInNextLoop; }
 
     // Pause freezes callbacks and actions (drawing goes on); resume restarts them with a
     // zero step for the first frame, so the time spent paused is not replayed.
@@ -102,13 +117,36 @@ public:
     void setNextDeltaTimeZero(bool zero) { m_bNextDeltaTimeZero = zero; }
     bool isNextDeltaTimeZero() const { return m_bNextDeltaTimeZero; }
 
+    // Frames run, drawn or not; frames presented (drawn and swapped).
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
+    unsigned int getPresentedFrames() const { return m_uPresentedFrames; }
+    // Whether the last frame run was drawn (it had something new to show).
+    bool wasLastFrameDrawn() const { return m_bLastFrameDrawn; }
+    // What the next frame would weigh, as things stand now.
+    ccFrameChanges pendingChanges() const;
+    // Nothing to draw and no callback or action with work: the run loop may wait for events
+    // for up to secondsUntilWork() instead of running frames.
+    bool isIdle() const;
+    float secondsUntilWork() const;
+    // The run loop waited while idle: the time beyond one frame interval since the last
+    // frame counts for the interval callbacks only, so that what an event resumes or starts
+    // does not leap over the wait.
+    void skipIdleTime();
     // Called right after each frame is presented (swapped), with the count of frames presented
     // so far; null (the default) for none. Start-up measurement uses it.
     void setFramePresentedHook(void (*hook)(unsigned int presented)) { m_framePresentedHook = hook; }
     // Draw calls issued while drawing the last finished frame.
     unsigned int getDrawCallsOfLastFrame() const { return m_uDrawCallsLastFrame; }
-    void addDrawCalls(unsigned int n) { m_uDrawCallsThisFrame += n; }
+    // Every draw call is counted here just before it is issued; the first of a frame clears
+    // the frame first, unless an opaque picture covering the whole design area came first.
+    void addDrawCalls(unsigned int n);
+    // The draw about to be issued covers the whole design area with opaque pixels: when it
+    // is the first of the frame, nothing is cleared under it (only the letterbox bars).
+    void coverWithOpaqueDraw();
+    bool isClearPending() const { return m_bClearPending; }
+    // Clears now if the frame has not been cleared yet (before drawing elsewhere, into a
+    // render texture).
+    void flushPendingClear();
 
     // --- view and coordinates
     CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
@@ -145,7 +183,9 @@ protected:
     void applyNextScene();
     void purgeDirector();
     void drawScene();
+    void clearLetterbox();
     float measureDeltaTime();
+    bool isNominalTimeHeld() const;
 
     CCEGLView* m_pobOpenGLView = nullptr;
     CCScheduler* m_pScheduler = nullptr;
@@ -172,6 +212,11 @@ protected:
 
     unsigned int m_uTotalFrames = 0;
     unsigned int m_uPresentedFrames = 0;
+    bool m_bLastFrameDrawn = false;
+    bool m_bClearPending = false;
+    bool m_bFullClear = false;  // this frame clears the whole window whatever is drawn
+    bool m_bAnimatedProgramShown = false;  // in the last drawn frame
+    double m_dNominalTimeDrawn = -1;       // the nominal time the last drawn frame showed
     void (*m_framePresentedHook)(unsigned int presented) = nullptr;
     unsigned int m_uDrawCallsThisFrame = 0;
     unsigned int m_uDrawCallsLastFrame = 0;

@@ -103,6 +103,11 @@ bool CCEGLView::isOpenGLReady() const {
 void CCEGLView::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
     platform::SetGameWindowSize(int(std::lround(width)), int(std::lround(height)));
+    // The window may have come out smaller (it keeps to the screen's work area).
+    int shownWidth = 0, shownHeight = 0;
+    if (platform::GetGameWindowSize(&shownWidth, &shownHeight) && shownWidth > 0 &&
+        shownHeight > 0 && (shownWidth < width - 0.5f || shownHeight < height - 0.5f))
+        width = float(shownWidth), height = float(shownHeight);
     updateFrameSize(width, height);
 }
 
@@ -122,7 +127,15 @@ void CCEGLView::setDesignResolutionSize(float width, float height, ResolutionPol
     updateDesignResolution();
 }
 
+bool CCEGLView::takeFullClear() {
+    if (m_fullClears <= 0) return false;
+    --m_fullClears;
+    return true;
+}
+
 void CCEGLView::updateDesignResolution() {
+    ccMarkFrameDirty();
+    m_fullClears = 2;
     if (m_policy == kResolutionUnKnown) {
         m_viewPort = CCRect(0, 0, m_frameSize.width, m_frameSize.height);
         return;
@@ -178,6 +191,9 @@ void CCEGLView::pollEvents() {
 
 void CCEGLView::handleEvent(const platform::Event& event) {
     using platform::EventType;
+    // Whatever the window or the player did may show: the next frame is drawn. (A window
+    // exposed, shown or focused needs its picture again; a key or a touch answers at once.)
+    if (event.type != EventType::Quit && event.type != EventType::Minimized) ccMarkFrameDirty();
     switch (event.type) {
         case EventType::Quit:
             CCDirector::sharedDirector()->end();
@@ -189,6 +205,10 @@ void CCEGLView::handleEvent(const platform::Event& event) {
         case EventType::Restored:
             if (CCApplication* app = CCApplication::sharedApplication())
                 app->applicationWillEnterForeground();
+            break;
+        case EventType::FocusLost:
+            if (CCApplication* app = CCApplication::sharedApplication())
+                app->applicationDidLoseFocus();
             break;
         case EventType::Resized: {
             int w = event.width, h = event.height;
@@ -321,6 +341,8 @@ CCImage* CCEGLView::readFramePixels() {
 
 void CCEGLView::setFrameCapture(bool enabled) {
     m_captureFrames = enabled;
+    // a capture starts with a drawn frame
+    if (enabled) ccMarkFrameDirty();
     if (!enabled) CC_SAFE_RELEASE_NULL(m_capturedFrame);
 }
 
@@ -333,7 +355,6 @@ void CCEGLView::swapBuffers() {
         m_capturedFrame = frame;
     }
     platform::SwapGameWindow();
-    ccRenderFrameDrawn();
 }
 
 void CCEGLView::end() {

@@ -71,6 +71,10 @@ public:
     // The viewport of the design area in window pixels (origin bottom-left, as GL counts).
     CCRect getViewPortRect() const { return m_viewPort; }
 
+    // Whether the next drawn frame must clear the whole window: the first frames of a new
+    // window or a new size (both buffers of the swap chain) hold nothing sane to draw over.
+    bool takeFullClear();
+
     // Design points to the GL viewport (and scissor box).
     void setViewPortInPoints(float x, float y, float w, float h);
     void setScissorInPoints(float x, float y, float w, float h);
@@ -79,7 +83,8 @@ public:
     // when the point lies outside the viewport.
     bool windowToDesign(float windowX, float windowY, CCPoint* design) const;
 
-    // Pumps the window's events: closing ends the director, minimise and restore call the
+    // Pumps the window's events (every one but the close and the minimise marks the frame
+    // for drawing): closing ends the director, minimise and restore call the
     // application's hooks, mouse and fingers become touches, Shift+F1/F2 the keypad events,
     // keys and controllers go to the key callback and then to the menus' focus.
     void pollEvents();
@@ -121,6 +126,7 @@ private:
     float m_scaleX = 1, m_scaleY = 1;
     CCRect m_viewPort;
     bool m_mouseTouching = false;
+    int m_fullClears = 2;  // drawn frames left that clear the whole window
     CCWindowMessageHook m_wndProc = nullptr;
     CCKeyCallback m_keyCallback = nullptr;
     CCMenuInputHandler m_menuInput = nullptr;

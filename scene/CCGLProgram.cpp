@@ -31,6 +31,7 @@ const char kHeader[] =
     "//CC INCLUDES END\n\n";
 
 unsigned long g_uniformUploads = 0;
+unsigned long g_linkedPrograms = 0;
 
 // The shader noise has its own generator: drawing must not move the game's random sequence.
 std::minstd_rand& NoiseGenerator() {
@@ -180,7 +181,12 @@ bool CCGLProgram::link() {
         return false;
     }
     m_linked = true;
+    ++g_linkedPrograms;
     return true;
+}
+
+unsigned long CCGLProgram::linkedPrograms() {
+    return g_linkedPrograms;
 }
 
 void CCGLProgram::updateUniforms() {
@@ -246,6 +252,8 @@ bool CCGLProgram::updateUniformCache(int location, const void* data, size_t byte
     if (ccGLIsDryRun()) return false;
     m_uniformCache[location].assign(p, p + bytes);
     ++g_uniformUploads;
+    // a new value changes what the program draws (drawing's own sets are cleared with it)
+    ccMarkFrameDirty();
     // Uniform sets apply to the current program.
     use();
     return true;

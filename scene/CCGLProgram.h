@@ -66,6 +66,9 @@ public:
     void setUniformsForBuiltins();
 
     bool isLinked() const { return m_linked; }
+    // Reads the nominal running time (or the noise that changes with each frame): what it
+    // draws changes as the time moves on.
+    bool usesNominalTime() const { return m_usesTime; }
     unsigned int getProgram() const { return m_program; }
     int getUniformLocation(int standardUniform) const;
 
@@ -90,6 +93,8 @@ public:
 
     // How many uniform sets reached GL, all programs together (tests and benchmark).
     static unsigned long uniformUploads();
+    // How many programs were linked so far (tests).
+    static unsigned long linkedPrograms();
 
     // The time uniform values for a nominal running time t in seconds, four each.
     static void timeUniforms(double t, float time[4], float sinTime[4], float cosTime[4]);

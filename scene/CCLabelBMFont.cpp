@@ -411,7 +411,11 @@ void CCLabelBMFont::reserveGlyphs(unsigned int count) {
 }
 
 void CCLabelBMFont::setString(const char* text) {
-    m_sText = text ? text : "";
+    // the overlay and the counters set their texts every frame: an unchanged one changes
+    // nothing on screen
+    const char* wanted = text ? text : "";
+    if (m_sText == wanted && !m_sText.empty()) return;
+    m_sText = wanted;
     layout();
 }
 

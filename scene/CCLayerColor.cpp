@@ -7,6 +7,7 @@
 #include "scene/CCGLProgram.h"
 #include "scene/CCShaderCache.h"
 #include "scene/ccGLStateCache.h"
+#include "scene/ccRenderFrame.h"
 
 namespace scenegraph {
 
@@ -82,11 +83,13 @@ void CCLayerColor::changeWidthAndHeight(float width, float height) {
 void CCLayerColor::setColor(const ccColor3B& color) {
     m_tColor = color;
     updateColor();
+    ccMarkFrameDirty();
 }
 
 void CCLayerColor::setOpacity(unsigned char opacity) {
     m_cOpacity = opacity;
     updateColor();
+    ccMarkFrameDirty();
 }
 
 void CCLayerColor::updateColor() {
@@ -97,7 +100,19 @@ void CCLayerColor::updateColor() {
 
 void CCLayerColor::draw() {
     if (!platform::IsOpenGLReady()) return;
-    if (!beginDraw(kCCShader_PositionColor, m_tBlendFunc)) return;
+    // A full colour hides what lies under it whatever the blending: none is cheaper.
+    const bool opaque = m_cOpacity == 255 && ccBlendFuncIsOver(m_tBlendFunc);
+    if (!beginDraw(kCCShader_PositionColor, opaque ? ccBlendFuncMake(GL_ONE, GL_ZERO) : m_tBlendFunc))
+        return;
+    CCDirector* director = CCDirector::sharedDirector();
+    if (opaque && director->isClearPending()) {
+        ccV3F_C4B_T2F_Quad quad;
+        quad.bl.vertices = vertex3(m_pSquareVertices[0].x, m_pSquareVertices[0].y, 0);
+        quad.br.vertices = vertex3(m_pSquareVertices[1].x, m_pSquareVertices[1].y, 0);
+        quad.tl.vertices = vertex3(m_pSquareVertices[2].x, m_pSquareVertices[2].y, 0);
+        quad.tr.vertices = vertex3(m_pSquareVertices[3].x, m_pSquareVertices[3].y, 0);
+        if (ccQuadCoversDesignArea(quad)) director->coverWithOpaqueDraw();
+    }
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color);
     CC_INCREMENT_GL_DRAWS(1);
     if (ccGLIsDryRun()) return;

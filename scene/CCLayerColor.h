@@ -32,7 +32,10 @@ public:
     bool isOpacityModifyRGB() override { return false; }
 
     // --- CCBlendProtocol
-    void setBlendFunc(ccBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
+    void setBlendFunc(ccBlendFunc blendFunc) override {
+        m_tBlendFunc = blendFunc;
+        ccMarkFrameDirty();
+    }
     ccBlendFunc getBlendFunc() override { return m_tBlendFunc; }
 
     void draw() override;

@@ -74,20 +74,27 @@ void CCNode::setZOrder(int zOrder) {
 
 void CCNode::setVertexZ(float vertexZ) {
     m_fVertexZ = finiteOr(vertexZ, 0.f);
+    ccMarkFrameDirty();
 }
 
 void CCNode::setScaleX(float scaleX) {
-    m_fScaleX = finiteOr(scaleX, 1.f);
+    scaleX = finiteOr(scaleX, 1.f);
+    if (scaleX == m_fScaleX) return;
+    m_fScaleX = scaleX;
     setTransformDirty();
 }
 
 void CCNode::setScaleY(float scaleY) {
-    m_fScaleY = finiteOr(scaleY, 1.f);
+    scaleY = finiteOr(scaleY, 1.f);
+    if (scaleY == m_fScaleY) return;
+    m_fScaleY = scaleY;
     setTransformDirty();
 }
 
 void CCNode::setScale(float scale) {
-    m_fScaleX = m_fScaleY = finiteOr(scale, 1.f);
+    scale = finiteOr(scale, 1.f);
+    if (scale == m_fScaleX && scale == m_fScaleY) return;
+    m_fScaleX = m_fScaleY = scale;
     setTransformDirty();
 }
 
@@ -98,7 +105,9 @@ void CCNode::setScale(float scaleX, float scaleY) {
 }
 
 void CCNode::setPosition(const CCPoint& position) {
-    m_obPosition = CCPoint(finiteOr(position.x, 0.f), finiteOr(position.y, 0.f));
+    const CCPoint sane(finiteOr(position.x, 0.f), finiteOr(position.y, 0.f));
+    if (sane.x == m_obPosition.x && sane.y == m_obPosition.y) return;
+    m_obPosition = sane;
     setTransformDirty();
 }
 
@@ -118,7 +127,9 @@ void CCNode::setSkewY(float skewY) {
 }
 
 void CCNode::setRotation(float rotation) {
-    m_fRotationX = m_fRotationY = finiteOr(rotation, 0.f);
+    rotation = finiteOr(rotation, 0.f);
+    if (rotation == m_fRotationX && rotation == m_fRotationY) return;
+    m_fRotationX = m_fRotationY = rotation;
     setTransformDirty();
 }
 
@@ -153,7 +164,9 @@ void CCNode::ignoreAnchorPointForPosition(bool ignore) {
 }
 
 void CCNode::setVisible(bool visible) {
+    if (visible == m_bVisible) return;
     m_bVisible = visible;
+    ccMarkFrameDirty();
 }
 
 // --- children
@@ -184,6 +197,7 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag) {
     insertChild(child, zOrder);
     child->m_nTag = tag;
     child->setParent(this);
+    ccMarkFrameDirty();
     if (m_bRunning) {
         CCRefPtr<CCNode> hold(child);
         child->onEnter();
@@ -230,6 +244,7 @@ void CCNode::detachChild(CCNode* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
     m_pChildren->removeObject(child);
+    ccMarkFrameDirty();
 }
 
 void CCNode::removeChildByTag(int tag, bool cleanup) {
@@ -251,6 +266,7 @@ void CCNode::reorderChild(CCNode* child, int zOrder) {
     CCRefPtr<CCNode> hold(child);
     m_pChildren->removeObject(child);
     insertChild(child, zOrder);
+    ccMarkFrameDirty();
 }
 
 void CCNode::setUserObject(CCObject* userObject) {
@@ -263,6 +279,7 @@ void CCNode::setGrid(CCGridBase* grid) {
     CC_SAFE_RETAIN(grid);
     CC_SAFE_RELEASE(m_pGrid);
     m_pGrid = grid;
+    ccMarkFrameDirty();
 }
 
 // --- life cycle
@@ -516,6 +533,7 @@ CCGLProgram* CCNode::beginDraw(const char* defaultKey, const ccBlendFunc& blend)
     if (!program || !program->isLinked()) return nullptr;
     program->use();
     program->setUniformsForBuiltins();
+    if (program->usesNominalTime()) ccNoteAnimatedProgramDrawn();
     ccGLBlendFunc(blend.src, blend.dst);
     return program;
 }

@@ -9,6 +9,7 @@
 #include "scene/CCGeometry.h"
 #include "scene/CCObject.h"
 #include "scene/ccMacros.h"
+#include "scene/ccRenderFrame.h"
 #include "scene/ccTypes.h"
 
 namespace scenegraph {
@@ -139,6 +140,7 @@ public:
         if (m_pShaderProgramObject) m_pShaderProgramObject->release();
         m_pShaderProgramObject = object;
         m_pShaderProgram = program;
+        ccMarkFrameDirty();
     }
 
     // --- life cycle
@@ -215,8 +217,12 @@ protected:
     // program: the node then draws nothing.
     CCGLProgram* beginDraw(const char* defaultKey, const ccBlendFunc& blend);
 
-    // Marks the cached transforms stale (every setter of the transform calls it).
-    void setTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+    // Marks the cached transforms stale (every setter of the transform calls it), and the
+    // frame as changed.
+    void setTransformDirty() {
+        m_bTransformDirty = m_bInverseDirty = true;
+        ccMarkFrameDirty();
+    }
     // Inserts the child at its place by z-order (after the children of equal z-order).
     void insertChild(CCNode* child, int zOrder);
     // Exit, optional clean-up, parent cleared, released by the child list.

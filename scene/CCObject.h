@@ -51,6 +51,9 @@ public:
 
     // The per-frame hook the scheduler calls for targets scheduled with scheduleUpdate.
     virtual void update(float dt) {}
+    // True when update(dt) would do nothing now (the action manager without a running
+    // action): the run loop may then sleep past frames.
+    virtual bool isUpdateIdle() const { return false; }
 
 protected:
     unsigned int m_uReference = 1;

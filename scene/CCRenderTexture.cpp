@@ -121,6 +121,8 @@ CCRenderTexture::~CCRenderTexture() {
 void CCRenderTexture::begin() {
     if (m_bBegun || !m_uFBO) return;
     m_bBegun = true;
+    // the window's frame is cleared before anything is drawn elsewhere
+    CCDirector::sharedDirector()->flushPendingClear();
     glGetIntegerv(HasCoreFramebuffers() ? GL_FRAMEBUFFER_BINDING : GL_FRAMEBUFFER_BINDING_EXT,
                   &m_nOldFBO);
     glGetIntegerv(GL_VIEWPORT, m_oldViewport);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "scene/ccMacros.h"
 
@@ -203,6 +204,27 @@ bool CCScheduler::isTargetPaused(const CCObject* target) const {
 
 unsigned int CCScheduler::entryCount() const {
     return static_cast<unsigned int>(m_updates.size() + m_timers.size());
+}
+
+float CCScheduler::secondsUntilNextCall() const {
+    for (const auto& entry : m_updates)
+        if (!isTargetPaused(entry->target) && !entry->target->isUpdateIdle()) return 0.f;
+    float next = std::numeric_limits<float>::infinity();
+    for (const auto& timer : m_timers) {
+        if (isTargetPaused(timer->target)) continue;
+        const bool waitingForDelay = timer->timesExecuted == 0 && timer->delay > 0.f;
+        const float due = waitingForDelay ? timer->delay : timer->interval;
+        next = std::min(next, std::max(0.f, due - timer->elapsed));
+    }
+    if (next == 0.f || !std::isfinite(next)) return next;
+    // a stopped clock never brings a callback nearer
+    return m_fTimeScale > 0.f ? next / m_fTimeScale : std::numeric_limits<float>::infinity();
+}
+
+void CCScheduler::advanceTimers(float seconds) {
+    const float dt = nonNegative(seconds) * m_fTimeScale;
+    for (auto& timer : m_timers)
+        if (!isTargetPaused(timer->target)) timer->elapsed += dt;
 }
 
 bool CCScheduler::advanceTimer(TimerEntry& timer, float dt) {

@@ -67,6 +67,14 @@ public:
     // Number of live entries (per-frame updates plus interval callbacks).
     unsigned int entryCount() const;
 
+    // Seconds of (unscaled) time until a callback would do something: 0 while a running
+    // per-frame update has work, the time left to the nearest running interval callback
+    // otherwise, infinity when nothing runs.
+    float secondsUntilNextCall() const;
+    // Counts seconds of real time for the running interval callbacks without calling any
+    // (time the run loop slept through, shorter than secondsUntilNextCall()).
+    void advanceTimers(float seconds);
+
 private:
     struct UpdateEntry;
     struct TimerEntry;

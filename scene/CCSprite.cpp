@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "platform/window.h"
+#include "scene/CCDirector.h"
 #include "scene/CCGLProgram.h"
 #include "scene/CCShaderCache.h"
 #include "scene/CCSpriteBatchNode.h"
@@ -10,6 +11,7 @@
 #include "scene/CCTexture2D.h"
 #include "scene/CCTextureCache.h"
 #include "scene/ccGLStateCache.h"
+#include "scene/ccRenderFrame.h"
 
 namespace scenegraph {
 
@@ -119,6 +121,7 @@ void CCSprite::setTextureRect(const CCRect& rect) {
 }
 
 void CCSprite::setTextureRect(const CCRect& rect, bool rotated, const CCSize& untrimmedSize) {
+    ccMarkFrameDirty();
     m_bRectRotated = rotated;
     setContentSize(untrimmedSize);
     m_obRect = rect;
@@ -221,12 +224,14 @@ void CCSprite::setTexture(CCTexture2D* texture) {
         CC_SAFE_RETAIN(texture);
         CC_SAFE_RELEASE(m_pobTexture);
         m_pobTexture = texture;
+        ccMarkFrameDirty();
     }
     setDefaultBlendFunc();
     updateTexCoords();
 }
 
 void CCSprite::setColor(const ccColor3B& color) {
+    ccMarkFrameDirty();
     m_sColor = m_sColorUnmodified = color;
     if (m_bOpacityModifyRGB) {
         m_sColor.r = (unsigned char)(color.r * m_nOpacity / 255);
@@ -237,6 +242,7 @@ void CCSprite::setColor(const ccColor3B& color) {
 }
 
 void CCSprite::setOpacity(unsigned char opacity) {
+    if (opacity == m_nOpacity) return;
     m_nOpacity = opacity;
     if (m_bOpacityModifyRGB)
         setColor(m_sColorUnmodified);
@@ -302,9 +308,53 @@ void CCSprite::visit() {
     CCNode::visit();
 }
 
+void CCSprite::setShaderUniform2f(const char* name, float x, float y) {
+    if (!name) return;
+    for (OwnUniform& u : m_ownUniforms) {
+        if (u.name != name) continue;
+        if (u.values[0] == x && u.values[1] == y) return;
+        u.values[0] = x;
+        u.values[1] = y;
+        ccMarkFrameDirty();
+        return;
+    }
+    OwnUniform u;
+    u.name = name;
+    u.values[0] = x;
+    u.values[1] = y;
+    m_ownUniforms.push_back(u);
+    ccMarkFrameDirty();
+}
+
+void CCSprite::applyOwnUniforms(CCGLProgram* program) {
+    for (OwnUniform& u : m_ownUniforms) {
+        if (u.program != program) {
+            u.program = program;
+            u.location = program->getUniformLocationForName(u.name.c_str());
+        }
+        program->setUniformLocationWith2f(u.location, u.values[0], u.values[1]);
+    }
+}
+
+bool CCSprite::isDrawnOpaque() const {
+    // Only the plain program is known to show the picture as it is.
+    return m_pobTexture && m_pobTexture->isOpaque() && m_nOpacity == 255 &&
+           ccBlendFuncIsOver(m_sBlendFunc) &&
+           (!m_pShaderProgram || m_pShaderProgram == CCShaderCache::sharedShaderCache()->programForKey(
+                                                         kCCShader_PositionTextureColor));
+}
+
 void CCSprite::draw() {
     if (m_pobBatchNode || !platform::IsOpenGLReady()) return;
-    if (!beginDraw(kCCShader_PositionTextureColor, m_sBlendFunc)) return;
+    const bool opaque = isDrawnOpaque();
+    // Opaque pixels hide what lies under them whatever the blending: none is cheaper.
+    CCGLProgram* program = beginDraw(kCCShader_PositionTextureColor,
+                                     opaque ? ccBlendFuncMake(GL_ONE, GL_ZERO) : m_sBlendFunc);
+    if (!program) return;
+    applyOwnUniforms(program);
+    CCDirector* director = CCDirector::sharedDirector();
+    if (opaque && director->isClearPending() && ccQuadCoversDesignArea(m_sQuad))
+        director->coverWithOpaqueDraw();
     ccGLBindTexture2D(m_pobTexture && !ccGLIsDryRun() ? m_pobTexture->getName() : 0);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
     CC_INCREMENT_GL_DRAWS(1);

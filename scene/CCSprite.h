@@ -3,6 +3,9 @@
 // quad of the batch's single call.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "scene/CCNode.h"
 #include "scene/CCProtocols.h"
 #include "scene/ccTypes.h"
@@ -64,7 +67,10 @@ public:
     void setTexture(CCTexture2D* texture) override;
 
     // --- CCBlendProtocol
-    void setBlendFunc(ccBlendFunc blendFunc) override { m_sBlendFunc = blendFunc; }
+    void setBlendFunc(ccBlendFunc blendFunc) override {
+        m_sBlendFunc = blendFunc;
+        ccMarkFrameDirty();
+    }
     ccBlendFunc getBlendFunc() override { return m_sBlendFunc; }
 
     // --- CCRGBAProtocol: opacity is a vertex colour; a sprite of opacity 0 is still drawn
@@ -75,6 +81,11 @@ public:
     unsigned char getOpacity() override { return m_nOpacity; }
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() override { return m_bOpacityModifyRGB; }
+
+    // --- uniforms of this sprite's own: loaded into its program for each of its draws, so
+    // that many sprites share one program with values of their own (a changed value marks
+    // the frame). Sprites drawn by a batch use the batch's program and values.
+    void setShaderUniform2f(const char* name, float x, float y);
 
     // --- drawing
     void draw() override;
@@ -100,7 +111,19 @@ public:
     using CCNode::removeChild;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
+    // Drawn with opaque pixels only: an opaque picture at full opacity with the plain
+    // program. Such a sprite is drawn without blending.
+    bool isDrawnOpaque() const;
+
 protected:
+    struct OwnUniform {
+        std::string name;
+        float values[2] = {0, 0};
+        const CCGLProgram* program = nullptr;  // where location was looked up
+        int location = -1;
+    };
+    void applyOwnUniforms(CCGLProgram* program);
+
     void updateColor();
     void updateTexCoords();
     // Vertices in the sprite's own space.
@@ -122,6 +145,7 @@ protected:
     bool m_bOpacityModifyRGB = false;
     bool m_bFlipX = false;
     bool m_bFlipY = false;
+    std::vector<OwnUniform> m_ownUniforms;
 };
 
 }  // namespace scenegraph

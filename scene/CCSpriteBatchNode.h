@@ -38,7 +38,10 @@ public:
     // --- CCTextureProtocol / CCBlendProtocol
     CCTexture2D* getTexture() override;
     void setTexture(CCTexture2D* texture) override;
-    void setBlendFunc(ccBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
+    void setBlendFunc(ccBlendFunc blendFunc) override {
+        m_blendFunc = blendFunc;
+        ccMarkFrameDirty();
+    }
     ccBlendFunc getBlendFunc() override { return m_blendFunc; }
 
     // Transforms itself and draws all its sprites in one call (children are not visited).

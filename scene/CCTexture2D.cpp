@@ -61,6 +61,8 @@ bool CCTexture2D::initWithData(const void* rgba, unsigned int pixelsWide, unsign
     m_pixelsWide = pixelsWide;
     m_pixelsHigh = pixelsHigh;
     m_premultiplied = premultipliedAlpha;
+    m_opaque = true;
+    for (size_t i = 3; i < m_pixels.size() && m_opaque; i += 4) m_opaque = m_pixels[i] == 255;
     countBytes();
     return true;
 }
@@ -72,6 +74,7 @@ bool CCTexture2D::initWithEmptyPixels(unsigned int pixelsWide, unsigned int pixe
     m_pixelsWide = pixelsWide;
     m_pixelsHigh = pixelsHigh;
     m_premultiplied = true;
+    m_opaque = false;
     countBytes();
     glGenTextures(1, &m_name);
     ccGLBindTexture2D(m_name);

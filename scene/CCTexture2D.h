@@ -53,6 +53,9 @@ public:
     float getMaxS() const { return 1.0f; }
     float getMaxT() const { return 1.0f; }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
+    // Every pixel is fully opaque (known from the pixels given; render targets never are):
+    // such a picture covers what lies under it and is drawn without blending.
+    bool isOpaque() const { return m_opaque; }
 
     // Stored and applied at upload; applied at once to an uploaded texture.
     void setTexParameters(const ccTexParams* params);
@@ -79,6 +82,7 @@ private:
     void countBytes();
     unsigned int m_pixelsWide = 0, m_pixelsHigh = 0;
     bool m_premultiplied = false;
+    bool m_opaque = false;
     ccTexParams m_params;
     std::vector<unsigned char> m_pixels;
     CCGLProgram* m_shaderProgram = nullptr;

@@ -139,11 +139,12 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
                           reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
     glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+    // counted before it is issued: the frame's clear may still be waiting for it
+    CC_INCREMENT_GL_DRAWS(1);
     glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(size_t(start) * 6 * sizeof(GLuint)));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    CC_INCREMENT_GL_DRAWS(1);
 }
 
 }  // namespace scenegraph

@@ -121,4 +121,10 @@ inline ccBlendFunc ccBlendFuncMake(unsigned int src, unsigned int dst) {
     return f;
 }
 
+// The usual "over" blending (premultiplied or straight alpha): an opaque source pixel simply
+// replaces what lies under it.
+inline bool ccBlendFuncIsOver(const ccBlendFunc& f) {
+    return f.dst == kCCGLOneMinusSrcAlpha && (f.src == kCCGLOne || f.src == kCCGLSrcAlpha);
+}
+
 }  // namespace scenegraph

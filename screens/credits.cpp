@@ -6,16 +6,19 @@
 #include <vector>
 
 #include "data/safe_format.h"
+#include "platform/log.h"
 #include "platform/os.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
+#include "scene/CCMenu.h"
+#include "scene/CCMenuFocus.h"
+#include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 #include "scene/CCTouchDispatcher.h"
 #include "scene/CCTransition.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 
@@ -30,6 +33,10 @@ namespace {
 constexpr float kFrameHeight = 480.f;  // lines leave past the top of the design frame
 constexpr int kMaxPlaceholders = 5;
 constexpr float kTransitionSeconds = 3.2f;
+// The close button: a round cross in the top-right corner, over the roll.
+constexpr const char* kCloseButtonSprite = "gui_c-close";
+constexpr float kCloseButtonMargin = 10;
+constexpr int kCloseButtonZ = 20;
 
 CIncreditsScene::Clock g_clock = nullptr;
 
@@ -128,9 +135,30 @@ bool CIncreditsScene::init(int32_t major, int32_t minor, int32_t build, int32_t 
     m_script.reset(ZCD_Load("incredits", nullptr, 1));
     m_overlay = CreateDebugOverlayLayer(this);
     scheduleUpdate();
+    addCloseButton();
     if (CIncreditsInputDelegate* delegate = CIncreditsInputDelegate::create())
         addChild(delegate, 0);
     return true;
+}
+
+void CIncreditsScene::addCloseButton() {
+    CCSprite* normal = CreateListSprite(kCloseButtonSprite);
+    CCSprite* pressed = CreateListSprite(kCloseButtonSprite);
+    pressed->setColor(ccc3(226, 214, 234));
+    m_closeButton = CCMenuItemSprite::create(normal, pressed, this,
+                                             menu_selector(CIncreditsScene::closeButton));
+    CCMenuFocus::setMainAction(m_closeButton);
+    CCMenu* menu = CCMenu::create(m_closeButton, nullptr);
+    const VisibleArea area = VisibleArea::Current();
+    const CCSize size = m_closeButton->getContentSize();
+    menu->setPosition(CCPoint(area.x + area.width - size.width / 2 - kCloseButtonMargin,
+                              area.y + area.height - size.height / 2 - kCloseButtonMargin));
+    addChild(menu, kCloseButtonZ);
+}
+
+void CIncreditsScene::closeButton(CCObject*) {
+    SFX_PlaySound("sfx_muinext");
+    close();
 }
 
 void CIncreditsScene::show() {
@@ -147,6 +175,9 @@ void CIncreditsScene::onEnterTransitionDidFinish() {
 void CIncreditsScene::cleanup() {
     // A scene the director throws away (the program ends) lets go of the dispatcher too.
     unregisterTouches();
+    // The close button holds the scene as its target: it lets go, or neither would ever go.
+    if (m_closeButton) m_closeButton->setTarget(nullptr, nullptr);
+    m_closeButton = nullptr;
     CCScene::cleanup();
 }
 

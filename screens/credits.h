@@ -25,6 +25,7 @@
 #include "view/debug_overlay.h"
 
 namespace scenegraph {
+class CCMenuItemSprite;
 class CCSprite;
 }
 
@@ -72,6 +73,10 @@ public:
 
     // Removes a line or logo that has left the screen.
     void removeRolled(scenegraph::CCNode* node);
+    // The close button in the top-right corner (a click, Enter on its focus, or the pad's
+    // A closes, as the double tap and the back key do).
+    void closeButton(scenegraph::CCObject* sender);
+    scenegraph::CCMenuItemSprite* CloseButton() const { return m_closeButton; }
 
     // --- state, for tests
     bool IsReady() const { return m_ready; }
@@ -101,9 +106,11 @@ private:
     float effectiveSpeed() const;
     bool holdsBack() const;
     void unregisterTouches();
+    void addCloseButton();
 
     scenegraph::CCLayer* m_content = nullptr;
     scenegraph::CCSprite* m_background = nullptr;
+    scenegraph::CCMenuItemSprite* m_closeButton = nullptr;
     float m_speed = 0;
     int32_t m_pause = 0;
     // Line style.

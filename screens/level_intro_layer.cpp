@@ -4,14 +4,15 @@
 
 #include "data/safe_format.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayerColor.h"
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteFrame.h"
+#include "screens/label_fit.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 #include "view/fonts.h"
 
 using namespace scenegraph;
@@ -26,6 +27,8 @@ constexpr const char* kNoTitle = "NONAME";
 constexpr float kBannerLeftEnd = 0.3214f;
 constexpr float kBannerRightEnd = 0.6786f;
 constexpr float kBannerMiddleSpan = 300.f;
+// Room kept free between a label and each end of the banner.
+constexpr float kBannerTextPadding = 10.f;
 
 // One label of the intro: font, place, tint, text.
 void AddLabel(CCLayer* layer, const char* font, const CCPoint& at, const ccColor3B& tint,
@@ -36,6 +39,8 @@ void AddLabel(CCLayer* layer, const char* font, const CCPoint& at, const ccColor
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setPosition(VisibleArea::Current().TopLeft(at.x, at.y));
     label->setColor(tint);
+    // Long numbers and titles (Russian ones above all) shrink to the banner's width.
+    FitLabel(label, CCSize(IntroBannerTextRoom(), label->getContentSize().height), LabelLines::One);
     layer->addChild(label, z);
 }
 
@@ -55,6 +60,11 @@ CBegGameLayer* CBegGameLayer::create(uint16_t level, uint8_t variant, const char
 
 CBegGameLayer::~CBegGameLayer() {
     LogPrint("Destroying CBegGameLayer...");
+}
+
+float IntroBannerTextRoom() {
+    return (kBannerRightEnd - kBannerLeftEnd) * VisibleArea::Current().width -
+           2 * kBannerTextPadding;
 }
 
 void CBegGameLayer::AddBanner() {

@@ -27,6 +27,9 @@ private:
     EndedHandler m_ended = nullptr;
 };
 
+// The width in design points a label has between the banner's ends on the visible area now.
+float IntroBannerTextRoom();
+
 // z-orders of the intro's parts.
 constexpr int kIntroBackdropZ = -100;
 constexpr int kIntroVariantZ = 101;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/zcd_file.h"
 #include "game/game_level.h"
 #include "game/level_result.h"
+#include "platform/log.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
@@ -16,8 +18,8 @@
 #include "scene/CCMenuItem.h"
 #include "scene/CCSprite.h"
 #include "scene/CCTransition.h"
+#include "screens/label_fit.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
 #include "view/game_scene.h"
@@ -38,6 +40,18 @@ constexpr uint8_t kArrowDisabledOpacity = 86;
 constexpr ccColor3B kArrowTint = {223, 223, 223};
 constexpr ccColor3B kArrowHintTint = {248, 106, 34};
 constexpr ccColor3B kSelectedTint = {255, 255, 190};
+// The level to play next: its frame turns coral and its button breathes.
+constexpr ccColor3B kNextLevelFrameTint = {242, 107, 91};
+constexpr float kNextLevelPulse = 1.07f;
+constexpr int kNextLevelPulseTag = 0x4E58;
+// The caption under the top band, top-left fractions of the visible area, and its room.
+constexpr float kCaptionAt[2] = {0.5f, 0.215f};
+constexpr float kCaptionRoom = 0.8f;
+constexpr const char* kCaptionFont = "gui_s-lvreq";  // outlined: it reads on every background
+constexpr ccColor3B kCaptionColour = {255, 244, 220};
+// Where a locked slot's number sits on its frame, top-left fractions of the frame's box.
+constexpr float kLockedNumberAt[2] = {0.2f, 0.62f};  // left of the lock
+constexpr float kLockedNumberScale = 0.8f;
 constexpr ccColor3B kVariantOffTint = {150, 150, 150};
 
 const char* const kBackgrounds[kVariantCount] = {"gui_s-back1", "gui_s-back2", "gui_s-back3"};
@@ -238,6 +252,21 @@ bool CLevelSelectScene::init() {
 
     buildGrid();
     buildVariantSwitch();
+    // What each variant means, read once from the mission file.
+    if (ZCD_FilePtr missions{ZCD_Load("mission1", nullptr, 1)}) {
+        for (int v = 0; v < kVariantCount; ++v) {
+            const MissionDesc desc = ReadMissionDesc(missions.get(), uint8_t(v));
+            if (desc.hasBottomText) m_variantTexts[v] = desc.bottomText;
+        }
+    }
+    m_caption = FNT_CreateTextLabel("", kCaptionFont);
+    if (m_caption) {
+        m_caption->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        m_caption->setAlignment(kCCTextAlignmentCenter);
+        m_caption->setPosition(area.TopLeft(kCaptionAt[0], kCaptionAt[1]));
+        m_caption->setColor(kCaptionColour);
+        m_content->addChild(m_caption, 9);
+    }
     applyVariant();
 
     m_content->setPosition(CCPoint(0, 0));
@@ -324,6 +353,12 @@ void CLevelSelectScene::buildGrid() {
                       m_layout.costShadowOffset, true},
                      &slot.cost, &slot.costShadow);
         SetPairScale(slot.cost, slot.costShadow, slot.frame->getScale());
+        // A locked level still says which one it is, beside its lock.
+        AddLabelPair(slot.frame,
+                     {"gui_s-lvnum", kLockedNumberAt, m_layout.numberColour, m_layout.numberShadow,
+                      m_layout.numberShadowOffset, false},
+                     &slot.lockedNumber, &slot.lockedNumberShadow);
+        SetPairScale(slot.lockedNumber, slot.lockedNumberShadow, kLockedNumberScale);
     }
 }
 
@@ -370,6 +405,38 @@ bool CLevelSelectScene::isUnlockedAndUnwon(int level) const {
     return isUnlocked(level) && (LevelWord(level) & ZSP_NotWonFlag(m_variant)) != 0;
 }
 
+int CLevelSelectScene::NextLevel() const {
+    for (int n = 1; n <= m_levelCount; ++n)
+        if (isUnlockedAndUnwon(n)) return n;
+    return 0;
+}
+
+void CLevelSelectScene::markNextLevel(int s, bool next) {
+    Slot& slot = m_slots[s];
+    slot.frame->setColor(next ? kNextLevelFrameTint : ccc3(255, 255, 255));
+    if (CCAction* pulse = slot.item->getActionByTag(kNextLevelPulseTag)) {
+        slot.item->stopAction(pulse);
+        slot.item->setScale(slot.frame->getScale());
+    }
+    if (!next) return;
+    const float scale = slot.frame->getScale();
+    CCAction* pulse = CCRepeatForever::create(CCSequence::create(
+        CCScaleTo::create(0.7f, scale * kNextLevelPulse), CCScaleTo::create(0.7f, scale), nullptr));
+    pulse->setTag(kNextLevelPulseTag);
+    slot.item->runAction(pulse);
+}
+
+void CLevelSelectScene::showCaption(int variant) {
+    if (!m_caption || variant < 0 || variant >= kVariantCount || variant == m_captionShown) return;
+    m_captionShown = variant;
+    m_caption->setScale(1.f);
+    m_caption->setString(m_variantTexts[variant].c_str());
+    FitLabel(
+        m_caption,
+        CCSize(kCaptionRoom * VisibleArea::Current().width, m_caption->getContentSize().height),
+        LabelLines::One);
+}
+
 void CLevelSelectScene::hintArrow(CCMenuItemSprite* arrow, int firstLevel, int lastLevel) {
     if (!arrow->isEnabled()) return;
     for (int n = firstLevel; n <= lastLevel; ++n) {
@@ -386,9 +453,16 @@ void CLevelSelectScene::hintArrow(CCMenuItemSprite* arrow, int firstLevel, int l
 void CLevelSelectScene::refreshPage(bool startMusic) {
     if (!m_prevArrow) return;  // cleaned up
     const int p = m_page;
+    const int next = NextLevel();
+    const bool nextOnPage = next > (p - 1) * kLevelsPerPage && next <= p * kLevelsPerPage;
     for (int s = 0; s < kLevelsPerPage; ++s) {
         Slot& slot = m_slots[s];
         const int n = (p - 1) * kLevelsPerPage + s + 1;
+        // The focus starts on the next level when this page has it, else on the first level.
+        slot.item->setFocusRole(!nextOnPage || n == next ? CCMenuItemRole::MainAction
+                                                         : CCMenuItemRole::None);
+        markNextLevel(s, n == next);
+        SetPairText(slot.lockedNumber, slot.lockedNumberShadow, std::string());
         if (n > m_levelCount) {
             slot.item->setVisible(false);
             slot.frame->setVisible(false);
@@ -398,6 +472,7 @@ void CLevelSelectScene::refreshPage(bool startMusic) {
         if (!isUnlocked(n)) {
             slot.item->setVisible(false);
             slot.costBadge->setVisible(true);
+            SetPairText(slot.lockedNumber, slot.lockedNumberShadow, std::to_string(n));
             // A level beyond the cost list costs nothing that could be shown.
             const size_t index = size_t(n - 1);
             SetPairText(slot.cost, slot.costShadow,
@@ -420,7 +495,13 @@ void CLevelSelectScene::refreshPage(bool startMusic) {
         arrow->setColor(kArrowTint);
     }
     hintArrow(m_prevArrow, 1, (p - 1) * kLevelsPerPage);
-    hintArrow(m_nextArrow, p * kLevelsPerPage + 1, m_levelCount);
+    // The way on is hinted only once this page has nothing left to win.
+    bool pageLeftToWin = false;
+    for (int n = (p - 1) * kLevelsPerPage + 1; n <= std::min<int>(p * kLevelsPerPage, m_levelCount);
+         ++n)
+        pageLeftToWin = pageLeftToWin || isUnlockedAndUnwon(n);
+    if (!pageLeftToWin) hintArrow(m_nextArrow, p * kLevelsPerPage + 1, m_levelCount);
+    showCaption(m_variant);
 
     SetPairText(m_starLabel, m_starShadow, StarCountText(m_starTotal));
     if (startMusic) startPageMusic();
@@ -486,6 +567,14 @@ void CLevelSelectScene::variant(CCObject* sender) {
 
 void CLevelSelectScene::update(float) {
     UpdateDebugOverlay(m_overlay.get());
+    // A variant button holding the focus tells what it means; otherwise the chosen one does.
+    int captioned = m_variant;
+    CCMenuFocus* focus = CCDirector::sharedDirector()->getMenuFocus();
+    if (focus && focus->isShown())
+        if (CCMenuItem* item = focus->focusedItem())
+            for (int v = 0; v < kVariantCount; ++v)
+                if (item == m_variantItems[v]) captioned = v;
+    showCaption(captioned);
 }
 
 void CLevelSelectScene::cleanup() {

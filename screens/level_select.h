@@ -114,6 +114,16 @@ public:
     scenegraph::CCSprite* starBadge(int slot) const { return m_slots[slot].badge; }
     scenegraph::CCLabelBMFont* numberLabel(int slot) const { return m_slots[slot].number; }
     scenegraph::CCLabelBMFont* costLabel(int slot) const { return m_slots[slot].cost; }
+    // The number a locked slot shows beside its lock.
+    scenegraph::CCLabelBMFont* lockedNumberLabel(int slot) const {
+        return m_slots[slot].lockedNumber;
+    }
+    // The level to play next (the first unlocked level of the variant not yet won), 0 when
+    // every unlocked level is won.
+    int NextLevel() const;
+    // The line under the top band saying what a variant means: the chosen variant's, or the
+    // one of the variant button holding the focus.
+    scenegraph::CCLabelBMFont* variantCaption() const { return m_caption; }
     scenegraph::CCLabelBMFont* starLabel() const { return m_starLabel; }
     scenegraph::CCMenuItemSprite* backButton() const { return m_backButton; }
     scenegraph::CCMenuItemSprite* previousArrow() const { return m_prevArrow; }
@@ -132,7 +142,11 @@ private:
         scenegraph::CCLabelBMFont* numberShadow = nullptr;
         scenegraph::CCLabelBMFont* cost = nullptr;
         scenegraph::CCLabelBMFont* costShadow = nullptr;
+        scenegraph::CCLabelBMFont* lockedNumber = nullptr;
+        scenegraph::CCLabelBMFont* lockedNumberShadow = nullptr;
     };
+    void showCaption(int variant);
+    void markNextLevel(int slot, bool next);
 
     scenegraph::CCMenuItemSprite* makeButton(const char* sprite, const float* pos, const float* box,
                                           scenegraph::SEL_MenuHandler handler);
@@ -165,6 +179,9 @@ private:
     Slot m_slots[kLevelsPerPage];
     scenegraph::CCLabelBMFont* m_starLabel = nullptr;
     scenegraph::CCLabelBMFont* m_starShadow = nullptr;
+    scenegraph::CCLabelBMFont* m_caption = nullptr;
+    std::string m_variantTexts[kVariantCount];  // what each variant means ("uibot")
+    int m_captionShown = -1;
     DebugOverlayPtr m_overlay;  // while ShowDebugOSD is set
 };
 

@@ -5,6 +5,7 @@
 
 #include "data/language.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
 #include "scene/CCAnimate.h"
@@ -12,7 +13,7 @@
 #include "scene/CCLayerColor.h"
 #include "scene/CCSpriteFrame.h"
 #include "scene/CCTexture2D.h"
-#include "platform/log.h"
+#include "view/dim_layer.h"
 
 using namespace scenegraph;
 
@@ -21,6 +22,22 @@ namespace {
 constexpr const char* kSection = "GameLvlLose";
 constexpr int kFaceZ = 100;
 constexpr int kDarkeningZ = 10;
+constexpr int kMarkerZ = 20;
+// The marker ring is drawn a little larger than the smile's cell is high or wide.
+constexpr float kMarkerSize = 1.0f;
+// The card stays this far from the edges of the visible area when it moves aside.
+constexpr float kAsideMargin = 8;
+
+// Share of a rectangle b covers of a.
+float Overlap(const CCRect& a, const CCRect& b) {
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+CCRect WorldBox(CCNode* node) {
+    return node ? node->boundingBox() : CCRect();
+}
 
 ResultPanelLook LossLook() {
     ResultPanelLook look{};
@@ -49,10 +66,11 @@ void ReadWaypoint(const LayoutSection& keys, const char* name, TearWaypoint* out
 
 }  // namespace
 
-CLosGameLayer* CLosGameLayer::create(GameAction help, GameAction retry, GameAction leave) {
+CLosGameLayer* CLosGameLayer::create(GameAction help, GameAction retry, GameAction leave,
+                                     const FallenSmile& fallen) {
     LogPrint("Creating CLosGameLayer [START]");
     CLosGameLayer* layer = new CLosGameLayer();
-    if (!layer->init(help, retry, leave)) {
+    if (!layer->init(help, retry, leave, fallen)) {
         layer->release();
         return nullptr;
     }
@@ -96,7 +114,8 @@ void CLosGameLayer::AddFace(const LayoutSection& keys) {
     m_face->runAction(CCRepeatForever::create(CCAnimate::create(animation)));
 }
 
-bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
+bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave,
+                         const FallenSmile& fallen) {
     if (!CCLayer::init()) return false;
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;
@@ -130,20 +149,68 @@ bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave) {
         CCDelayTime::create(tearWait[1]),
         CCCallFunc::create(this, callfunc_selector(CLosGameLayer::StartRightTears)), nullptr));
 
-    m_darkening = CCLayerColor::create(
-        ccc4(darkColour.r, darkColour.g, darkColour.b, uint8_t(darkFade[0] & 0xFF)));
-    m_darkening->setPosition(CCPoint(VisibleArea::Current().x, VisibleArea::Current().y));
+    m_darkening = CDimLayer::create(darkColour, uint8_t(darkFade[0] & 0xFF));
     addChild(m_darkening, kDarkeningZ);
     m_darkening->runAction(CCFadeTo::create(RandomBetween(darkTime), uint8_t(darkFade[1] & 0xFF)));
 
     const GameAction actions[kResultButtonsMax] = {help, retry, leave, nullptr};
     BuildResultPanel(file.get(), LossLook(), actions);
     CCMenuFocus::setMainAction(m_buttons[1]);  // replay
+    ShowFallenSmile(keys, fallen);
     ShowButtonsAfterASecond();
     addChild(m_panel, kResultPanelZ);
     m_leaveAction = leave;
     setKeypadEnabled(true);
     return true;
+}
+
+void CLosGameLayer::ShowFallenSmile(const LayoutSection& keys, const FallenSmile& fallen) {
+    if (!fallen.known || !(fallen.box.size.width > 0) || !(fallen.box.size.height > 0)) return;
+    m_darkening->SetClearWindow(fallen.box);
+    m_marker = CreateListSprite("gui_u-mrk1l");
+    ccColor3B ring = ccc3(242, 107, 91);
+    keys.Colour("spr_mark_aclr", &ring);
+    m_marker->setColor(ring);
+    m_marker->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    m_marker->setPosition(CCPoint(fallen.box.getMidX(), fallen.box.getMidY()));
+    const CCSize art = m_marker->getContentSize();
+    if (art.width > 0 && art.height > 0)
+        m_marker->setScale(kMarkerSize * std::min(fallen.box.size.width / art.width,
+                                                  fallen.box.size.height / art.height));
+    m_marker->runAction(CCRepeatForever::create(
+        CCSequence::create(CCScaleTo::create(0.6f, m_marker->getScale() * 1.08f),
+                           CCScaleTo::create(0.6f, m_marker->getScale()), nullptr)));
+    addChild(m_marker, kMarkerZ);
+
+    if (const char* font = keys.String("fnt_cause_nam")) {
+        const char* text = keys.String("fnt_cause_txt");
+        CCPoint at(0.5f, 0.47f);
+        keys.FloatPair("spr_cause_pos", &at.x, &at.y);
+        ccColor3B colour = ccc3(61, 44, 78);
+        keys.Colour("fnt_cause_col", &colour);
+        m_cause = AddPanelText(font, text ? text : "", at, colour, true);
+    }
+    MoveAsideFrom(fallen.box);
+}
+
+// The card and the face move together, to whichever place covers the smile least: where the
+// layout puts them, or against the left or the right edge.
+void CLosGameLayer::MoveAsideFrom(const CCRect& box) {
+    const VisibleArea area = VisibleArea::Current();
+    const CCRect card = WorldBox(m_panel), face = WorldBox(m_face);
+    const float shifts[3] = {0, area.x + kAsideMargin - card.getMinX(),
+                             area.x + area.width - kAsideMargin - card.getMaxX()};
+    float best = 0, bestCover = -1;
+    for (float dx : shifts) {
+        CCRect movedCard = card, movedFace = face;
+        movedCard.origin.x += dx;
+        movedFace.origin.x += dx;
+        const float cover = Overlap(box, movedCard) + Overlap(box, movedFace);
+        if (bestCover < 0 || cover < bestCover - 0.5f) best = dx, bestCover = cover;
+    }
+    if (best == 0) return;
+    m_panel->setPosition(m_panel->getPosition() + CCPoint(best, 0));
+    m_face->setPosition(m_face->getPosition() + CCPoint(best, 0));
 }
 
 void CLosGameLayer::StartLeftTears() {

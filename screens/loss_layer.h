@@ -7,7 +7,9 @@
 #include "screens/result_panel.h"
 #include "screens/screen_layout.h"
 
+class CDimLayer;
 namespace scenegraph {
+class CCLabelBMFont;
 class CCLayerColor;
 class CCSpriteFrame;
 }  // namespace scenegraph
@@ -25,15 +27,27 @@ struct TearWaypoint {
 
 enum TearEye { kLeftEye = 0, kRightEye = 1 };
 
+// The smile whose fall lost the level, in design points: the veil leaves it clear, a ring
+// marks it, and the card and the crying face move aside so they do not cover it.
+struct FallenSmile {
+    bool known = false;
+    scenegraph::CCRect box;  // the smile's cell
+};
+
 class CLosGameLayer : public CResultPanelLayer {
 public:
     // Null when "interface" cannot be loaded. A null action disables its button; the back key
     // calls the leave action.
-    static CLosGameLayer* create(GameAction help, GameAction retry, GameAction leave);
+    static CLosGameLayer* create(GameAction help, GameAction retry, GameAction leave,
+                                 const FallenSmile& fallen = {});
     ~CLosGameLayer() override;
 
     scenegraph::CCSprite* Face() const { return m_face; }
-    scenegraph::CCLayerColor* Darkening() const { return m_darkening; }
+    CDimLayer* Darkening() const { return m_darkening; }
+    // The ring around the fallen smile and the line saying why the level was lost (null
+    // without a fallen smile).
+    scenegraph::CCSprite* Marker() const { return m_marker; }
+    scenegraph::CCLabelBMFont* Cause() const { return m_cause; }
     // Frames of one cycle of the face's animation and its seconds per frame.
     unsigned FaceFrames() const { return m_faceFrames; }
 
@@ -45,13 +59,17 @@ public:
     void RemoveTear(scenegraph::CCNode* tear);
 
 private:
-    bool init(GameAction help, GameAction retry, GameAction leave);
+    bool init(GameAction help, GameAction retry, GameAction leave, const FallenSmile& fallen);
+    void ShowFallenSmile(const LayoutSection& keys, const FallenSmile& fallen);
+    void MoveAsideFrom(const scenegraph::CCRect& box);
     void AddFace(const LayoutSection& keys);
     void StartTears(TearEye eye);
     void SpawnTear(TearEye eye);
 
     scenegraph::CCSprite* m_face = nullptr;
-    scenegraph::CCLayerColor* m_darkening = nullptr;
+    CDimLayer* m_darkening = nullptr;
+    scenegraph::CCSprite* m_marker = nullptr;
+    scenegraph::CCLabelBMFont* m_cause = nullptr;
     unsigned m_faceFrames = 0;
     scenegraph::CCSpriteFrame* m_tear = nullptr;  // retained: the tear's picture, kept as it was
     TearWaypoint m_waypoints[2][4];

@@ -41,15 +41,26 @@ struct TitleLetter {
 
 // Rows 0-8 spell the English title, rows 9-17 the Russian one.
 constexpr TitleLetter kTitleLetterTable[18] = {
-    {"gui_g-ch01e", 260, 90, 0.9f, 1.0f}, {"gui_g-ch02e", 335, 60, 0.9f, 1.0f},
-    {"gui_g-ch03e", 395, 70, 0.9f, 1.0f}, {"gui_g-ch04e", 435, 60, 0.9f, 1.0f},
-    {"gui_g-ch05e", 480, 60, 0.9f, 1.0f}, {"gui_g-ch06e", 0, 60, 0.9f, 1.0f},
-    {"gui_g-ch07e", 550, 70, 0.9f, 1.0f}, {"gui_g-ch08e", 590, 60, 0.9f, 1.0f},
-    {"gui_g-ch09e", 640, 75, 0.9f, 1.0f}, {"gui_g-ch01r", 240, 90, 0.8f, 0.9f},
-    {"gui_g-ch02r", 284, 60, 0.8f, 1.0f}, {"gui_g-ch03r", 350, 60, 0.8f, 1.0f},
-    {"gui_g-ch04r", 410, 60, 0.8f, 1.0f}, {"gui_g-ch05r", 460, 60, 0.8f, 1.0f},
-    {"gui_g-ch06r", 510, 60, 0.8f, 1.0f}, {"gui_g-ch07r", 560, 60, 0.8f, 1.0f},
-    {"gui_g-ch08r", 610, 60, 0.8f, 1.0f}, {"gui_g-ch09r", 650, 70, 0.8f, 1.0f},
+    {"gui_g-ch01e", 260, 90, 0.9f, 1.0f},
+    {"gui_g-ch02e", 335, 60, 0.9f, 1.0f},
+    {"gui_g-ch03e", 395, 70, 0.9f, 1.0f},
+    {"gui_g-ch04e", 435, 60, 0.9f, 1.0f},
+    {"gui_g-ch05e", 480, 60, 0.9f, 1.0f},
+    {"gui_g-ch06e", 0, 60, 0.9f, 1.0f},
+    {"gui_g-ch07e", 550, 70, 0.9f, 1.0f},
+    {"gui_g-ch08e", 590, 60, 0.9f, 1.0f},
+    {"gui_g-ch09e", 640, 75, 0.9f, 1.0f},
+    {"gui_g-ch01r", 240, 90, 0.8f, 0.9f},
+    // The Cyrillic letters differ in width (Г is narrow, М wide): their places leave the
+    // same 6-point overlap between each drawn letter and the next.
+    {"gui_g-ch02r", 284, 60, 0.8f, 1.0f},
+    {"gui_g-ch03r", 333, 60, 0.8f, 1.0f},
+    {"gui_g-ch04r", 387, 60, 0.8f, 1.0f},
+    {"gui_g-ch05r", 445, 60, 0.8f, 1.0f},
+    {"gui_g-ch06r", 504, 60, 0.8f, 1.0f},
+    {"gui_g-ch07r", 556, 60, 0.8f, 1.0f},
+    {"gui_g-ch08r", 607, 60, 0.8f, 1.0f},
+    {"gui_g-ch09r", 655, 70, 0.8f, 1.0f},
 };
 
 // The side buttons, top to bottom.
@@ -70,6 +81,8 @@ constexpr ccColor3B kIconTint = {255, 160, 160};
 constexpr ccColor3B kIconSelectedTint = {255, 96, 96};
 constexpr ccColor3B kIconOffTint = {48, 48, 48};
 constexpr ccColor3B kIconSelectedOffTint = {200, 200, 200};
+constexpr const char* kOffSlash = "gui_g-off01";
+constexpr int kOffSlashTag = 0x0FF;
 constexpr uint8_t kMusicBit = 0x40;
 constexpr uint8_t kSoundBit = 0x80;
 
@@ -236,6 +249,14 @@ void GameMenu::buildSideButtons(const VisibleArea& area) {
             icon->setOpacity(look.opacity);
             icon->setColor(look.tint);
             look.image->addChild(icon, 1);
+            if (i == kMusic || i == kSound) {
+                CCSprite* slash = CreateListSprite(kOffSlash);
+                slash->setAnchorPoint(CCPoint(0.5f, 0.5f));
+                const CCSize iconSize = icon->getContentSize();
+                slash->setPosition(CCPoint(iconSize.width / 2, iconSize.height / 2));
+                slash->setVisible(false);
+                icon->addChild(slash, 1, kOffSlashTag);
+            }
         }
         CCMenuItemSprite* item = CCMenuItemSprite::create(normal, selected, this, row.handler);
         const CCSize size = item->getContentSize();
@@ -381,6 +402,19 @@ void GameMenu::toggleIconTint(CCMenuItemSprite* item) {
     if (!item) return;
     toggleTint(IconOf(item->getNormalImage()), kIconOffTint);
     toggleTint(IconOf(item->getSelectedImage()), kIconSelectedOffTint);
+    // A switch that is off is also struck through.
+    if (CCSprite* icon = IconOf(item->getNormalImage())) {
+        const bool off = SameColour(icon->getColor(), kIconOffTint);
+        for (CCNode* image : {item->getNormalImage(), item->getSelectedImage()})
+            if (CCSprite* shown = IconOf(image))
+                if (CCNode* slash = shown->getChildByTag(kOffSlashTag)) slash->setVisible(off);
+    }
+}
+
+bool GameMenu::IsStruckThrough(CCMenuItemSprite* item) {
+    CCSprite* icon = item ? IconOf(item->getNormalImage()) : nullptr;
+    CCNode* slash = icon ? icon->getChildByTag(kOffSlashTag) : nullptr;
+    return slash && slash->isVisible();
 }
 
 // ---------------------------------------------------------------- buttons

@@ -95,6 +95,8 @@ public:
     static constexpr int kSideButtons = 5;
     static constexpr int kTitleLetters = 9;
     enum SideButton { kInformation, kMusic, kSound, kLanguage, kClose };
+    // Whether a side button's icon shows the slash of a switch that is off.
+    static bool IsStruckThrough(scenegraph::CCMenuItemSprite* item);
 
 private:
     void buildLogo(const struct VisibleArea& area);

@@ -47,6 +47,7 @@ bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave, 
     if (!file) return false;
     const GameAction actions[kResultButtonsMax] = {resume, retry, leave, help};
     addChild(BuildResultPanel(file.get(), PauseLook(), actions), kResultPanelZ);
+    AddDim(file.get(), "PausingGame", ccc3(30, 20, 48), 140, kResultDimZ);
     CCMenuFocus::setMainAction(m_buttons[0]);  // resume
     return true;
 }

@@ -4,8 +4,12 @@
 
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
+#include "scene/CCLabelBMFont.h"
 #include "scene/CCMenu.h"
+#include "screens/label_fit.h"
 #include "screens/screen_layout.h"
+#include "view/dim_layer.h"
+#include "view/fonts.h"
 
 using namespace scenegraph;
 
@@ -90,6 +94,36 @@ CCSprite* CResultPanelLayer::BuildResultPanel(ZCD_File* file, const ResultPanelL
         m_buttons[i] = item;
     }
     return m_panel;
+}
+
+CDimLayer* CResultPanelLayer::AddDim(ZCD_File* file, const char* section, const ccColor3B& colour,
+                                     int opacity, int z) {
+    const LayoutSection keys(file, section);
+    ccColor3B tint = colour;
+    keys.Colour("spr_back_dclr", &tint);
+    int32_t fade = opacity;
+    keys.Int("spr_back_dfad", &fade);
+    CDimLayer* dim = CDimLayer::create(tint, uint8_t(fade & 0xFF));
+    if (dim) addChild(dim, z);
+    return dim;
+}
+
+CCLabelBMFont* CResultPanelLayer::AddPanelText(const char* font, const std::string& text,
+                                               const CCPoint& at, const ccColor3B& colour,
+                                               bool twoLines) {
+    if (!m_panel || !font) return nullptr;
+    CCLabelBMFont* label = FNT_CreateTextLabel(text.c_str(), font);
+    if (!label) return nullptr;
+    label->setAlignment(kCCTextAlignmentCenter);
+    label->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    label->setPosition(PanelPoint(at));
+    label->setColor(colour);
+    const float room = m_panel->getContentSize().width - 2 * kCardBorder;
+    const float lineHeight = label->getContentSize().height;
+    FitLabel(label, CCSize(room, (twoLines ? 2.2f : 1.f) * lineHeight),
+             twoLines ? LabelLines::UpToTwo : LabelLines::One);
+    m_panel->addChild(label, kResultTextZ);
+    return label;
 }
 
 void CResultPanelLayer::ShowButtonsAfterASecond() {

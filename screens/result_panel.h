@@ -11,6 +11,8 @@
 //   adm_baner_pos   advertisement banner placement, read and without effect
 #pragma once
 
+#include <string>
+
 #include "game/level_result.h"
 #include "scene/CCLayer.h"
 #include "scene/CCMenuFocus.h"
@@ -18,11 +20,21 @@
 #include "scene/CCSprite.h"
 
 struct ZCD_File;
+class CDimLayer;
 
 constexpr unsigned kResultButtonsMax = 4;
 // The panel's z-order in its layer, and the buttons' in the panel.
 constexpr int kResultPanelZ = 1000;
 constexpr int kResultButtonZ = 10;
+constexpr int kResultTextZ = 5;
+constexpr int kResultDimZ = -10;  // under everything else of the layer
+// Room kept between the card's edge and what sits on it: its shadow, outline and dotted
+// stitch lie in this border.
+constexpr float kCardBorder = 18;
+
+namespace scenegraph {
+class CCLabelBMFont;
+}
 
 // A point of a box of that size with its origin at (0, 0), in top-left fractions: (fx * width,
 // (1 - fy) * height). Children of a node are placed in its box this way.
@@ -71,6 +83,15 @@ protected:
     // Hides every button; each shows itself after a second, so a panel that has just appeared
     // cannot be tapped by a touch meant for the board.
     void ShowButtonsAfterASecond();
+    // The veil over the board under the panel, from the section's "spr_back_dclr" (colour)
+    // and "spr_back_dfad" (opacity) keys or the given defaults, added to the layer at z.
+    CDimLayer* AddDim(ZCD_File* file, const char* section, const scenegraph::ccColor3B& colour,
+                      int opacity, int z);
+    // A text line on the panel at a point of its box (top-left fractions), fitted to the
+    // card's width less its border; null when the font is missing.
+    scenegraph::CCLabelBMFont* AddPanelText(const char* font, const std::string& text,
+                                            const scenegraph::CCPoint& at,
+                                            const scenegraph::ccColor3B& colour, bool twoLines);
     // A point of the panel in top-left fractions of its own box.
     scenegraph::CCPoint PanelPoint(const scenegraph::CCPoint& fractions) const;
 

@@ -14,6 +14,7 @@
 
 #include "scene/CCGeometry.h"
 #include "scene/ccTypes.h"
+#include "view/list_sprite.h"
 
 namespace scenegraph {
 class CCNode;
@@ -22,16 +23,6 @@ class CCSpriteFrame;
 class CCTexture2D;
 }  // namespace scenegraph
 struct ZCD_File;
-
-// A new autoreleased sprite showing the entry (see above).
-scenegraph::CCSprite* CreateListSprite(const char* name);
-// Gives an existing sprite the entry's picture (re-skinning keeps position, scale, colour).
-void SetListSpriteFrame(scenegraph::CCSprite* sprite, const char* name);
-// A new autoreleased frame of the entry at the current sprite quality; null when the list
-// has no texture for it.
-scenegraph::CCSpriteFrame* ListSpriteFrame(const char* name);
-// The texture of the entry's image file (the whole picture), or null.
-scenegraph::CCTexture2D* ListSpriteTexture(const char* name);
 
 // The director's visible area in design points; fractions of it become points.
 struct VisibleArea {

@@ -10,6 +10,7 @@
 #include "screens/pause_layer.h"
 #include "screens/screen_layout.h"
 #include "screens/win_layer.h"
+#include "view/board_layout.h"
 #include "view/game_scene.h"
 
 using scenegraph::CCLayer;
@@ -37,12 +38,45 @@ CCLayer* MakePause(GameAction resume, GameAction retry, GameAction leave, GameAc
     return CPausingLayer::create(resume, retry, leave, help);
 }
 
+// What the level being played took so far (all of it, once it is won).
+LevelFigures CurrentFigures() {
+    const GameLevel* level = CurrentGameLevel();
+    LevelFigures figures;
+    if (!level) return figures;
+    figures.known = true;
+    figures.timeMs = level->elapsedTime;
+    figures.taps = level->tapsUsed;
+    figures.turns = level->turnsUsed;
+    return figures;
+}
+
+// The smile that lost the level: the first one at the lowest mood (a level is lost the
+// moment one falls to 1), and its cell on the board.
+FallenSmile FallenSmileOf(const GameLevel* level, const BoardLayout* layout) {
+    FallenSmile fallen;
+    if (!level || !layout) return fallen;
+    int lowest = 10;
+    for (int row = 0; row < level->rows; ++row)
+        for (int column = 0; column < level->columns; ++column) {
+            const SmileState* smile = level->SmileAt(column, row);
+            if (!smile) continue;
+            const int mood = smile->Mood();
+            if (mood >= lowest) continue;
+            lowest = mood;
+            const scenegraph::CCPoint centre = CellCentre(*layout, column, row);
+            const float w = 2 * layout->halfCellWidth, h = 2 * layout->halfCellHeight;
+            fallen.known = true;
+            fallen.box = scenegraph::CCRect(centre.x - w / 2, centre.y - h / 2, w, h);
+        }
+    return fallen;
+}
+
 CCLayer* MakeWin(const WinResult& result) {
-    return CWinGameLayer::create(result);
+    return CWinGameLayer::create(result, CurrentFigures);
 }
 
 CCLayer* MakeLoss(GameAction help, GameAction retry, GameAction leave) {
-    return CLosGameLayer::create(help, retry, leave);
+    return CLosGameLayer::create(help, retry, leave, FallenSmileOf(CurrentGameLevel(), CurrentBoardLayout()));
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <cstdio>
 
 #include "data/language.h"
+#include "data/safe_format.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "scene/CCActionInstant.h"
 #include "scene/CCActionInterval.h"
+#include "scene/CCLabelBMFont.h"
 #include "scene/CCSpriteBatchNode.h"
+#include "screens/label_fit.h"
 #include "screens/screen_layout.h"
-#include "platform/log.h"
 
 using namespace scenegraph;
 
@@ -19,6 +22,9 @@ namespace {
 constexpr const char* kSection = "GameLvlDone";
 constexpr const char* kFlowerKinds[2] = {"gui_u-spr1w", "gui_u-spr2w"};
 constexpr int kFlowerCountMax = 255;
+// The board under the card dims a little, as under the pause (keys may say otherwise).
+const ccColor3B kDimColour = ccc3(30, 20, 48);
+constexpr int kDimOpacity = 110;
 // A drift leg needs a speed: a configured 0 (or less) would make it last forever.
 constexpr float kSlowestDrift = 1.f;
 
@@ -79,10 +85,10 @@ float NormalisedFlowerRotation(float rotation) {
     return rotation;
 }
 
-CWinGameLayer* CWinGameLayer::create(const WinResult& result) {
+CWinGameLayer* CWinGameLayer::create(const WinResult& result, LevelFiguresSource figures) {
     LogPrint("Creating CWinGameLayer [DONE]");
     CWinGameLayer* layer = new CWinGameLayer();
-    if (!layer->init(result)) {
+    if (!layer->init(result, figures)) {
         layer->release();
         return nullptr;
     }
@@ -94,7 +100,57 @@ CWinGameLayer::~CWinGameLayer() {
     LogPrint("Destroying CWinGameLayer...");
 }
 
-bool CWinGameLayer::init(const WinResult& result) {
+std::string FiguresTime(uint32_t timeMs) {
+    const uint32_t seconds = timeMs / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u", unsigned(seconds / 60), unsigned(seconds % 60));
+    return text;
+}
+
+namespace {
+
+std::string FiguresText(const char* format, const LevelFigures& figures) {
+    const std::string time = FiguresTime(figures.timeMs);
+    const SafeFormatValue values[3] = {SafeFormatValue::Of(time.c_str()),
+                                       SafeFormatValue::Of(int64_t(figures.taps)),
+                                       SafeFormatValue::Of(int64_t(figures.turns))};
+    return SafeFormat(format, values, 3);
+}
+
+}  // namespace
+
+void CWinGameLayer::AddFigures(const LayoutSection& keys) {
+    const LevelFigures figures = m_figuresSource ? m_figuresSource() : LevelFigures();
+    if (!figures.known) return;
+    const char* font = keys.String("fnt_facts_nam");
+    const char* format = keys.String("fnt_facts_txt");
+    if (!font || !format) return;
+    m_figuresFormat = format;
+    CCPoint at(0.5f, 0.6f);
+    keys.FloatPair("spr_facts_pos", &at.x, &at.y);
+    ccColor3B colour = ccc3(61, 44, 78);
+    keys.Colour("fnt_facts_col", &colour);
+    m_figures = AddPanelText(font, FiguresText(format, figures), at, colour, false);
+    if (!m_figures) return;
+    runAction(CCSequence::create(
+        CCDelayTime::create(0),
+        CCCallFunc::create(this, callfunc_selector(CWinGameLayer::RefreshFigures)), nullptr));
+}
+
+void CWinGameLayer::RefreshFigures() {
+    if (!m_figures || !m_figuresSource) return;
+    const LevelFigures figures = m_figuresSource();
+    if (!figures.known) return;
+    const float scale = m_figures->getScale();
+    m_figures->setString(FiguresText(m_figuresFormat.c_str(), figures).c_str());
+    const float room = m_panel->getContentSize().width - 2 * kCardBorder;
+    if (m_figures->getContentSize().width * scale > room)
+        FitLabel(m_figures, CCSize(room, m_figures->getContentSize().height * scale),
+                 LabelLines::One);
+}
+
+bool CWinGameLayer::init(const WinResult& result, LevelFiguresSource figures) {
+    m_figuresSource = figures;
     if (!CCLayer::init()) return false;
     ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
     if (!file) return false;
@@ -132,6 +188,8 @@ bool CWinGameLayer::init(const WinResult& result) {
     CCMenuFocus::setMainAction(m_buttons[0]);
     CCMenuFocus::setMainAction(m_buttons[1]);
     AddStars(result.starValues, starsAt);
+    AddFigures(keys);
+    AddDim(file.get(), kSection, kDimColour, kDimOpacity, kResultDimZ);
     ShowButtonsAfterASecond();
     addChild(m_panel, kResultPanelZ);
     m_leaveAction = result.exitAction;

@@ -8,6 +8,7 @@
 
 #include "game/level_result.h"
 #include "screens/result_panel.h"
+#include "screens/screen_layout.h"
 
 namespace scenegraph {
 class CCSpriteBatchNode;
@@ -21,13 +22,27 @@ struct FlowerDrift {
     float turns[2] = {10.f, 20.f};   // spin per leg, full turns
 };
 
+// What the level took, shown beside the stars.
+struct LevelFigures {
+    bool known = false;  // false: the panel shows no line of figures
+    uint32_t timeMs = 0;
+    unsigned taps = 0, turns = 0;
+};
+// Where the layer reads them: the level is declared won from inside the move that won it,
+// before that move is counted, so the line is filled in again on the next frame.
+using LevelFiguresSource = LevelFigures (*)();
+// The time as the panel shows it: minutes and seconds ("1:05").
+std::string FiguresTime(uint32_t timeMs);
+
 class CWinGameLayer : public CResultPanelLayer {
 public:
     // Null when "interface" cannot be loaded. A null next action disables the next button.
-    static CWinGameLayer* create(const WinResult& result);
+    static CWinGameLayer* create(const WinResult& result, LevelFiguresSource figures = nullptr);
     ~CWinGameLayer() override;
 
     scenegraph::CCSpriteBatchNode* Flowers() const { return m_flowers; }
+    // The line of time, taps and turns on the card, or null.
+    scenegraph::CCLabelBMFont* Figures() const { return m_figures; }
     // The star pictures over the frame (frame first), children of the panel.
     unsigned StarCount() const { return m_starCount; }
     scenegraph::CCSprite* Star(unsigned index) const { return index < 4 ? m_stars[index] : nullptr; }
@@ -36,7 +51,9 @@ public:
     void DriftFlower(scenegraph::CCNode* flower);
 
 private:
-    bool init(const WinResult& result);
+    bool init(const WinResult& result, LevelFiguresSource figures);
+    void AddFigures(const LayoutSection& keys);
+    void RefreshFigures();
     void AddFlowers(int count, int firstKind, const float growTime[2], const int growFades[2],
                     const float growAngles[2]);
     void AddStars(const uint8_t values[3], const scenegraph::CCPoint& at);
@@ -45,6 +62,9 @@ private:
     scenegraph::CCSpriteBatchNode* m_flowers = nullptr;
     scenegraph::CCSprite* m_stars[4] = {};
     unsigned m_starCount = 0;
+    scenegraph::CCLabelBMFont* m_figures = nullptr;
+    LevelFiguresSource m_figuresSource = nullptr;
+    std::string m_figuresFormat;
 };
 
 // Where the next leg of a flower at (x, y) heads: an edge of the visible area, preferring the

@@ -214,9 +214,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    PauseGameInBackground();
     CCDirector::sharedDirector()->stopAnimation();
     musicWasOn = SFX_IsMusicEnabled();
     if (musicWasOn) SFX_SetMusicEnabled(0);  // pauses the music and logs "Music = DISABLED"
+}
+
+void AppDelegate::applicationDidLoseFocus() {
+    PauseGameInBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -15,6 +15,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidLoseFocus() override;
 
 private:
     bool musicWasOn = false;  // music was playing when the window was last minimised

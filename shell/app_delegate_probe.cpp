@@ -1,7 +1,9 @@
 #include "shell/app_delegate_probe.h"
 
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/os.h"
 #include "platform/process.h"
 #include "scene/CCDirector.h"
 #include "scene/CCTexture2D.h"
@@ -11,8 +13,25 @@
 namespace {
 
 unsigned int g_probeFrame = 0;  // the presented frame to report after; 0: no probe
+bool g_probeRate = false;       // count presented frames every second
+uint32_t g_rateSince = 0;       // tick count of the last count
+unsigned int g_rateFrames = 0;  // frames presented at the last count
+
+void CountFrames(unsigned int presented) {
+    const uint32_t now = platform::TickCount();
+    if (g_rateSince == 0) {
+        g_rateSince = now;
+        g_rateFrames = presented;
+        return;
+    }
+    if (now - g_rateSince < 1000) return;
+    LogPrint("probe: presented %u frames in %u ms", presented - g_rateFrames, now - g_rateSince);
+    g_rateSince = now;
+    g_rateFrames = presented;
+}
 
 void ReportAndQuit(unsigned int presented) {
+    if (g_probeRate) CountFrames(presented);
     if (presented != g_probeFrame) return;
     uint64_t resident = 0;
     platform::ReadResidentSetBytes(&resident);
@@ -33,10 +52,11 @@ void ProbeMark(const char* step) {
 }
 
 void InstallFrameProbe() {
+    const char* rate = std::getenv("GLEAMIX_PROBE_FPS");
+    g_probeRate = rate && std::strcmp(rate, "1") == 0;
     const char* frames = std::getenv("GLEAMIX_PROBE_FRAMES");
-    if (!frames) return;
-    const long n = std::strtol(frames, nullptr, 10);
-    if (n < 1 || n > 1000000) return;
-    g_probeFrame = unsigned(n);
-    scenegraph::CCDirector::sharedDirector()->setFramePresentedHook(&ReportAndQuit);
+    const long n = frames ? std::strtol(frames, nullptr, 10) : 0;
+    if (n >= 1 && n <= 1000000) g_probeFrame = unsigned(n);
+    if (g_probeFrame || g_probeRate)
+        scenegraph::CCDirector::sharedDirector()->setFramePresentedHook(&ReportAndQuit);
 }

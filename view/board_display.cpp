@@ -15,6 +15,7 @@
 #include "scene/CCActionInterval.h"
 #include "scene/CCDirector.h"
 #include "scene/CCGLProgram.h"
+#include "scene/CCShaderCache.h"
 #include "scene/CCProtocols.h"
 #include "scene/CCTexture2D.h"
 #include "scene/ccGLStateCache.h"
@@ -278,11 +279,9 @@ void UpdateTimerClock(CSTime& timer) {
         centre = TextureCentre(timer.FrameInfo(), float(texture->getPixelsWide()),
                                float(texture->getPixelsHigh()), level->smileOffsetX,
                                level->smileOffsetY);
-    program->use();
-    program->setUniformLocationWith2f(program->getUniformLocationForName("interval"),
-                                      interval.phase, interval.speed);
-    program->setUniformLocationWith2f(program->getUniformLocationForName("imcenter"), centre.x,
-                                      centre.y);
+    // every clock shares one program: the values are the timer's own, loaded at its draw
+    timer.setShaderUniform2f("interval", interval.phase, interval.speed);
+    timer.setShaderUniform2f("imcenter", centre.x, centre.y);
 }
 
 // ---------------------------------------------------------------- chain markers
@@ -332,6 +331,16 @@ scenegraph::CCGLProgram* BoardProgram(const char* name, const std::string& fragm
     return program;
 }
 
+// The one decay clock program every smile's timer draws with, built the first time and kept
+// by the shader cache (as long as the GL context) under its shader's name.
+scenegraph::CCGLProgram* SharedClockProgram() {
+    scenegraph::CCShaderCache* cache = scenegraph::CCShaderCache::sharedShaderCache();
+    if (scenegraph::CCGLProgram* shared = cache->programForKey("obj_smile")) return shared;
+    scenegraph::CCGLProgram* built = BoardProgram("obj_smile", std::string());
+    if (built) cache->addProgram(built, "obj_smile");
+    return built;
+}
+
 }  // namespace
 
 std::unique_ptr<ObjectUniforms> BuildObjectUniforms(BoardView* board) {
@@ -360,14 +369,13 @@ std::unique_ptr<ObjectUniforms> BuildObjectUniforms(BoardView* board) {
         CSmile* smile = board->SmileAt(level.cells[size_t(i)].column, level.cells[size_t(i)].row);
         CSTime* timer = smile ? smile->Timer() : nullptr;
         if (!timer) continue;
-        scenegraph::CCGLProgram* clock = BoardProgram("obj_smile", std::string());
+        scenegraph::CCGLProgram* clock = SharedClockProgram();
         if (!clock) continue;
         timer->setShaderProgram(clock);
         timer->setBlendFunc(kStraightAlpha);
         timer->Display().clock = clock;
-        clock->use();
-        clock->setUniformLocationWith2f(clock->getUniformLocationForName("imcenter"), 0.5f, 0.5f);
-        clock->setUniformLocationWith2f(clock->getUniformLocationForName("interval"), 0, 0);
+        timer->setShaderUniform2f("imcenter", 0.5f, 0.5f);
+        timer->setShaderUniform2f("interval", 0, 0);
         // the first tick may already have run: show the clock as it stands
         UpdateTimerClock(*timer);
     }

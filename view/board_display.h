@@ -88,7 +88,7 @@ void SetTimerWipeHooks(const TimerWipeHooks& hooks);
 struct TimerDisplay {
     scenegraph::CCNode* wipe = nullptr;              // the polygon, a child of the timer
     scenegraph::CCTexture2D* wipeTexture = nullptr;  // the picture it was made for
-    scenegraph::CCGLProgram* clock = nullptr;        // its "obj_smile" program (shader effects on)
+    scenegraph::CCGLProgram* clock = nullptr;        // the shared "obj_smile" program (shader effects on)
     int stepTurns = -1;                           // turns since the decay stamp, when last seen
     double stepElapsed = 0;                       // level time in seconds when it changed
     bool idle = false;                            // no clock shown (the smile does not decay now)
@@ -108,8 +108,8 @@ void PrepareChainMarker(CChain& marker, const BoardView& board);
 // ---------------------------------------------------------------- shaders
 
 // Shader programs of the board when shader effects are on: the chain glow on the chain batch
-// (its light colour written in front of its fragment source) and one decay clock per smile
-// on its timer.
+// (its light colour written in front of its fragment source) and the decay clock, one program
+// shared by every smile's timer with the timer's own values.
 struct ObjectUniforms {
     ObjectUniforms() = default;
     ObjectUniforms(const ObjectUniforms&) = delete;

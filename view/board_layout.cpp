@@ -32,6 +32,10 @@ void FrameSize(int* width, int* height) {
 
 }  // namespace
 
+int BoardAreaPixels(int frameHeight) {
+    return int(double(frameHeight) * kBoardAreaHeight / 480);
+}
+
 uint8_t ChooseBoardQuality(int frameWidth, int frameHeight, int columns, int rows,
                            float minObjectScale, int qualityObjs, int* cellWidth, int* cellHeight) {
     const float scale = std::isfinite(minObjectScale) && minObjectScale > 0 ? minObjectScale : 1;
@@ -60,7 +64,8 @@ BoardLayout LayOutBoard(const GameLevel& level, int frameWidth, int frameHeight,
     layout.columns = level.columns;
     layout.rows = level.rows;
     int cellWidth = 0, cellHeight = 0;
-    const uint8_t quality = ChooseBoardQuality(frameWidth, frameHeight, level.columns, level.rows,
+    const uint8_t quality = ChooseBoardQuality(frameWidth, BoardAreaPixels(frameHeight),
+                                               level.columns, level.rows,
                                                level.minObjectScale,
                                                std::min(3, std::max(-3, qualityObjs)), &cellWidth,
                                                &cellHeight);
@@ -76,11 +81,13 @@ BoardLayout LayOutBoard(const GameLevel& level, int frameWidth, int frameHeight,
     layout.mapHeight = h;
     layout.mapScaleX = map && map->sourceWidth > 0 ? map->sourceWidth / w : 1;
     layout.mapScaleY = map && map->sourceHeight > 0 ? map->sourceHeight / h : 1;
+    // The board fills the design area below the status band, centred in it.
     const float columns = level.columns, rows = level.rows;
-    layout.halfCellWidth = std::min(w / h * 240 / rows, 400 / columns);
-    layout.halfCellHeight = std::min(h / w * 400 / columns, 240 / rows);
+    const float halfArea = kBoardAreaHeight / 2;
+    layout.halfCellWidth = std::min(w / h * halfArea / rows, 400 / columns);
+    layout.halfCellHeight = std::min(h / w * 400 / columns, halfArea / rows);
     layout.boardLeft = 400 - layout.halfCellWidth * columns;
-    layout.boardTop = 240 + layout.halfCellHeight * rows;
+    layout.boardTop = halfArea + layout.halfCellHeight * rows;
     return layout;
 }
 

@@ -9,6 +9,13 @@
 
 struct GameLevel;
 
+// The design area is 800 x 480 points; the top kStatusBandHeight points show the level's goal
+// and progress, and the board is laid out in the kBoardAreaHeight points below them.
+constexpr float kStatusBandHeight = 40;
+constexpr float kBoardAreaHeight = 480 - kStatusBandHeight;
+// The pixels of a frame's height the board has (the band above it takes the rest).
+int BoardAreaPixels(int frameHeight);
+
 struct BoardLayout {
     uint8_t columns = 0, rows = 0;
     float halfCellWidth = 0, halfCellHeight = 0;

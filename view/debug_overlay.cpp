@@ -6,6 +6,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayer.h"
+#include "scene/CCScheduler.h"
 #include "view/debug_stats.h"
 #include "view/fonts.h"
 #include "view/presentation.h"
@@ -38,6 +39,32 @@ void SetLine(CCLabelBMFont* label, const char* text) {
     if (label && std::strcmp(label->getString(), text) != 0) label->setString(text);
 }
 
+// Keeps the overlay's figures current on its own, twice a second (as often as the slowest
+// figure changes), so that a screen that draws nothing new still shows them changing. It
+// holds the labels and lets go of them (and stops) once nothing else does: the screen is gone.
+// A covered screen's labels are not running and are left alone.
+class OverlayRefresher : public scenegraph::CCObject {
+public:
+    static constexpr float kIntervalSeconds = 0.5f;
+    explicit OverlayRefresher(const DebugOverlay& labels) : m_labels(labels) {
+        for (const LineStyle& line : kLines) (m_labels.*line.label)->retain();
+    }
+    ~OverlayRefresher() override {
+        for (const LineStyle& line : kLines) (m_labels.*line.label)->release();
+    }
+    void refresh(float) {
+        if (m_labels.drawCalls->isSingleReference()) {
+            scenegraph::CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+                schedule_selector(OverlayRefresher::refresh), this);
+            return;
+        }
+        if (m_labels.drawCalls->isRunning()) UpdateDebugOverlay(&m_labels);
+    }
+
+private:
+    DebugOverlay m_labels;
+};
+
 }  // namespace
 
 DebugOverlayPtr CreateDebugOverlay(scenegraph::CCNode* parent) {
@@ -54,6 +81,11 @@ DebugOverlayPtr CreateDebugOverlay(scenegraph::CCNode* parent) {
         parent->addChild(label);
         (*overlay).*line.label = label;
     }
+    auto* refresher = new OverlayRefresher(*overlay);
+    refresher->autorelease();  // the scheduler holds it while it runs
+    scenegraph::CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        schedule_selector(OverlayRefresher::refresh), refresher,
+        OverlayRefresher::kIntervalSeconds, false);
     return overlay;
 }
 

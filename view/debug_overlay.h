@@ -1,7 +1,8 @@
 // The debug overlay: four small lines in the bottom-left corner of a screen with the draw
 // calls of the last frame, the frame rate, the processor load and the memory in use. Only
 // when showDebugOsd is set (the configuration key ShowDebugOSD). A screen creates it when it
-// is built and refreshes it from its per-frame update.
+// is built; it refreshes itself twice a second (a screen may refresh it more often), and its
+// frame rate counts the frames presented, so a still screen shows how seldom it is drawn.
 #pragma once
 
 #include <memory>

@@ -6,8 +6,9 @@
 
 namespace {
 
+// Frames presented, not frames run: a frame that changed nothing is not drawn.
 unsigned int DirectorTotalFrames() {
-    return scenegraph::CCDirector::sharedDirector()->getTotalFrames();
+    return scenegraph::CCDirector::sharedDirector()->getPresentedFrames();
 }
 
 uint32_t SystemProcessorCores() {

@@ -109,6 +109,7 @@ bool PRFilledPolygon::init() {
 void PRFilledPolygon::setTexture(scenegraph::CCTexture2D* texture) {
     if (!texture) return;
     m_texture = texture;
+    scenegraph::ccMarkFrameDirty();
     m_blend =
         texture->hasPremultipliedAlpha()
             ? scenegraph::ccBlendFuncMake(scenegraph::kCCGLOne, scenegraph::kCCGLOneMinusSrcAlpha)
@@ -117,12 +118,14 @@ void PRFilledPolygon::setTexture(scenegraph::CCTexture2D* texture) {
 
 void PRFilledPolygon::setColor(const scenegraph::ccColor4B& colour) {
     m_colour = colour;
+    scenegraph::ccMarkFrameDirty();
     for (scenegraph::ccColor4B& c : m_colours) c = colour;
 }
 
 void PRFilledPolygon::setPoints(const ccVertex2F* points, size_t count,
                                 const scenegraph::CCRect& rect) {
     releaseArrays();
+    scenegraph::ccMarkFrameDirty();
     std::vector<ccVertex2F> corners;
     TriangulatePolygon(points, count, &corners);
     if (corners.empty()) return;

@@ -99,6 +99,16 @@ void ShowPauseLayer() {
     LogPrint(":: Creating pausing layer [DONE]");
 }
 
+void PauseGameInBackground() {
+    CGameScene* scene = ActionScene();
+    if (!scene) return;
+    const GameSceneState& state = *scene->State();
+    if (state.paused || state.gameOver || state.intro || state.introShown) return;
+    LogPrint(kBackgroundPauseLine);
+    SetPaused(true);
+    ShowPauseLayer();
+}
+
 void NextLevelAction() {
     CGameScene* scene = ActionScene();
     if (!scene) return;

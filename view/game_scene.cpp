@@ -136,6 +136,11 @@ const GameLevel* CurrentGameLevel() {
     return scene && !scene->IsDisposed() ? scene->Level() : nullptr;
 }
 
+const BoardLayout* CurrentBoardLayout() {
+    CGameScene* scene = GameScenes().current;
+    return scene && !scene->IsDisposed() ? scene->Layout() : nullptr;
+}
+
 bool GameInputGuard() {
     CGameScene* scene = GameScenes().current;
     return GameInputValid(scene != nullptr, scene && scene->IsBuilt(), scene && scene->IsDisposed(),
@@ -214,6 +219,7 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.overlay.get(), kZOverlay);
     state.feedback = std::make_unique<BoardFeedback>(*state.board, this, kZFeedback,
                                                      ReadReducedMotion(AppConfig()));
+    AddStatusBand(this);
     SetUpBoardCursor(this);
 
     state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
@@ -301,20 +307,24 @@ void CGameScene::UpdateFrame(float dt) {
     }
     CCRefPtr<CGameScene> hold(this);  // the end of the level may be shown from here
     m_session->Frame(FrameMilliseconds(dt));
-    if (m_state && m_state->board) {
-        m_state->board->Apply(m_session->Changes());
-        m_state->board->RefreshTimerWipes();
-        if (m_state->feedback) m_state->feedback->Show(m_session->Changes());
-    }
+    ShowChanges();
+    if (m_state && m_state->board) m_state->board->RefreshTimerWipes();
 }
 
 void CGameScene::TouchCell(int column, int row, uint8_t direction) {
     if (m_disposed || !m_session) return;
     CCRefPtr<CGameScene> hold(this);
     m_session->Touch(column, row, direction);
-    if (!m_state || !m_state->board) return;
-    m_state->board->Apply(m_session->Changes());
+    ShowChanges();
+}
+
+// What the last rule step changed reaches the board's sprites, its effects and the status
+// band.
+void CGameScene::ShowChanges() {
+    if (!m_state || !m_session) return;
+    if (m_state->board) m_state->board->Apply(m_session->Changes());
     if (m_state->feedback) m_state->feedback->Show(m_session->Changes());
+    RefreshStatusBand(this, m_session->Changes());
 }
 
 void CGameScene::visit() {

@@ -13,6 +13,8 @@
 namespace scenegraph {
 class CCLayer;
 }
+struct BoardLayout;
+struct GameLevel;
 
 // Closes the current game scene (if any) and pushes a new one for the level, with a 2 s fade.
 // When the level cannot be built nothing is pushed and the screen below stays.
@@ -21,6 +23,12 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant);
 void CloseGameScene();
 void SetPaused(bool paused);
 void ShowPauseLayer();
+// The window went to the background (minimised, or another window took the keyboard): a
+// level being played pauses and shows the pause panel, which the player finds on return.
+// Nothing happens over the intro, a help page or a result panel, or when already paused.
+void PauseGameInBackground();
+constexpr const char* kBackgroundPauseLine =
+    "gleamix: the window went to the background, the game pauses";
 bool RegisterGameInput();
 bool UnregisterGameInput();
 
@@ -37,6 +45,8 @@ void ResumeAction();
 void GameIntroFinished();
 // The level being played (the intro shows its title), or null without a game scene.
 const GameLevel* CurrentGameLevel();
+// Where that level's board lies on the design area, or null without a game scene.
+const BoardLayout* CurrentBoardLayout();
 
 struct GameSceneLayerMakers {
     // CBegGameLayer for (level, variant).

@@ -21,6 +21,7 @@
 #include "view/board_view.h"
 #include "view/debug_overlay.h"
 #include "view/game_scene.h"
+#include "view/status_band.h"
 
 // Tags of the layers over the board, and their z-orders.
 enum GameLayerTag : int {
@@ -46,6 +47,7 @@ constexpr int kZEyes = 50;
 constexpr int kZTimers = 51;
 constexpr int kZFeedback = 55;  // the board's answers to the player, over the smiles
 constexpr int kZCursor = 60;  // the cell cursor's ring, over every board layer
+constexpr int kZStatusBand = 55;  // over the board, under the cursor ring that may reach into it
 constexpr int kZOverlay = 8000;
 
 namespace scenegraph {
@@ -96,6 +98,9 @@ struct GameSceneState {
     bool cursorWanted = false;
     TurnInput turns;
     uint32_t keyClockMs = 0;
+
+    // The status band over the top of the board (a child of the scene).
+    CStatusBand* band = nullptr;
 };
 
 // The screen a level is played on. Its session is the level: the scene feeds it the
@@ -140,6 +145,7 @@ private:
     bool Build(uint16_t level, uint8_t mission, uint8_t variant);
     bool BuildBoardLayers(int smiles);
     void RefreshCounters();
+    void ShowChanges();
 
     std::unique_ptr<GameSceneState> m_state;
     std::unique_ptr<GameSession> m_session;

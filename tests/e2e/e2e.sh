@@ -318,6 +318,37 @@ minimise_pauses_music() {
   quit_from_menu
 }
 
+# A level being played pauses when its window is minimised, and the pause panel is there when
+# the window comes back; minimised over the help page (or the intro) it does not.
+minimise_pauses_the_level() {
+  start_window_manager
+  launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log ":: Creating game scene [DONE]"
+  sleep 2.5
+  xdotool windowminimize "$window"
+  wait_for_log "zorvane: Music = DISABLED"
+  xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window"
+  wait_for_log "zorvane: Music = ENABLED"
+  grep -qF "gleamix: the window went to the background" "$work/log" &&
+    fail "the help page paused the level"
+  sleep 1
+  click 400 240  # the help page goes, the intro comes and ends itself
+  sleep 4
+  grep -qF ":: Creating winer game layer" "$work/log" && fail "the click reached the board"
+  xdotool windowminimize "$window"
+  wait_for_log "gleamix: the window went to the background, the game pauses"
+  wait_for_log ":: Creating pausing layer [DONE]"
+  xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window"
+  sleep 1.5
+  screenshot minimised_and_back
+  [ "$(grep -cF ":: Creating pausing layer [DONE]" "$work/log")" -eq 1 ] ||
+    fail "more than one pause panel"
+  kill -TERM "$game_pid"
+  wait_for_exit
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
+}
+
 # Menu -> level select -> level 1 (past its help page and intro) -> one tap wins -> leave
 # -> menu -> quit; the profile holds the win, and the next start reads it back.
 full_game() {
@@ -589,6 +620,56 @@ broken_board() {
   quit_from_menu
 }
 
+
+# One frame in a thousand seconds: a quit request still ends the game at once.
+slow_frames_quit_at_once() {
+  sed -i 's/^\$MaxFrameRate:.*/$MaxFrameRate: 0.001/' "$work/game/config.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "limit to  0.00 FPS"
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 0.5
+  kill -TERM "$game_pid"
+  wait_for_exit 1
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
+}
+
+# probe_lines: how many frame counts the game has logged (one at the first frame presented a
+# second or more after the last count).
+probe_lines() { grep -c "^probe: presented" "$work/log"; }
+
+# A level being played presents frames; its pause panel, where nothing moves, presents none;
+# the first key pressed over it is drawn at once.
+still_pause_draws_nothing() {
+  GLEAMIX_PROBE_FPS=1 launch /m1 /l1 /d0
+  find_window Gleamix
+  wait_for_log "Showing CGameScene... [DONE]"
+  sleep 2
+  for _ in 1 2 3 4; do
+    grep -qF "Destroying CBegGameLayer..." "$work/log" && break
+    press Return
+    sleep 1
+  done
+  wait_for_log "Destroying CBegGameLayer..."
+  local before
+  before=$(probe_lines)
+  sleep 2.5
+  [ "$(probe_lines)" -gt "$before" ] || fail "the running level presented no frame in 2.5 s"
+  press Escape
+  wait_for_log "Creating CPausingLayer [START]"
+  sleep 3  # the panel settles
+  before=$(probe_lines)
+  sleep 2.5
+  [ "$(probe_lines)" -eq "$before" ] ||
+    fail "the still pause panel presented frames: $(grep "^probe: presented" "$work/log" | tail -2)"
+  press Down
+  sleep 0.5
+  [ "$(probe_lines)" -gt "$before" ] || fail "the key pressed over the pause panel was not drawn"
+  grep "^probe: presented" "$work/log" | tail -1 | grep -qE "presented [1-9][0-9]* frames in ([3-9][0-9]{3}|[0-9]{5,}) ms" ||
+    fail "the key's frame came after frames: $(grep "^probe: presented" "$work/log" | tail -1)"
+  kill -TERM "$game_pid"
+  wait_for_exit
+}
 
 start_display
 prepare_game_folder

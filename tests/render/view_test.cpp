@@ -7,6 +7,8 @@
 #include "render/render_support.h"
 #include "scene/CCApplication.h"
 #include "scene/CCDirector.h"
+#include "scene/CCImage.h"
+#include "scene/CCLayerColor.h"
 #include "scene/CCScene.h"
 #include "scene/CCShaderCache.h"
 #include "scene/CCTextureCache.h"
@@ -185,6 +187,60 @@ TEST_F(RenderTest, WindowSizeFollowsTheFrameSize) {
     EXPECT_TRUE(platform::MonitorBounds(0, &bounds));
     EXPECT_GT(bounds.width, 0);
     EXPECT_FALSE(platform::MonitorBounds(platform::MonitorCount(), &bounds));
+}
+
+TEST(WorkAreaFit, ASizeTooLargeForTheWorkAreaShrinksKeepingItsShape) {
+    struct Case {
+        int width, height, workWidth, workHeight, fittedWidth, fittedHeight;
+    } cases[] = {
+        {800, 480, 1280, 770, 800, 480},     // fits: unchanged
+        {800, 480, 800, 456, 760, 456},      // an 800 x 480 screen less a 24-point title bar
+        {4000, 2400, 1280, 770, 1280, 768},  // an absurd size: as large as the area allows
+        {800, 480, 600, 1000, 600, 360},     // too narrow
+        {0, 480, 800, 480, 0, 480},          // no size: left to the caller's default
+        {800, 480, 0, 0, 800, 480},          // no work area known
+    };
+    for (const Case& c : cases) {
+        const platform::IntSize fitted =
+            platform::FitToWorkArea(c.width, c.height, c.workWidth, c.workHeight);
+        EXPECT_EQ(fitted.width, c.fittedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(fitted.height, c.fittedHeight) << c.width << "x" << c.height;
+    }
+}
+
+// A window the player resizes (or maximises) shows the whole design area, letterboxed: bars
+// above and below on a taller window, left and right on a wider one.
+TEST_F(RenderTest, AResizedWindowLetterboxesTheDesignArea) {
+    CCScene* scene = CCScene::create();
+    scene->addChild(CCLayerColor::create(ccc4(200, 60, 40, 255), 800, 480));
+    runScene(scene);
+
+    // Through the windowing system: the window's new size arrives as an event.
+    platform::SetGameWindowSize(1024, 768);
+    for (int i = 0; i < 20 && view->getFrameSize().height != 768; ++i) {
+        view->pollEvents();
+        platform::SleepMilliseconds(10);
+    }
+    ASSERT_EQ(view->getFrameSize().width, 1024);
+    ASSERT_EQ(view->getFrameSize().height, 768);
+    CCImage* frame = nextFrame();
+    EXPECT_TRUE(render_test::ColourNear(pixel(frame, 512, 20), 0, 0, 0)) << "bar above";
+    EXPECT_TRUE(render_test::ColourNear(pixel(frame, 512, 750), 0, 0, 0)) << "bar below";
+    EXPECT_TRUE(render_test::ColourNear(pixel(frame, 512, 384), 200, 60, 40));
+    EXPECT_TRUE(render_test::ColourNear(pixel(frame, 2, 100), 200, 60, 40)) << "full width";
+    const CCRect taller = view->getViewPortRect();
+    EXPECT_NEAR(taller.size.width, 1024, 1);
+    EXPECT_NEAR(taller.size.height, 614.4f, 1);
+
+    // A wide size larger than this virtual screen, as a maximised window on a large monitor
+    // reports it: the frame follows and the bars go to the sides.
+    view->updateFrameSize(1600, 900);
+    const CCRect wider = view->getViewPortRect();
+    EXPECT_NEAR(wider.size.width, 1500, 1);
+    EXPECT_NEAR(wider.size.height, 900, 1);
+    EXPECT_NEAR(wider.origin.x, 50, 1);
+    EXPECT_NEAR(wider.origin.y, 0, 1);
+    setFrame(800, 480);
 }
 
 // Last: the run loop ends by closing the window; a fresh view is made for what follows.

@@ -217,6 +217,8 @@ TEST_F(Director, CountsFramesAndKeepsTheLastFramesDrawCalls) {
         unsigned int seenLast = 0;
         void update(float) override {
             seenLast = CCDirector::sharedDirector()->getDrawCallsOfLastFrame();
+            if (calls == ~0u) return;  // a frame that changes nothing is not drawn
+            setPositionX(getPositionX() + 1);
             CC_INCREMENT_GL_DRAWS(calls);
         }
     };
@@ -232,7 +234,13 @@ TEST_F(Director, CountsFramesAndKeepsTheLastFramesDrawCalls) {
     frame(0.1f);
     EXPECT_EQ(d->seenLast, 3u);  // readable during the next frame
     EXPECT_EQ(director->getDrawCallsOfLastFrame(), 0u);
-    EXPECT_EQ(director->getTotalFrames(), start + 2);
+    d->calls = 5;
+    frame(0.1f);
+    d->calls = ~0u;
+    frame(0.1f);
+    EXPECT_FALSE(director->wasLastFrameDrawn());
+    EXPECT_EQ(director->getDrawCallsOfLastFrame(), 5u) << "the last drawn frame's count stays";
+    EXPECT_EQ(director->getTotalFrames(), start + 4);
 }
 
 TEST_F(Director, HeadlessGeometryUsesTheDesignArea) {

@@ -16,6 +16,7 @@
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCLayer.h"
+#include "scene/CCMenuItem.h"
 #include "scene/CCScene.h"
 #include "scene/CCSprite.h"
 #include "screens_render/screen_support.h"
@@ -214,6 +215,26 @@ TEST_F(CreditsTest, TheBackKeyClosesOnce) {
     EXPECT_EQ(Count(log, kCreditsCloseLog), 1);
     EXPECT_EQ(Running(), root);
     EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackCount(), 1u);
+}
+
+TEST_F(CreditsTest, ASingleClickOnTheCloseButtonCloses) {
+    CIncreditsScene* scene = Show(std::string(kStyle) + "$sleep: 100.0\n");
+    ASSERT_NE(scene, nullptr);
+    Frames(kTransitionFrames, kStep);
+    CCMenuItemSprite* button = scene->CloseButton();
+    ASSERT_NE(button, nullptr);
+    // In the top-right corner, wholly on screen.
+    const CCRect box = button->boundingBox();
+    const CCPoint corner = button->getParent()->convertToWorldSpace(box.origin);
+    EXPECT_GT(corner.x, 700);
+    EXPECT_GT(corner.y, 400);
+    EXPECT_LE(corner.x + box.size.width, 800);
+    EXPECT_LE(corner.y + box.size.height, 480);
+    StartLog();
+    ClickNode(button);  // one click, no double tap
+    Frames(kTransitionFrames, kStep);
+    EXPECT_EQ(Count(StopLog(), kCreditsCloseLog), 1);
+    EXPECT_EQ(Running(), root);
 }
 
 TEST_F(CreditsTest, NoSpeedOrSpeedZeroRollsAtFortyPointsASecond) {

@@ -15,6 +15,7 @@
 #include "data/profile.h"
 #include "scene/CCDirector.h"
 #include "scene/CCLabelBMFont.h"
+#include "scene/CCMenuFocus.h"
 #include "scene/CCMenuItem.h"
 #include "scene/CCScene.h"
 #include "scene/CCSprite.h"
@@ -54,6 +55,11 @@ std::string Text(CCLabelBMFont* label) {
 
 bool ColourIs(CCMenuItemSprite* item, int r, int g, int b) {
     const ccColor3B c = item->getColor();
+    return c.r == r && c.g == g && c.b == b;
+}
+
+bool FrameTint(CCSprite* frame, int r, int g, int b) {
+    const ccColor3B c = frame->getColor();
     return c.r == r && c.g == g && c.b == b;
 }
 
@@ -165,9 +171,19 @@ TEST_F(LevelSelectTest, LocksBadgesAndTexts) {
 TEST_F(LevelSelectTest, ArrowsPulseTowardsUnlockedLevelsNotYetWon) {
     CLevelSelectScene* select = Open();
     ASSERT_NE(select, nullptr);
-    // Page 1: level 16 ahead is open and not won; nothing lies behind.
-    EXPECT_EQ(select->nextArrow()->numberOfRunningActions(), 1u);
+    // Page 1 still has levels to win (4 on): the way on is not hinted, though level 16
+    // ahead is open; nothing lies behind.
+    EXPECT_EQ(select->nextArrow()->numberOfRunningActions(), 0u);
     EXPECT_EQ(select->previousArrow()->numberOfRunningActions(), 0u);
+    // Every open level of page 1 won (9 stays locked): now the next arrow pulses.
+    for (int level = 4; level <= 15; ++level)
+        *ZSP_LevelWord(1, uint16_t(level)) =
+            screen_test::WonWord(*ZSP_LevelWord(1, uint16_t(level)), 0, 0);
+    select->applyVariant(false);
+    EXPECT_EQ(select->nextArrow()->numberOfRunningActions(), 1u);
+    for (int level = 4; level <= 15; ++level)
+        *ZSP_LevelWord(1, uint16_t(level)) = 0x700;  // not won in any variant again
+    select->applyVariant(false);
 
     ClickNode(select->nextArrow());  // page 2: level 4 behind; ahead only locked levels
     CCMenuItemSprite* previous = select->previousArrow();
@@ -181,6 +197,50 @@ TEST_F(LevelSelectTest, ArrowsPulseTowardsUnlockedLevelsNotYetWon) {
     EXPECT_TRUE(ColourIs(previous, 248, 106, 34));
     Frames(10, 0.1f);
     EXPECT_TRUE(ColourIs(previous, 223, 223, 223));
+}
+
+TEST_F(LevelSelectTest, TheNextLevelIsMarkedLockedSlotsSayTheirNumberAndVariantsTheirMeaning) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    // Levels 1 to 3 are won: 4 is next, marked, and where the focus starts.
+    EXPECT_EQ(select->NextLevel(), 4);
+    EXPECT_TRUE(FrameTint(select->levelFrame(3), 242, 107, 91));
+    EXPECT_TRUE(FrameTint(select->levelFrame(4), 255, 255, 255));
+    EXPECT_EQ(select->levelItem(3)->numberOfRunningActions(), 1u) << "it breathes";
+    EXPECT_EQ(select->levelItem(4)->numberOfRunningActions(), 0u);
+    CCMenuFocus* focus = CCDirector::sharedDirector()->getMenuFocus();
+    EXPECT_EQ(focus->focusedItem(), select->levelItem(3));
+
+    // Level 9 costs 6 stars of the 5 there are: its lock shows its number and its cost.
+    EXPECT_FALSE(select->levelItem(8)->isVisible());
+    EXPECT_STREQ(select->lockedNumberLabel(8)->getString(), "9");
+    EXPECT_STREQ(select->costLabel(8)->getString(), "  6");
+    EXPECT_STREQ(select->lockedNumberLabel(7)->getString(), "") << "open levels show no lock";
+    Screenshot("level_select_next_and_locked");
+
+    // The caption says what the chosen variant means ("uibot"); a focused variant button
+    // says what it would mean.
+    ASSERT_NE(select->variantCaption(), nullptr);
+    EXPECT_EQ(std::string(select->variantCaption()->getString()), select->Description().bottomText);
+    EXPECT_FALSE(select->Description().bottomText.empty());
+    // Up into the top band, then left until a variant button holds the focus.
+    auto variantFocused = [&]() -> int {
+        for (int v = 0; v < kVariantCount; ++v)
+            if (focus->focusedItem() == select->variantButton(v)) return v;
+        return -1;
+    };
+    for (int i = 0; i < 8 && variantFocused() < 0; ++i) {
+        InputAction step;
+        step.command = InputCommand::Move;
+        step.direction = i == 0 ? kInputUp : kInputLeft;
+        focus->handleAction(step);
+        Frames(1);
+    }
+    const int focused = variantFocused();
+    ASSERT_GE(focused, 0);
+    ASSERT_NE(focused, int(select->Variant())) << "the fixture starts on variant a";
+    EXPECT_EQ(std::string(select->variantCaption()->getString()),
+              LoadMissionDesc(1, uint8_t(focused)).bottomText);
 }
 
 TEST_F(LevelSelectTest, ChoosingLevelFiveOnPageTwoStartsLevelTwenty) {

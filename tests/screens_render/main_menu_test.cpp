@@ -10,6 +10,7 @@
 
 #include "data/language.h"
 #include "data/profile.h"
+#include "data/sprite_list.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
 #include "scene/CCMenuItem.h"
@@ -146,9 +147,11 @@ TEST_F(MainMenuTest, MusicButtonSwitchesMusicGreysItsIconsAndSavesTheBit) {
     CCSprite* normalIcon = IconOn(music->getNormalImage());
     CCSprite* selectedIcon = IconOn(music->getSelectedImage());
     ASSERT_TRUE(SameColour(normalIcon->getColor(), 255, 160, 160));
+    EXPECT_FALSE(GameMenu::IsStruckThrough(music));
 
     ClickNode(music);
     EXPECT_FALSE(SFX_IsMusicEnabled());
+    EXPECT_TRUE(GameMenu::IsStruckThrough(music)) << "off reads without the tint too";
     EXPECT_TRUE(SameColour(normalIcon->getColor(), 48, 48, 48));
     EXPECT_TRUE(SameColour(selectedIcon->getColor(), 200, 200, 200));
     ReloadProfile();
@@ -156,6 +159,7 @@ TEST_F(MainMenuTest, MusicButtonSwitchesMusicGreysItsIconsAndSavesTheBit) {
 
     ClickNode(music);
     EXPECT_TRUE(SFX_IsMusicEnabled());
+    EXPECT_FALSE(GameMenu::IsStruckThrough(music));
     EXPECT_TRUE(SameColour(normalIcon->getColor(), 255, 160, 160));  // exactly as before
     EXPECT_TRUE(SameColour(selectedIcon->getColor(), 255, 96, 96));
     ReloadProfile();
@@ -169,6 +173,7 @@ TEST_F(MainMenuTest, SoundButtonSwitchesSoundAndSavesTheBit) {
     ClickNode(sound);
     EXPECT_FALSE(SFX_IsSoundEnabled());
     EXPECT_TRUE(SameColour(IconOn(sound->getNormalImage())->getColor(), 48, 48, 48));
+    EXPECT_TRUE(GameMenu::IsStruckThrough(sound));
     ReloadProfile();
     EXPECT_EQ(ZSP_Get()->settings & 0x80, 0);
     ClickNode(sound);
@@ -184,8 +189,11 @@ TEST_F(MainMenuTest, StartingWithMusicOffShowsTheOffLook) {
     CCMenuItemSprite* music = menu->sideButton(GameMenu::kMusic);
     EXPECT_TRUE(SameColour(IconOn(music->getNormalImage())->getColor(), 48, 48, 48));
     EXPECT_TRUE(SameColour(IconOn(music->getSelectedImage())->getColor(), 200, 200, 200));
+    EXPECT_TRUE(GameMenu::IsStruckThrough(music));
     EXPECT_TRUE(SameColour(IconOn(menu->sideButton(GameMenu::kSound)->getNormalImage())->getColor(),
                            255, 160, 160));
+    EXPECT_FALSE(GameMenu::IsStruckThrough(menu->sideButton(GameMenu::kSound)));
+    Screenshot("screens_menu_music_off");
 }
 
 TEST_F(MainMenuTest, BuildingTheMenuStoresTheLanguageInTheProfile) {
@@ -198,6 +206,34 @@ TEST_F(MainMenuTest, BuildingTheMenuStoresTheLanguageInTheProfile) {
     EXPECT_TRUE(platform::IsRegularFile(dataHome + "/Gleamix/profile.zsp"));
     ReloadProfile();
     EXPECT_EQ(ZSP_Get()->settings & 3, LNG_NONE);
+}
+
+// Where a title letter's drawn picture (its trimmed rectangle) begins and ends, in points.
+struct Span {
+    float left, right;
+};
+Span DrawnSpan(CCSprite* letter, const char* entry) {
+    const SpriteDescriptor d = *SPR_GetSprite(entry, 0);
+    const float scale = letter->getScaleX();
+    const float left = letter->getPositionX() + (d.offsetX - d.sourceWidth / 2) * scale;
+    return {left, left + d.width * scale};
+}
+
+TEST_F(MainMenuTest, TheRussianTitlesLettersAreEvenlySpaced) {
+    LNG_SetLanguage(LNG_RUSSIAN);
+    GameMenu* menu = StartMainMenu();
+    ASSERT_NE(menu, nullptr);
+    // Letters 1 to 7 spell the name (0 is the smile, 8 the sparkle).
+    const char* entries[] = {"gui_g-ch02r", "gui_g-ch03r", "gui_g-ch04r", "gui_g-ch05r",
+                             "gui_g-ch06r", "gui_g-ch07r", "gui_g-ch08r"};
+    std::vector<float> gaps;
+    for (int i = 1; i < 7; ++i) {
+        ASSERT_TRUE(Shows(menu->titleLetter(i), entries[i - 1])) << i;
+        gaps.push_back(DrawnSpan(menu->titleLetter(i + 1), entries[i]).left -
+                       DrawnSpan(menu->titleLetter(i), entries[i - 1]).right);
+    }
+    const auto [lowest, highest] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*highest - *lowest, 2.f) << "gaps from " << *lowest << " to " << *highest;
 }
 
 TEST_F(MainMenuTest, LanguageButtonReskinsLettersPlayButtonAndIconAndSavesIt) {

@@ -51,6 +51,7 @@ std::string MissionText(const FixtureMission& mission) {
     text << "~ fixture mission\n";
     for (char variant : {'a', 'b', 'c'}) {
         text << "[missionx" << variant << "]\n$lcost: \"" << mission.costs << "\"\n";
+        text << "$uibot: \"Variant " << variant << ": what it means\"\n";
         if (!mission.music.empty()) {
             text << "$uimus: {";
             for (size_t i = 0; i < mission.music.size(); ++i)

@@ -19,6 +19,7 @@
 #include "screens/screen_layout.h"
 #include "screens/win_layer.h"
 #include "screens_render/layer_support.h"
+#include "view/dim_layer.h"
 
 using namespace scenegraph;
 using layer_test::Calls;

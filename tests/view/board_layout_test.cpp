@@ -34,15 +34,17 @@ TEST_F(GameFiles, QualityLadderAndGeometry) {
     CaptureStdout();
     BoardLayout layout = LayOutBoardInView(*level);
     const std::string log = GetCapturedStdout();
-    EXPECT_THAT(log, HasSubstr("zorvane: Cell size: 200x120, Map: 4x4, Resolution: 800x480\n"
+    // The board has the 440 points below the 40-point status band: cells of 110 points high,
+    // the board centred in that area.
+    EXPECT_THAT(log, HasSubstr("zorvane: Cell size: 200x110, Map: 4x4, Resolution: 800x480\n"
                                "zorvane: Set sprite quality to SPRQ_LOWRES"));
-    EXPECT_FLOAT_EQ(layout.halfCellWidth, 60);
-    EXPECT_FLOAT_EQ(layout.halfCellHeight, 60);
-    EXPECT_FLOAT_EQ(layout.boardLeft, 160);
-    EXPECT_FLOAT_EQ(layout.boardTop, 480);
+    EXPECT_FLOAT_EQ(layout.halfCellWidth, 55);
+    EXPECT_FLOAT_EQ(layout.halfCellHeight, 55);
+    EXPECT_FLOAT_EQ(layout.boardLeft, 180);
+    EXPECT_FLOAT_EQ(layout.boardTop, 440);
     const scenegraph::CCPoint centre = CellCentre(layout, 1, 2);
-    EXPECT_FLOAT_EQ(centre.x, 160 + 3 * 60);
-    EXPECT_FLOAT_EQ(centre.y, 480 - 5 * 60);
+    EXPECT_FLOAT_EQ(centre.x, 180 + 3 * 55);
+    EXPECT_FLOAT_EQ(centre.y, 440 - 5 * 55);
     EXPECT_EQ(layout.spriteQuality, SPRQ_LOWRES);
     WriteFile("config.zcd", "$QualityObjs:2");  // two steps up the ladder
     ResetAppConfigForTests();                    // as a new run would load it

@@ -12,6 +12,9 @@
 #include "data/zpk_container.h"
 #include "platform/process.h"
 #include "scene/CCLabelBMFont.h"
+#include "scene/CCAutoreleasePool.h"
+#include "scene/CCScheduler.h"
+#include "scene/CCDirector.h"
 #include "scene/CCLayer.h"
 #include "scene/CCScene.h"
 #include "support/address_sanitizer.h"
@@ -276,6 +279,35 @@ TEST_F(DebugOverlayTest, FourLinesInTheirPlacesShowTheFigures) {
     g_fake.residentBytes = 20 * 1024 * 1024;
     UpdateDebugOverlay(overlay.get());
     for (const Line& l : lines) EXPECT_STREQ(l.label->getString(), l.sampled);
+}
+
+// A still screen draws nothing and calls no refresh of its own: the overlay keeps its
+// figures current by itself while its screen runs, and stops once the screen is gone.
+TEST_F(DebugOverlayTest, RefreshesItselfWhileItsScreenRuns) {
+    showDebugOsd = true;
+    scenegraph::CCDirector* director = scenegraph::CCDirector::sharedDirector();
+    scenegraph::CCScene* scene = scenegraph::CCScene::create();
+    DebugOverlayPtr overlay = CreateDebugOverlayLayer(scene);
+    ASSERT_NE(overlay, nullptr);
+    director->runWithScene(scene);
+    director->runFrame(0);
+    scenegraph::CCScheduler* scheduler = director->getScheduler();
+    const unsigned int entries = scheduler->entryCount();
+
+    g_fake.residentBytes = 20 * 1024 * 1024;
+    for (int i = 0; i < 80; ++i) {
+        g_fake.now += 17;
+        director->runFrame(1.f / 60);
+    }
+    EXPECT_STREQ(overlay->memory->getString(), "RAM:  20480 KiB");
+    EXPECT_GT(director->secondsUntilWork(), 0.f) << "it wakes the loop twice a second, no more";
+
+    director->end();
+    director->runFrame(0);  // the screen goes: its labels with it
+    overlay.reset();
+    scenegraph::CCPoolManager::sharedPoolManager()->pop();
+    director->getScheduler()->update(1.f);
+    EXPECT_LT(scheduler->entryCount(), entries) << "the refresh stopped with its screen";
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ protected:
     CGameScene* Scene() const { return CurrentGameScene(); }
     GameSceneState* State() const { return Scene() ? Scene()->State() : nullptr; }
     GameLevel* Level() const { return Scene() ? Scene()->Level() : nullptr; }
+    const BoardLayout* Layout() const { return Scene() ? Scene()->Layout() : nullptr; }
     scenegraph::CCNode* Layer(int tag) const { return GameLayer(tag); }
     // Writes the last frame as a PNG into the build folder.
     void Screenshot(const std::string& name);

@@ -12,6 +12,8 @@
 #include "game/level_clock.h"
 #include "game/game_log.h"
 #include "render/render_support.h"
+#include "scene/CCGLProgram.h"
+#include "scene/CCShaderCache.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
 #include "support/board_stage.h"
@@ -167,6 +169,27 @@ TEST_P(BoardRender, EveryMoodAndGazeDrawsItsFaceClockAndGlow) {
     const unsigned calls = CCDirector::sharedDirector()->getDrawCallsOfLastFrame();
     EXPECT_EQ(calls, 5u + 2u + unsigned(decaying) * (shaders ? 1u : 2u) - 1u)
         << "(the star batch is empty and draws nothing)";
+}
+
+TEST_F(RenderTest, EveryClockOfTheBoardSharesOneProgram) {
+    ASSERT_TRUE(render_test::OpenBuiltContainer());
+    SetGameLogEnabled(false);
+    CCShaderCache::sharedShaderCache()->loadDefaultShaders();  // the engine's own, built once
+    const unsigned long before = CCGLProgram::linkedPrograms();
+    board_stage::BoardStage stage(EveryMoodAndGaze(), 0, true);
+    ASSERT_NE(stage.scene(), nullptr);
+    // the chain glow's program (with the level's light) and one clock for all 81 smiles
+    EXPECT_EQ(CCGLProgram::linkedPrograms() - before, 2u);
+    CCGLProgram* shared = stage.smileAt(0, 0)->Timer()->getShaderProgram();
+    ASSERT_NE(shared, nullptr);
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column)
+            EXPECT_EQ(stage.smileAt(column, row)->Timer()->getShaderProgram(), shared);
+    {
+        board_stage::BoardStage again(EveryMoodAndGaze(), 0, true);
+        EXPECT_EQ(CCGLProgram::linkedPrograms() - before, 3u) << "the next board's glow only";
+    }
+    SetGameLogEnabled(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(QualitiesAndEffects, BoardRender,
