@@ -3,7 +3,8 @@
 // its random stream, and so every star still to come) is not touched.
 //
 // What a hint costs: the level can still be won, but not with its third star. A result
-// reached after a hint keeps at most two stars (the board shows this once a hint is taken).
+// reached after a hint keeps at most kStarsAfterHint stars (game/level_result.h); the status
+// band shows the third star slot struck out once a hint is taken.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,6 @@
 
 #include "game/game_session.h"
 #include "game/move_choice.h"
-
-// The stars a result keeps once a hint was taken.
-constexpr int kStarsAfterHint = 2;
 
 class MoveHint {
 public:

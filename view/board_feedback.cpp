@@ -23,6 +23,9 @@ constexpr int kShakeTag = 0x5A5B;
 constexpr const char* kHaloSprite = "spr_chain_m";
 constexpr const char* kDotSprite = "spr_fx_dot";
 constexpr const char* kGlintSprite = "spr_fx_glint";
+constexpr const char* kRingSprite = "spr_fx_ring";
+constexpr const char* kArrowSprite = "spr_fx_arrow";
+constexpr const char* kHandSprite = "spr_fx_hand";
 
 bool IsSmileCell(const GameLevel& level, int cell) {
     return cell >= 0 && cell < level.CellCount() && level.cells[size_t(cell)].IsSmile();
@@ -141,6 +144,7 @@ BoardFeedback::BoardFeedback(BoardView& board, scenegraph::CCNode* parent, int z
 }
 
 BoardFeedback::~BoardFeedback() {
+    ClearHint();
     if (m_batch) m_batch->removeFromParentAndCleanup(true);
 }
 
@@ -331,5 +335,97 @@ void BoardFeedback::Sparkle(int cell) {
                 scenegraph::CCMoveBy::create(0.22f, CCPoint(out.x * 0.5f, out.y * 0.5f)),
                 scenegraph::CCFadeTo::create(0.22f, 0)),
             glint->RemoveWhenDone(), nullptr));
+    }
+}
+
+void BoardFeedback::ShowHint(int column, int row, uint8_t direction) {
+    ClearHint();
+    if (!m_batch) return;
+    const BoardLayout& layout = m_board.Layout();
+    const CCPoint centre = CellCentre(layout, column, row);
+    const float cell = 2 * std::min(layout.halfCellWidth, layout.halfCellHeight);
+    const scenegraph::CCRect ring = SpriteRect(m_batch.get(), kRingSprite);
+    const scenegraph::CCRect arrow = SpriteRect(m_batch.get(), kArrowSprite);
+    auto pulse = [](scenegraph::CCSprite* s, float scale) {
+        s->runAction(scenegraph::CCRepeatForever::create(scenegraph::CCSequence::createWithTwoActions(
+            scenegraph::CCScaleTo::create(0.45f, scale * 1.12f),
+            scenegraph::CCScaleTo::create(0.45f, scale))));
+    };
+    const scenegraph::ccColor3B gold{255, 214, 90};
+    if (direction == 0) {
+        if (ring.size.width <= 0) return;
+        FxSprite* s = FxSprite::Make(m_batch.get(), ring);
+        if (!s) return;
+        const float scale = cell * 1.02f / ring.size.width;
+        s->setPosition(centre);
+        s->setScale(scale);
+        s->setColor(gold);
+        pulse(s, scale);
+        m_hint.emplace_back(s);
+        return;
+    }
+    if (arrow.size.width <= 0) return;
+    float dx = 0, dy = 0;  // design points: y up
+    if (direction & kDirLeft) dx = -1;
+    if (direction & kDirRight) dx = 1;
+    if (direction & kDirUp) dy = 1;
+    if (direction & kDirDown) dy = -1;
+    const float length = std::hypot(dx, dy);
+    if (length == 0) return;
+    dx /= length, dy /= length;
+    // dots from the smile's centre, the arrow's head just past its edge
+    const scenegraph::CCRect dot = SpriteRect(m_batch.get(), kDotSprite);
+    for (int i = 1; i <= 3 && dot.size.width > 0; ++i) {
+        FxSprite* d = FxSprite::Make(m_batch.get(), dot);
+        if (!d) break;
+        d->setPosition(CCPoint(centre.x + dx * cell * 0.16f * i, centre.y + dy * cell * 0.16f * i));
+        d->setScale(cell * 0.14f / dot.size.width);
+        d->setColor(gold);
+        m_hint.emplace_back(d);
+    }
+    FxSprite* head = FxSprite::Make(m_batch.get(), arrow);
+    if (!head) return;
+    const float scale = cell * 0.42f / arrow.size.width;
+    head->setPosition(CCPoint(centre.x + dx * cell * 0.66f, centre.y + dy * cell * 0.66f));
+    head->setRotation(-std::atan2(dy, dx) * 180 / float(M_PI));  // clockwise degrees
+    head->setScale(scale);
+    head->setColor(gold);
+    pulse(head, scale);
+    m_hint.emplace_back(head);
+}
+
+void BoardFeedback::ClearHint() {
+    for (auto& s : m_hint)
+        if (s) s->removeFromParentAndCleanup(true);
+    m_hint.clear();
+}
+
+void BoardFeedback::ShowLesson(int column, int row) {
+    ShowHint(column, row, 0);
+    const scenegraph::CCRect hand = m_batch ? SpriteRect(m_batch.get(), kHandSprite)
+                                            : scenegraph::CCRect();
+    if (hand.size.width <= 0) return;
+    FxSprite* s = FxSprite::Make(m_batch.get(), hand);
+    if (!s) return;
+    const BoardLayout& layout = m_board.Layout();
+    const float cell = 2 * std::min(layout.halfCellWidth, layout.halfCellHeight);
+    const CCPoint centre = CellCentre(layout, column, row);
+    // the fingertip on the face, the hand above it, nodding toward it
+    s->setAnchorPoint(CCPoint(0.5f, 0));
+    s->setPosition(CCPoint(centre.x, centre.y + cell * 0.1f));
+    s->setScale(cell * 0.6f / hand.size.width);
+    s->runAction(scenegraph::CCRepeatForever::create(scenegraph::CCSequence::createWithTwoActions(
+        scenegraph::CCMoveBy::create(0.4f, CCPoint(0, cell * 0.12f)),
+        scenegraph::CCMoveBy::create(0.4f, CCPoint(0, -cell * 0.12f)))));
+    m_hint.emplace_back(s);
+}
+
+void BoardFeedback::SetPaused(bool paused) {
+    for (auto& s : m_hint) {
+        if (!s) continue;
+        if (paused)
+            s->pauseSchedulerAndActions();
+        else
+            s->resumeSchedulerAndActions();
     }
 }

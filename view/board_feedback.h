@@ -13,6 +13,7 @@
 #include "game/board_changes.h"
 #include "game/game_level.h"
 #include "scene/CCObject.h"
+#include "scene/CCSprite.h"
 
 namespace scenegraph {
 class CCNode;
@@ -64,6 +65,15 @@ public:
     void Show(const BoardChanges& changes);
     void Play(const std::vector<FeedbackCue>& cues);
     bool ReducedMotion() const { return m_reducedMotion; }
+    // The hint: a pulsing ring on the cell to tap, or an arrow from the cell the way to
+    // swipe; it stays until ClearHint (the next touch).
+    void ShowHint(int column, int row, uint8_t direction);
+    void ClearHint();
+    // The first lesson: a hand pointing at the smile to tap (cleared with the hint).
+    void ShowLesson(int column, int row);
+    bool HintShown() const { return !m_hint.empty(); }
+    // A paused game holds the hint's pulse (a still screen draws nothing).
+    void SetPaused(bool paused);
     // The effect batch (null when the halo art is missing: nothing is drawn then).
     scenegraph::CCSpriteBatchNode* Batch() const { return m_batch.get(); }
 
@@ -79,4 +89,5 @@ private:
     BoardView& m_board;
     bool m_reducedMotion;
     scenegraph::CCRefPtr<scenegraph::CCSpriteBatchNode> m_batch;
+    std::vector<scenegraph::CCRefPtr<scenegraph::CCSprite>> m_hint;
 };

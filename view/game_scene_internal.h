@@ -10,6 +10,7 @@
 #include "data/zcd_file.h"
 #include "game/game_level.h"
 #include "game/game_session.h"
+#include "game/move_hint.h"
 #include "platform/input.h"
 #include "scene/CCLayer.h"
 #include "scene/CCLayerColor.h"
@@ -67,6 +68,7 @@ struct GameSceneState {
     std::unique_ptr<BoardView> board;          // the board's sprites, bound to the session's level
     std::unique_ptr<ObjectUniforms> uniforms;  // the board's shaders; null with effects off
     std::unique_ptr<BoardFeedback> feedback;   // what each step changed, shown for a moment
+    std::unique_ptr<MoveHint> hint;            // made at the first hint asked for
 
     // The intro is held until a tap or its own end dismisses it; introShown stays set from
     // then until play starts (also when no intro layer could be made).
@@ -144,6 +146,7 @@ private:
     CGameScene() = default;
     bool Build(uint16_t level, uint8_t mission, uint8_t variant);
     bool BuildBoardLayers(int smiles);
+    void ShowFirstLesson(GameSceneState& state);
     void RefreshCounters();
     void ShowChanges();
 

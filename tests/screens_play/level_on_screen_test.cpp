@@ -126,8 +126,9 @@ TEST_P(LevelOnScreen, ThePauseButtonPausesAndResumesByMouseAndByFocus) {
     // panel then holds the focus on resume, and Enter resumes.
     CCMenuFocus* focus = CCDirector::sharedDirector()->getMenuFocus();
     const std::vector<CCMenuItem*> reachable = CCMenuFocus::reachableItems(Scene());
-    ASSERT_EQ(reachable.size(), 1u);
+    ASSERT_EQ(reachable.size(), 2u);  // the pause and the hint buttons
     EXPECT_EQ(reachable[0], band->PauseButton());
+    EXPECT_EQ(reachable[1], band->HintButton());
     InputAction activate;
     activate.command = InputCommand::Activate;
     ASSERT_TRUE(focus->handleAction(activate));
@@ -153,7 +154,7 @@ TEST_P(LevelOnScreen, TheBoardDimsUnderThePauseWinAndLossPanels) {
 
     TapCell(0, 0);
     ASSERT_NE(Layer(kTagWin), nullptr);
-    Frames(3);
+    Frames(45);  // the win panel waits for the last smile's pop
     EXPECT_LT(Brightness(smile.x, smile.y), bright * 3 / 4) << "under the win";
 }
 

@@ -58,9 +58,16 @@ protected:
         TapCell(5, 0);
         ASSERT_NE(Level()->starSlots[0], 0);
     }
+    // The winning tap: the result is in and play stops at once; the panel shows a moment
+    // later (the last smile's pop is seen), within 600 ms.
     void Win() {
         TapCell(0, 0);
-        ASSERT_NE(Layer(kTagWin), nullptr);
+        scenegraph::CCNode* win = Layer(kTagWin);
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(State()->gameOver);
+        EXPECT_FALSE(win->isVisible());
+        Frames(36);
+        EXPECT_TRUE(win->isVisible());
     }
     bool BackAtTheSceneBelow() {
         Frames(2);
@@ -151,8 +158,9 @@ TEST_F(GameScene, TheLevelIsPlayedThroughTheScenesSession) {
     CSmile* face = Scene()->Board()->SmileAt(0, 0);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->Model().Mood(), 9);
-    // the face shows the happy picture (the level starts the smile at 8)
-    const SpriteDescriptor* happy = SPR_GetSprite("spr_smile_9", 0);
+    // the face shows the happy picture, with its pips (the level starts the smile at 8)
+    const SpriteDescriptor* happy =
+        SPR_GetSprite(Scene()->Board()->MoodMarks() ? "spr_smark_9" : "spr_smile_9", 0);
     ASSERT_NE(happy, nullptr);
     ASSERT_NE(face->getTexture(), nullptr);
     const SpriteDescriptor want = DescriptorInPixels(

@@ -413,22 +413,23 @@ void RecipeMapRect(Canvas& c, const SpriteDesc& s, RenderContext&) {
     cairo_stroke(cr);
 }
 
-// Mood pips: as many round pips as the mood, spread evenly around the rim from twelve
-// o'clock, dark ink on the light faces and white on the dark ones. Neighbouring moods put
+// Mood pips: as many round pips as the mood, spread evenly around the rim, symmetric left
+// and right, dark ink on the light faces and white on the dark ones. Neighbouring moods put
 // their pips in different places, so two faces differ in greyscale even where their colours
 // are alike (5, 6 and 7).
 void DrawMoodPips(cairo_t* cr, int mood, const FaceLook& look) {
     if (mood < 1 || mood > 9) return;
     const double lightness = 0.3 * look.color.r + 0.59 * look.color.g + 0.11 * look.color.b;
-    const Color pip = lightness > 0.55 ? Color{0.24, 0.17, 0.31, 0.9} : Color{1, 1, 1, 0.92};
-    const Color rim = lightness > 0.55 ? Color{1, 1, 1, 0.7} : Color{0.24, 0.17, 0.31, 0.6};
+    const bool light = lightness > 0.55;
+    const Color pip = light ? Color{0.24, 0.17, 0.31, 0.95} : Color{1, 1, 1, 0.95};
+    const Color rim = light ? Color{1, 1, 1, 0.35} : Color{0.24, 0.17, 0.31, 0.6};
     for (int i = 0; i < mood; ++i) {
-        const double a = -M_PI / 2 + 2 * M_PI * i / mood;
-        const double x = std::cos(a) * 34, y = std::sin(a) * 34;
-        Circle(cr, x, y, 4.6);
+        const double a = -M_PI / 2 + M_PI * (2 * i + 1) / mood;  // symmetric about the middle
+        const double x = std::cos(a) * 33.6, y = std::sin(a) * 33.6;
+        Circle(cr, x, y, 5.4);
         SetColor(cr, rim);
         cairo_fill(cr);
-        Circle(cr, x, y, 3.6);
+        Circle(cr, x, y, light ? 4.8 : 4.2);
         SetColor(cr, pip);
         cairo_fill(cr);
     }
@@ -462,20 +463,24 @@ void GazeOf(const std::string& gaze, double* gx, double* gy) {
 void DrawGazeMark(cairo_t* cr, const FaceLook& look, double gx, double gy) {
     const double len = std::hypot(gx, gy);
     const double ux = gx / len, uy = gy / len;
-    // beside the eyes (which sit at y = -5, 13 units either side), toward the gaze
-    const double x = ux * 28, y = -5 + uy * 19;
-    const double size = 5.5, vx = -uy, vy = ux;  // vx, vy: across the chevron
+    // beside the eyes (which sit at y = -5, 13 units either side, 8.6 by 10.6), toward the
+    // gaze and clear of the pupils and the mouth
+    const bool diagonal = ux != 0 && uy != 0;
+    double x = ux * 31, y = -5 + uy * (diagonal ? 24 : 22);
+    if (!diagonal && uy > 0) y = 9.5;  // looking down: between the eyes, above the mouth
+    const double size = uy > 0 && !diagonal ? 4.2 : 5.2, vx = -uy, vy = ux;  // across it
     cairo_save(cr);
     cairo_move_to(cr, x - ux * size + vx * size, y - uy * size + vy * size);
     cairo_line_to(cr, x + ux * size * 0.6, y + uy * size * 0.6);
     cairo_line_to(cr, x - ux * size - vx * size, y - uy * size - vy * size);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // a little translucent, so nothing takes it for a pupil
     cairo_set_line_width(cr, 5.2);
-    SetColor(cr, {1, 1, 1, 0.85});
+    SetColor(cr, {1, 1, 1, 0.5});
     cairo_stroke_preserve(cr);
     cairo_set_line_width(cr, 3);
-    SetColor(cr, Mix(Darken(look.color, 0.5), {0.24, 0.17, 0.31, 1}, 0.6));
+    SetColor(cr, {0.3, 0.22, 0.38, 0.8});
     cairo_stroke(cr);
     cairo_restore(cr);
 }
