@@ -25,6 +25,7 @@ struct BotOptions {
     double wallSecondsLimit = 5.0;      // a game taking longer than this to compute is lost
     bool trace = false;                 // prints every move and the moods after it (stderr)
     bool careless = false;              // takes the worst move instead (to drive losses)
+    bool noTurns = false;               // a player who never swipes
 };
 
 // The bot's judgement move by move. PlayLevel plays with it on its own session; a driver

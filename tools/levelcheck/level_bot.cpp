@@ -51,5 +51,6 @@ GameRecord PlayLevel(GameSession& session, const BotOptions& options, uint32_t s
     record.elapsedMs = level->elapsedTime;
     record.turns = level->turnCounter;
     record.stars = CollectedStars(level);
+    record.turnsUsed = level->turnsUsed;
     return record;
 }

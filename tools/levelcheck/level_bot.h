@@ -11,6 +11,7 @@ struct GameRecord {
     uint16_t turns = 0;
     int actions = 0;
     int stars = 0;  // collected stars (at most 3)
+    uint16_t turnsUsed = 0;  // swipes that turned a smile
 };
 
 // Plays the session's level to its end (or a limit) at the options' pace. seed varies the
