@@ -21,6 +21,7 @@
 #include "screens/loss_layer.h"
 #include "screens/screens.h"
 #include "view/dim_layer.h"
+#include "view/game_scene_internal.h"
 #include "view/status_band.h"
 
 using namespace scenegraph;
@@ -107,6 +108,27 @@ TEST_P(LevelOnScreen, TheBandsGoalAndStarSlotsFollowTheLevel) {
     TapCell(0, 0);  // the smile reaches mood 9: the goal is met and the level won
     EXPECT_EQ(band->GoalText(), "1 / 1");
     EXPECT_NE(Layer(kTagWin), nullptr);
+}
+
+// The hint button shows the move on the board (a ring for a tap) until the next touch,
+// strikes out the third star slot, and leaves the game's own state as it was.
+TEST_P(LevelOnScreen, TheHintButtonShowsAMoveAndCostsTheThirdStar) {
+    StartPlaying(1);
+    CStatusBand* band = Band();
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(band->HintButton(), nullptr);
+    const GameLevel before = *Scene()->Level();
+    TapNode(band->HintButton());
+    ASSERT_TRUE(State()->feedback->HintShown()) << "the move is shown";
+    EXPECT_TRUE(band->ThirdStarStruck());
+    EXPECT_TRUE(Scene()->Session()->HintTaken());
+    EXPECT_EQ(Scene()->Level()->randomState, before.randomState);
+    EXPECT_EQ(Scene()->Level()->elapsedTime, before.elapsedTime);
+    EXPECT_EQ(Scene()->Level()->turnCounter, before.turnCounter);
+    Frames(20);
+    Shot("hint");
+    TapCell(0, 0);
+    EXPECT_FALSE(State()->feedback->HintShown()) << "the next touch takes it away";
 }
 
 TEST_P(LevelOnScreen, ThePauseButtonPausesAndResumesByMouseAndByFocus) {
