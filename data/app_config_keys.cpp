@@ -133,6 +133,8 @@ LanguageSetting ReadSetLanguage(ZCD_File* config) {
 
 bool ReadFullscreen(ZCD_File* config) { return ReadBool(config, "Fullscreen", false); }
 
+bool ReadMoodMarks(ZCD_File* config) { return ReadBool(config, "MoodMarks", true); }
+
 bool ReadReducedMotion(ZCD_File* config) { return ReadBool(config, "ReducedMotion", false); }
 
 int ReadQualityObjs(ZCD_File* config) {

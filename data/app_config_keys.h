@@ -71,7 +71,9 @@ LanguageSetting ReadSetLanguage(ZCD_File* config);
 
 bool ReadFullscreen(ZCD_File* config);
 
-// ReducedMotion: feedback and decorative animations shortened to a flash. Default no.
+// MoodMarks: the pips on every face that tell moods apart without colour (default yes).
+bool ReadMoodMarks(ZCD_File* config);
+// ReducedMotion: feedback and decorative animations shortened to a flash (default no).
 bool ReadReducedMotion(ZCD_File* config);
 
 // QualityObjs: the integer's low 8 bits as signed, below -3 giving -3 and above 2 giving 3.
