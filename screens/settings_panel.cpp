@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/language.h"
 #include "data/profile.h"
 #include "data/user_config.h"
@@ -49,16 +50,17 @@ constexpr RowPlace kRowPlaces[CSettingsPanel::kRows] = {
     {350, 150, 600},  // language
     {350, 95, 600},   // shader effects
     {40, 40, 280},    // reduced motion
+    {350, 40, 600},   // mood marks
 };
 constexpr float kMinusX = 330, kTrackX = 450, kValueX = 620;
-const CCPoint kBackAt(600, 40);
+const CCPoint kBackAt(612, 398);  // the card's upper right corner
 const CCPoint kCaptionAt(330, 402);
 const CCPoint kNoteAt(330, 246);
 
 // The English texts, used where the section has none.
 constexpr const char* kEnglishRows[CSettingsPanel::kRows] = {
     "Music volume", "Sound volume",   "Music",         "Sound",         "Frame rate",
-    "Full screen",  "Language",       "Shader effects", "Reduced motion"};
+    "Full screen",  "Language",       "Shader effects", "Reduced motion", "Mood marks"};
 constexpr const char* kEnglishNotes[2] = {"Volumes need OpenAL sound",
                                           "Shader effects change from the next level"};
 
@@ -259,7 +261,8 @@ void CSettingsPanel::refresh() {
                                   IsFullscreen(),
                                   true,
                                   shaderEffects,
-                                  reducedMotion};
+                                  reducedMotion,
+                                  ReadMoodMarks(AppConfig())};
     for (int row = kMusic; row < kRows; ++row) {
         if (row == kLanguage) {
             SetListSpriteFrame(static_cast<CCSprite*>(m_items[row]->getNormalImage()), "gui_t-swon");
@@ -419,6 +422,9 @@ void CSettingsPanel::press(CCObject* sender) {
         case kShaderEffects:
             shaderEffects = !shaderEffects;
             SaveSetting("UseShaderEf", ConfigBoolText(shaderEffects));
+            break;
+        case kMoodMarks:
+            SaveSetting("MoodMarks", ConfigBoolText(!ReadMoodMarks(AppConfig())));
             break;
         case kReducedMotion:
             reducedMotion = !reducedMotion;

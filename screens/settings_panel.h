@@ -2,7 +2,7 @@
 // with every setting a player may change. Music and sound volume (minus and plus beside a
 // bar, heard at once; shown disabled with a note under the fallback audio, which has no
 // volumes), music and sound on or off, frame-rate cap (30 or 60), full screen, language,
-// shader effects (from the next level on) and reduced motion. Each change is applied at once
+// shader effects and mood marks (both from the next level on) and reduced motion. Each change is applied at once
 // and saved: volumes, frame rate, full screen, shader effects and reduced motion in the
 // player's settings file, music, sound and the language in the profile's settings byte.
 // "Back" (its button, the back key) closes the panel and keeps every change.
@@ -59,7 +59,7 @@ public:
         kLanguage,
         kShaderEffects,
         kReducedMotion,
-        // Mood marks get their row here once the board shows them.
+        kMoodMarks,
         kRows
     };
 

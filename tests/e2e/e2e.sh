@@ -892,7 +892,7 @@ settings_survive_a_restart() {
   screenshot settings_panel
   click 616 125  # the music volume's plus
   wait_for_log "zorvane: Setting MusicVolume changed to 80.0"
-  click 646 420  # back
+  click 658 62  # back, in the card's upper right corner
   wait_for_log "Closing CSettingsPanel..."
   [ -f "$settings" ] || fail "no settings file after a change"
   grep -qF '$MusicVolume: 80.0' "$settings" || fail "the volume was not saved: $(cat "$settings")"
@@ -939,7 +939,7 @@ settings_folder_read_only() {
   wait_for_log "Creating CSettingsPanel [DONE]"
   click 616 125
   wait_for_log "zorvane: Error: Can't save user settings \"$work/locked/Gleamix/config.zcd\""
-  click 646 420
+  click 658 62
   wait_for_log "Closing CSettingsPanel..."
   kill -TERM "$game_pid"
   wait_for_exit

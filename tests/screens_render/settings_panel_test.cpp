@@ -131,6 +131,8 @@ TEST_F(SettingsPanelTest, EveryControlByMouseChangesItsSettingAndThePlayersFile)
         {CSettingsPanel::kShaderEffects, false, [] { return shaderEffects; }, "$UseShaderEf: yes"},
         {CSettingsPanel::kReducedMotion, false, [] { return reducedMotion; },
          "$ReducedMotion: yes"},
+        {CSettingsPanel::kMoodMarks, false, [] { return !ReadMoodMarks(AppConfig()); },
+         "$MoodMarks: no"},
         // the profile's settings byte holds these
         {CSettingsPanel::kMusic, false, [] { return !SFX_IsMusicEnabled(); }, ""},
         {CSettingsPanel::kSound, false, [] { return !SFX_IsSoundEnabled(); }, ""},
@@ -171,27 +173,31 @@ TEST_F(SettingsPanelTest, TheKeysReachEveryControlAndBackClosesIt) {
     ASSERT_NE(panel, nullptr);
     CCMenuFocus* focus = CCDirector::sharedDirector()->getMenuFocus();
     ASSERT_NE(focus, nullptr);
-    Key(platform::kVkDown);  // shows the ring on the panel's main action
+    Key(platform::kVkRight);  // nothing lies right of "back": the ring shows on it
     EXPECT_EQ(focus->focusedItem(), panel->backItem());
 
-    // From "back" (lower right): up to shader effects, then left to reduced motion's row...
-    Key(platform::kVkUp);
-    EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kShaderEffects));
-    Key(platform::kVkReturn);
-    EXPECT_TRUE(shaderEffects);
-    EXPECT_NE(UserFile().find("$UseShaderEf: yes"), std::string::npos);
-
-    // ...up the right column to full screen, then to the sound volume's plus.
-    Key(platform::kVkUp);
-    Key(platform::kVkUp);
-    EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kFullscreen));
-    Key(platform::kVkReturn);
-    EXPECT_TRUE(Fullscreen);
-    Key(platform::kVkUp);
+    // From "back" (upper right corner) down the right-hand side of the card.
+    Key(platform::kVkDown);
+    EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kMusicVolume));
+    Key(platform::kVkDown);
     EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kSoundVolume));
     Key(platform::kVkReturn);
     EXPECT_NEAR(OAL_GetSoundVolume(), 0.6f, 1e-4);
     EXPECT_NE(UserFile().find("$SoundVolume: 60.0"), std::string::npos);
+    Key(platform::kVkDown);
+    EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kFullscreen));
+    Key(platform::kVkReturn);
+    EXPECT_TRUE(Fullscreen);
+    Key(platform::kVkDown);
+    Key(platform::kVkDown);
+    EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kShaderEffects));
+    Key(platform::kVkReturn);
+    EXPECT_TRUE(shaderEffects);
+    EXPECT_NE(UserFile().find("$UseShaderEf: yes"), std::string::npos);
+    Key(platform::kVkDown);
+    EXPECT_EQ(focus->focusedItem(), panel->rowItem(CSettingsPanel::kMoodMarks));
+    Key(platform::kVkReturn);
+    EXPECT_NE(UserFile().find("$MoodMarks: no"), std::string::npos);
 
     // The focus stays on the panel: the menu under it is out of reach.
     for (CCMenuItem* item : CCMenuFocus::reachableItems(Running()))
