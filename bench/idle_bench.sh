@@ -78,7 +78,8 @@ stop_game() {
 }
 
 # measure NAME: the game and both references over the same seconds; appends
-# "NAME game_cpu wait_cpu quad_cpu game_mib quad_mib game_fps quad_fps" to $work/figures.
+# "NAME game_cpu wait_cpu quad_cpu game_mib quad_mib game_fps quad_fps run_fps" to
+# $work/figures (game_fps: frames presented; run_fps: frames run, drawn or not, the pacing).
 measure() {
   local name=$1
   "$reference" wait >"$work/wait.out" &
@@ -105,11 +106,15 @@ measure() {
   fps=$(tail -n +"$((lines_before + 1))" "$work/log" | awk -v s="$seconds" '
       /^probe: presented [0-9]+ frames in [0-9]+ ms/ { f += $3; ms += $6 }
       END { if (ms > 0) printf "%.2f", f * 1000 / ms; else printf "0.00" }')
+  local run_fps
+  run_fps=$(tail -n +"$((lines_before + 1))" "$work/log" | awk '
+      /^probe: ran [0-9]+ frames in [0-9]+ ms/ { f += $3; ms += $6 }
+      END { if (ms > 0) printf "%.2f", f * 1000 / ms; else printf "0.00" }')
   local percent='{printf "%.1f", ($2 - $1) * 100 / t / s}'
   echo "$name $(echo "$g0 $g1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
     "$(echo "$w0 $w1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
     "$(echo "$q0 $q1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
-    "$game_mib $quad_mib $fps ${quad_fps:-0}" >>"$work/figures"
+    "$game_mib $quad_mib $fps ${quad_fps:-0} $run_fps" >>"$work/figures"
 }
 
 for run in $(seq "$runs"); do
@@ -155,13 +160,13 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 column_median() { awk -v n="$1" -v c="$2" '$1 == n {print $c}' "$work/figures" | median; }
 
 echo "bench_idle: $runs runs of ${seconds} s per screen, medians; CPU in % of one core"
-printf "%-8s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n" screen game wait quad "x quad" "game fps" \
-  "quad fps" "game MiB" "quad MiB" "x quad"
+printf "%-8s %8s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n" screen game wait quad "x quad" "game fps" \
+  "run fps" "quad fps" "game MiB" "quad MiB" "x quad"
 for name in menu select level pause; do
   g=$(column_median "$name" 2) w=$(column_median "$name" 3) q=$(column_median "$name" 4)
   gm=$(column_median "$name" 5) qm=$(column_median "$name" 6) f=$(column_median "$name" 7)
-  qf=$(column_median "$name" 8)
-  printf "%-8s %8.1f %8.1f %8.1f %7.2fx %8.2f %8.2f %9.1f %9.1f %7.2fx\n" "$name" "$g" "$w" "$q" \
-    "$(echo "$g $q" | awk '{print ($2 > 0) ? $1 / $2 : 0}')" "$f" "$qf" "$gm" "$qm" \
+  qf=$(column_median "$name" 8) rf=$(column_median "$name" 9)
+  printf "%-8s %8.1f %8.1f %8.1f %7.2fx %8.2f %8.2f %8.2f %9.1f %9.1f %7.2fx\n" "$name" "$g" "$w" "$q" \
+    "$(echo "$g $q" | awk '{print ($2 > 0) ? $1 / $2 : 0}')" "$f" "$rf" "$qf" "$gm" "$qm" \
     "$(echo "$gm $qm" | awk '{print ($2 > 0) ? $1 / $2 : 0}')"
 done
