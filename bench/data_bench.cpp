@@ -1,7 +1,9 @@
 // Speed of the data layer against a plain read of the same bytes:
 //  - loading a 1 MB configuration file and walking every key, beside a memchr scan of it;
 //  - ZPK_AssetExists and ZPK_ReadAsset of a small asset in a 65,535-entry container, beside
-//    a plain pass over the entry table bytes and a plain seek-and-read of the asset's bytes.
+//    a plain pass over the entry table bytes and a plain seek-and-read of the asset's bytes;
+//  - loading a saved profile, which meets the mission files to add what an update brought,
+//    beside parsing the profile's bytes alone.
 // Each figure carries counters: base_ns (the plain read, same run, per operation) and
 // x_base (the ratio); the lookups also give ns_per_entry (time per table entry scanned).
 
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "data/crc32.h"
+#include "data/profile.h"
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
 #include "data/zpk_format.h"
+#include "platform/os.h"
 #include "platform/quiet_stdout.h"
 
 namespace {
@@ -29,7 +33,6 @@ namespace {
 double CpuNanoseconds() {
     return double(std::clock()) * (1e9 / CLOCKS_PER_SEC);
 }
-
 
 // Times the plain read in growing batches (at least 50 ms in all) and sets the counters
 // beside the figure: its time per operation and the ratio of the measured loop to it.
@@ -242,6 +245,65 @@ void BM_ZpkReadAsset(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ZpkReadAsset)->Arg(0)->Arg(BigContainer::kEntries - 1);
+
+// The folder the benchmark was started in (the build folder), before any case moves.
+const std::string kStartFolder = platform::WorkingDirectory();
+
+// A saved profile loaded as at start-up: the file read and parsed, then every mission file
+// probed for its levels (the shipped mission 1 beside the profile, and the probe that finds
+// no mission 2). The plain read parses the profile's bytes alone.
+void BM_ProfileLoadMeetingMissionFiles(benchmark::State& state) {
+    std::vector<uint8_t> mission;
+    std::string reason;
+    if (platform::ReadRegularFile(kStartFolder + "assets_stage/xdesc/mission1.zcd", 1 << 20,
+                                  &mission, &reason) != platform::FileRead::Ok) {
+        state.SkipWithError("no assets_stage/xdesc/mission1.zcd: run from the build folder");
+        return;
+    }
+    char pattern[] = "/tmp/gleamix-bench-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string folder = pattern;
+    std::system("mkdir -p assets/xdesc");
+    std::FILE* f = std::fopen("assets/xdesc/mission1.zcd", "wb");
+    if (f) {
+        std::fwrite(mission.data(), 1, mission.size(), f);
+        std::fclose(f);
+    }
+    std::vector<uint8_t> saved;
+    {
+        platform::QuietStdout quiet;
+        ZPK_ResetForTests();
+        SetResourceDirectory("assets");
+        ZSP_UseFile(folder + "/profile.zsp");
+        ZSP_ResetForTests();
+        ZSP_Get();
+        ZSP_Save();
+        platform::ReadRegularFile(folder + "/profile.zsp", kZspMaxFileSize, &saved, &reason);
+    }
+    uint16_t levels = 0;
+    const double start = CpuNanoseconds();
+    {
+        platform::QuietStdout quiet;
+        for (auto _ : state) {
+            ZSP_ResetForTests();
+            levels = ZSP_OfferedLevels(1);
+            benchmark::DoNotOptimize(levels);
+        }
+    }
+    const double measured = CpuNanoseconds() - start;
+    state.counters["levels"] = levels;
+    ReportAgainstPlainRead(state, measured, [&] {
+        ZSP_Profile parsed;
+        benchmark::DoNotOptimize(ZSP_Parse(saved.data(), saved.size(), &parsed));
+    });
+    ZSP_UseMemoryOnly();
+    ZSP_ResetForTests();
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+BENCHMARK(BM_ProfileLoadMeetingMissionFiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

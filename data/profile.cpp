@@ -1,6 +1,7 @@
 #include "data/profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,8 +10,9 @@
 #include "data/crc32.h"
 #include "data/zcd_file.h"
 #include "data/zpk_container.h"
-#include "platform/os.h"
+#include "platform/folder_writer.h"
 #include "platform/log.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -24,9 +26,18 @@ struct ProfileState {
     std::unique_ptr<ZSP_Profile> profile;
     Storage storage = Storage::Default;
     std::string filePath;
-    // Files the last load found but could not use: kept aside before a save replaces them.
+    // Files the last load found but could not use and could not yet keep aside: every save
+    // tries again first, and fails while one stays in its way.
     std::vector<std::string> refused;
+    // Levels each mission file held when the profile was loaded (the levels the game offers).
+    std::vector<uint16_t> fileLevels;
     bool lastSaveFailed = false;
+    // What the player is to be told: the first failure of a run of failed saves, and a file
+    // the load refused (with the name it was kept under, "" when it stayed in place).
+    ZSP_SaveProblem saveProblem = ZSP_SaveProblem::None;
+    bool saveNoticeDue = false;
+    bool refusedNoticeDue = false;
+    std::string refusedKeptAs;
     void (*chunkHook)(size_t) = nullptr;
 };
 
@@ -96,6 +107,44 @@ std::string PerUserPath() {
     return platform::UserDataFolder() + "/" + kFileName;
 }
 
+// Renames a file that the last load refused out of the way of a save to path: the first free
+// name of path.bad, path.bad1, ... False (with its log line) when it stays where it is.
+bool KeepRefusedFileAside(const std::string& path, std::string* keptAs = nullptr) {
+    std::vector<std::string>& refused = State().refused;
+    const auto found = std::find(refused.begin(), refused.end(), path);
+    if (found == refused.end()) return true;
+    if (!platform::PathExists(path)) {
+        refused.erase(found);
+        return true;
+    }
+    constexpr unsigned kMaxKeptCopies = 1000;
+    std::string reason = "every name up to .bad999 is taken";
+    for (unsigned n = 0; n < kMaxKeptCopies; ++n) {
+        const std::string aside = path + ".bad" + (n ? std::to_string(n) : "");
+        bool taken = false;
+        if (platform::RenameWithoutReplacing(path, aside, &taken, &reason)) {
+            LogPrint("zorvane: Warning: Unreadable zsp file kept as \"%s\"", aside.c_str());
+            if (keptAs) *keptAs = aside.substr(aside.rfind('/') + 1);
+            refused.erase(found);
+            return true;
+        }
+        if (!taken) break;
+    }
+    LogPrint("zorvane: Error: Can't keep unreadable zsp file \"%s\": %s", path.c_str(),
+             reason.c_str());
+    return false;
+}
+
+// A file the load cannot use: kept aside at once, so the player can be told where it went;
+// when that fails now, the next save tries again and fails rather than overwrite it.
+void Refuse(const std::string& path) {
+    ProfileState& s = State();
+    s.refused.push_back(path);
+    s.refusedNoticeDue = true;
+    s.refusedKeptAs.clear();
+    KeepRefusedFileAside(path, &s.refusedKeptAs);
+}
+
 // True when the file was read; a file that is there but cannot be read is remembered.
 bool LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
     std::string reason;
@@ -103,19 +152,72 @@ bool LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
         platform::ReadRegularFile(path, kZspMaxFileSize, bytes, &reason);
     if (read == platform::FileRead::Refused) {
         LogPrint("zorvane: Warning: Can't read zsp file \"%s\": %s", path.c_str(), reason.c_str());
-        State().refused.push_back(path);
+        Refuse(path);
     }
     return read == platform::FileRead::Ok;
+}
+
+uint8_t ProbeCapped(unsigned mission) {
+    return uint8_t(std::min<uint16_t>(ZSP_ProbeMissionLevels(uint8_t(mission)), 255));
 }
 
 std::unique_ptr<ZSP_Profile> CreateNew() {
     std::vector<uint8_t> counts;
     for (unsigned m = 1; m <= 255; ++m) {
-        const uint16_t n = ZSP_ProbeMissionLevels(uint8_t(m));
+        const uint8_t n = ProbeCapped(m);
         if (n == 0) break;
-        counts.push_back(uint8_t(n > 255 ? 255 : n));
+        counts.push_back(n);
     }
+    State().fileLevels.assign(counts.begin(), counts.end());
     return std::make_unique<ZSP_Profile>(ZSP_NewProfile(counts));
+}
+
+size_t StoredSize(const ZSP_Profile& p) {
+    size_t size = kZspHeaderSize + 3u * p.missions.size();
+    for (const ZSP_Mission& m : p.missions) size += 2u * m.levels.size();
+    return size;
+}
+
+// The mission files of this run meet a profile saved by another: levels and missions the
+// profile lacks are added as fresh words (nothing opens that was not opened before), levels
+// beyond a shorter or damaged file are kept for a later file that has them again, and the
+// file stays within its 65535 bytes.
+void FollowMissionFiles(ZSP_Profile* p) {
+    std::vector<uint16_t>& fileLevels = State().fileLevels;
+    fileLevels.clear();
+    for (unsigned m = 1; m <= 255; ++m) {
+        const uint8_t n = ProbeCapped(m);
+        if (m > p->missions.size()) {
+            if (n == 0) break;
+            if (StoredSize(*p) + 3 > kZspMaxFileSize) break;
+            p->missions.emplace_back();
+            p->missionCount = uint8_t(p->missions.size());
+        }
+        fileLevels.push_back(n);
+        ZSP_Mission& mission = p->missions[m - 1];
+        if (n <= mission.levels.size()) continue;
+        const size_t room = (kZspMaxFileSize - StoredSize(*p)) / 2;
+        const size_t grown = std::min<size_t>(n, mission.levels.size() + room);
+        if (grown <= mission.levels.size()) continue;
+        LogPrint("zorvane: Profile mission %u grows from %u to %u levels", m,
+                 unsigned(mission.levels.size()), unsigned(grown));
+        mission.levels.resize(grown, kZspFreshLevel);
+        mission.levelCount = uint8_t(grown);
+    }
+    LayOutOffsets(p);
+    // The level select opens on the last chosen level of mission 1: keep it on a level there
+    // (a mission file that gave nothing this run leaves the stored levels as the bound).
+    const unsigned stored = p->missions.empty() ? 0 : p->missions[0].levelCount;
+    const unsigned inFile = fileLevels.empty() ? 0 : fileLevels[0];
+    const unsigned levels = inFile > 0 ? std::min(inFile, stored) : stored;
+    if (p->lastLevel == 0 || p->lastLevel > std::max(1u, levels)) {
+        const uint8_t clamped = uint8_t(levels == 0 || p->lastLevel == 0 ? 1 : levels);
+        LogPrint(
+            "zorvane: Warning: Last level %u of the zsp file is not in mission 1 (%u levels), "
+            "using %u",
+            unsigned(p->lastLevel), levels, unsigned(clamped));
+        p->lastLevel = clamped;
+    }
 }
 
 std::unique_ptr<ZSP_Profile> Load() {
@@ -143,9 +245,10 @@ std::unique_ptr<ZSP_Profile> Load() {
     auto profile = std::make_unique<ZSP_Profile>();
     if (!ZSP_Parse(bytes.data(), bytes.size(), profile.get())) {
         LogPrint("zorvane: Error: Invalid zsp file \"%s\", replacing with new one.", kFileName);
-        s.refused.push_back(path);
+        Refuse(path);
         return CreateNew();
     }
+    FollowMissionFiles(profile.get());
     return profile;
 }
 
@@ -164,53 +267,36 @@ std::string SavePath() {
     return folder + "/" + kFileName;
 }
 
-// Renames a file that the last load refused out of the way of a save to path: the first free
-// name of path.bad, path.bad1, ... False (with its log line) when it stays where it is.
-bool KeepRefusedFileAside(const std::string& path) {
-    std::vector<std::string>& refused = State().refused;
-    const auto found = std::find(refused.begin(), refused.end(), path);
-    if (found == refused.end()) return true;
-    if (!platform::PathExists(path)) {
-        refused.erase(found);
-        return true;
-    }
-    constexpr unsigned kMaxKeptCopies = 1000;
-    std::string reason = "every name up to .bad999 is taken";
-    for (unsigned n = 0; n < kMaxKeptCopies; ++n) {
-        const std::string aside = path + ".bad" + (n ? std::to_string(n) : "");
-        bool taken = false;
-        if (platform::RenameWithoutReplacing(path, aside, &taken, &reason)) {
-            LogPrint("zorvane: Warning: Unreadable zsp file kept as \"%s\"", aside.c_str());
-            refused.erase(found);
-            return true;
-        }
-        if (!taken) break;
-    }
-    LogPrint("zorvane: Error: Can't keep unreadable zsp file \"%s\": %s", path.c_str(),
-             reason.c_str());
+// Writes the bytes to a fresh temporary file beside the target (never through a link, never
+// over something already there), syncs it to the disk and renames it over the target once it
+// is complete, so an interrupted save or a power cut leaves the previous profile whole.
+bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason,
+                    int* error) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    platform::FolderWriter writer(folder, false);  // the per-user folder is made by SavePath
+    writer.SetDurable(true);
+    writer.SetChunkHook(State().chunkHook);
+    if (writer.Write(path.substr(slash + 1), bytes.data(), bytes.size(), reason)) return true;
+    *error = writer.LastError();
     return false;
 }
 
-// Writes the bytes to a temporary file beside the target, syncs it to the disk and renames it
-// over the target once it is complete, so an interrupted save or a power cut leaves the
-// previous profile whole.
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = true;
-    const size_t chunk = 512;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const size_t n = std::min(chunk, bytes.size() - done);
-        ok = std::fwrite(bytes.data() + done, 1, n, f) == n && std::fflush(f) == 0;
-        done += n;
-        if (ok && State().chunkHook) State().chunkHook(done);
+ZSP_SaveProblem ProblemOf(int error) {
+    switch (error) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return ZSP_SaveProblem::ReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ZSP_SaveProblem::DiskFull;
+        default:
+            return ZSP_SaveProblem::Other;
     }
-    ok = ok && platform::SyncFile(f);
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = platform::ReplaceFile(temporary, path);
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -337,12 +423,40 @@ int ZSP_Save() {
     if (State().storage == Storage::Memory) return 1;
     const std::string path = SavePath();
     LogPrint("---- %s path: \"%s\"", kFileName, path.c_str());
-    State().lastSaveFailed = !KeepRefusedFileAside(path) || !WriteReplacing(path, bytes);
-    if (State().lastSaveFailed) {
-        LogPrint("zorvane: Error: Can't create file %s", kFileName);
-        return 0;
+    ProfileState& s = State();
+    std::string reason = "an unreadable profile is in the way";
+    int error = 0;
+    const bool saved = KeepRefusedFileAside(path) && WriteReplacing(path, bytes, &reason, &error);
+    if (saved) {
+        s.lastSaveFailed = false;
+        s.saveNoticeDue = false;
+        return 1;
     }
-    return 1;
+    LogPrint("zorvane: Error: Can't create file %s", kFileName);
+    LogPrint("zorvane: Error: Saving \"%s\" failed: %s", path.c_str(), reason.c_str());
+    // Told once per run of failures: the first failure after a save that worked (or the
+    // start); every later save tries the disk again.
+    if (!s.lastSaveFailed) {
+        s.saveProblem = ProblemOf(error);
+        s.saveNoticeDue = true;
+    }
+    s.lastSaveFailed = true;
+    return 0;
+}
+
+ZSP_SaveProblem ZSP_TakeSaveNotice() {
+    ProfileState& s = State();
+    if (!s.saveNoticeDue) return ZSP_SaveProblem::None;
+    s.saveNoticeDue = false;
+    return s.saveProblem;
+}
+
+bool ZSP_TakeRefusedNotice(std::string* keptAs) {
+    ProfileState& s = State();
+    if (!s.refusedNoticeDue) return false;
+    s.refusedNoticeDue = false;
+    *keptAs = s.refusedKeptAs;
+    return true;
 }
 
 bool ZSP_LastSaveFailed() {
@@ -353,6 +467,13 @@ uint8_t ZSP_LevelCount(uint8_t mission) {
     const ZSP_Profile* p = ZSP_Get();
     if (mission == 0 || mission > p->missions.size()) return 0;
     return p->missions[mission - 1].levelCount;
+}
+
+uint16_t ZSP_OfferedLevels(uint8_t mission) {
+    const uint8_t stored = ZSP_LevelCount(mission);
+    const std::vector<uint16_t>& fileLevels = State().fileLevels;
+    if (mission == 0 || mission > fileLevels.size()) return 0;
+    return std::min<uint16_t>(stored, fileLevels[mission - 1]);
 }
 
 uint16_t* ZSP_LevelWord(uint8_t mission, uint16_t level) {
@@ -367,18 +488,17 @@ int ZSP_RecordResult(uint8_t mission, uint16_t level, uint8_t variant, uint8_t s
     uint16_t* word = ZSP_LevelWord(mission, level);
     if (!word) {
         LogPrint("Warning: level number is above mission levels count. Skiping saving...");
-        return 0;
+        return ZSP_NOTHING_STORED;
     }
-    if (variant > 2) return 0;
+    if (variant > 2) return ZSP_NOTHING_STORED;
     if (stars > 3) stars = 3;
     const uint16_t w = *word;
     const uint16_t mask = ZSP_StarMask(variant), flag = ZSP_NotWonFlag(variant);
     const unsigned stored = (w & mask) >> (2 * variant);
-    if (!(stored < stars || (w & flag) || !(w & kZspCompleted))) return 0;
+    if (!(stored < stars || (w & flag) || !(w & kZspCompleted))) return ZSP_NOTHING_STORED;
     *word =
         uint16_t((w & ((0x700 ^ flag) | (0x3F ^ mask))) + (stars << (2 * variant)) + kZspCompleted);
-    ZSP_Save();
-    return 1;
+    return ZSP_Save() ? ZSP_STORED_SAVED : ZSP_STORED_NOT_SAVED;
 }
 
 uint16_t ZSP_ProbeMissionLevels(uint8_t mission) {
@@ -426,7 +546,9 @@ void ZSP_UseMemoryOnly() {
 }
 
 void ZSP_ResetForTests() {
-    State().profile.reset();
+    ProfileState& s = State();
+    s.profile.reset();
+    s.lastSaveFailed = s.saveNoticeDue = s.refusedNoticeDue = false;
 }
 
 void ZSP_SetSaveChunkHookForTests(void (*hook)(size_t)) {

@@ -53,13 +53,31 @@ bool ZSP_Exists();
 int ZSP_Save();
 // True when the latest save could not write the file.
 bool ZSP_LastSaveFailed();
+// Why saves fail, as the player is told.
+enum class ZSP_SaveProblem { None, ReadOnly, DiskFull, Other };
+// The first failure of a run of failed saves, once; None when there is nothing new to tell
+// (saves work, or the player was told already). A save that works ends the run.
+ZSP_SaveProblem ZSP_TakeSaveNotice();
+// True once after a load that found a profile file it could not use; keptAs is the name it
+// was kept under beside the new one ("profile.zsp.bad", ...), "" when it could not be moved.
+bool ZSP_TakeRefusedNotice(std::string* keptAs);
 uint32_t ZSP_Checksum(const ZSP_Profile* profile);
+// What recording a result did.
+enum : int {
+    ZSP_NOTHING_STORED = 0,    // not better than the stored result, or no such level
+    ZSP_STORED_SAVED = 1,      // stored and written to the file
+    ZSP_STORED_NOT_SAVED = 2,  // stored in memory; the file could not be written
+};
 // Records a won level: only a better result, the first win of the variant or the first
-// completion changes the word, and then the profile is saved. 1 when something was stored.
+// completion changes the word, and then the profile is saved.
 int ZSP_RecordResult(uint8_t mission, uint16_t level, uint8_t variant, uint8_t stars);
 
 // Stored level count of a mission (from 1); 0 for a mission beyond the table.
 uint8_t ZSP_LevelCount(uint8_t mission);
+// Levels of a mission the game offers: those its mission file held when the profile was
+// loaded, within the stored count. The profile may store more (a shorter or damaged file
+// never drops progress), never fewer.
+uint16_t ZSP_OfferedLevels(uint8_t mission);
 // The level word of level n (from 1) of mission m, or null beyond the stored counts.
 uint16_t* ZSP_LevelWord(uint8_t mission, uint16_t level);
 // Star field and not-won flag of a variant inside a level word.
@@ -91,8 +109,9 @@ std::vector<uint8_t> ZSP_Serialize(ZSP_Profile* profile);
 ZSP_Profile ZSP_NewProfile(const std::vector<uint8_t>& levelCounts);
 
 // A profile file that was there but could not be used (unreadable or invalid) is never
-// overwritten: before the next save replaces it, it is renamed to the first free name of
-// "profile.zsp.bad", "profile.zsp.bad1", ... beside it; when that fails, the save fails.
+// overwritten: the load renames it to the first free name of "profile.zsp.bad",
+// "profile.zsp.bad1", ... beside it; when that fails, every save tries again first and
+// fails while it cannot.
 //
 // Where the profile lives. Default: the per-user folder (or beside the program with
 // localSaves). A path: that file for load and save. Memory: never read or written, saves

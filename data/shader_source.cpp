@@ -30,7 +30,10 @@ const char* ExtensionOf(int kind) {
 std::string ReadShaderFile(const std::string& path) {
     uint32_t size = 0;
     std::unique_ptr<uint8_t[]> bytes(ZPK_ReadAsset(path.c_str(), &size, 1));
-    if (!bytes) return std::string();
+    if (!bytes) {
+        LogPrint("zorvane: Error: shader file \"%s\" is missing.", path.c_str());
+        return std::string();
+    }
     const char* text = reinterpret_cast<const char*>(bytes.get());
     return std::string(text, strnlen(text, size));
 }

@@ -19,8 +19,12 @@ char g_languagePrefix[4] = "en.";
 bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsKeyNameByte(unsigned char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool IsKeyNameByte(unsigned char c) {
+    return IsAsciiAlnum(c) || c == '_' || c == '-';
+}
+char ToLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // Key names are lower-cased in place as they are checked: one lookup per byte does both, and
 // also finds the name's end.
@@ -103,7 +107,9 @@ long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, N
             case kRefused:
                 *refusedAt = i;
                 return -1;
-            case kComment: i = SkipComment(in, i, length); break;
+            case kComment:
+                i = SkipComment(in, i, length);
+                break;
             case kQuote: {
                 note(out - begin, i, 1);
                 *out++ = '"';
@@ -140,6 +146,14 @@ long StripText(const uint8_t* in, size_t length, char* out, size_t* refusedAt, N
 // file of text byte textIndex (text[0] is the zero before the text).
 void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// Set while a refused file is read again to find where it went wrong: its lines are logged
+// once, by the first reading.
+bool g_quietErrors = false;
+// "FILE:LINE:COL: error: what" of the latest load that failed on the file's content.
+std::string g_lastLoadError;
+
+void ReportPlace(const ZCD_File* file, uint32_t textIndex, const char* line);
+
 void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, ...) {
     char line[1024];
     va_list args;
@@ -147,7 +161,9 @@ void ReportError(const ZCD_File* file, uint32_t textIndex, const char* format, .
     const int formatted = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (formatted < 0) line[0] = '\0';
-    LogPrint("%s", line);
+    if (!g_quietErrors) LogPrint("%s", line);
+    if (!g_quietErrors && !file->diagnostics && file->assetMode >= 0)
+        ReportPlace(file, textIndex, line);
     if (ZCD_Diagnostics* d = file->diagnostics) {
         const size_t i = textIndex > 0 ? textIndex - 1 : 0;
         const size_t end = d->offsets.empty() ? 0 : d->offsets.back() + 1;
@@ -221,7 +237,9 @@ uint32_t FindValueEnd(const char* text, uint32_t pos, uint32_t sectionEnd) {
     return pos;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 uint8_t IntegerKind(int32_t v);
 
@@ -316,8 +334,9 @@ void ClassifyNumber(const char* v, uint32_t length, ZCD_Value* out) {
         return;
     }
     int32_t value = 0;
-    const bool ok = hex ? ParseSaturated(v + 1, length - 1, 16, false, &value)
-                        : ParseSaturated(v + bodyStart, length - bodyStart, 10, v[0] == '-', &value);
+    const bool ok =
+        hex ? ParseSaturated(v + 1, length - 1, 16, false, &value)
+            : ParseSaturated(v + bodyStart, length - bodyStart, 10, v[0] == '-', &value);
     if (!ok) return;
     out->kind = IntegerKind(value);
     out->i = value;
@@ -344,15 +363,24 @@ const StringBytes kStringBytes;
 // The byte an escape stands for (the byte after the backslash), or 0 when it is no escape.
 char EscapedByte(char next) {
     switch (next) {
-        case 'n': return '\n';
-        case '\'': return '"';
-        case '<': return '[';
-        case '>': return ']';
-        case '-': return '~';
-        case '*': return '\\';
-        case 'p': return '%';
-        case 'a': return '@';
-        default: return 0;
+        case 'n':
+            return '\n';
+        case '\'':
+            return '"';
+        case '<':
+            return '[';
+        case '>':
+            return ']';
+        case '-':
+            return '~';
+        case '*':
+            return '\\';
+        case 'p':
+            return '%';
+        case 'a':
+            return '@';
+        default:
+            return 0;
     }
 }
 
@@ -423,8 +451,8 @@ void ClassifyValue(ZCD_File* file, uint32_t start, uint32_t end, ZCD_Value* out)
         return;
     }
     // Booleans are 2 to 5 letters long: only such values need the word comparisons.
-    const bool mayBeWord = length >= 2 && length <= 5 && !IsDigit(v[0]) && v[0] != '#' &&
-                           v[0] != '+' && v[0] != '-';
+    const bool mayBeWord =
+        length >= 2 && length <= 5 && !IsDigit(v[0]) && v[0] != '#' && v[0] != '+' && v[0] != '-';
     static const char* const kTrue[] = {"true", "yes", "on"};
     static const char* const kFalse[] = {"false", "no", "off"};
     if (mayBeWord) {
@@ -463,7 +491,9 @@ void ZCD_SetLanguagePrefix(const char* prefix) {
     std::memcpy(g_languagePrefix, copy, sizeof g_languagePrefix);
 }
 
-const char* ZCD_GetLanguagePrefix() { return g_languagePrefix; }
+const char* ZCD_GetLanguagePrefix() {
+    return g_languagePrefix;
+}
 
 namespace {
 
@@ -492,7 +522,7 @@ ZCD_File* LoadText(const char* fileName, const uint8_t* bytes, size_t length, co
     if (stripped < 0) {
         const std::string line = "zorvane: Error: ZCD content error (\"" + file->fileName +
                                  "\"): non ascii symbols can be used only in comments and strings.";
-        LogPrint("%s", line.c_str());
+        if (!g_quietErrors) LogPrint("%s", line.c_str());
         if (diagnostics) diagnostics->errors.push_back({refusedAt, line});
         return nullptr;
     }
@@ -507,11 +537,79 @@ ZCD_File* LoadText(const char* fileName, const uint8_t* bytes, size_t length, co
     return file.release();
 }
 
+// Line and column (from 1; columns count bytes) of a byte of the file.
+void PositionOf(const uint8_t* bytes, size_t length, size_t offset, size_t* line, size_t* column) {
+    *line = 1;
+    *column = 1;
+    for (size_t i = 0; i < offset && i < length; ++i) {
+        if (bytes[i] == '\n') {
+            ++*line;
+            *column = 1;
+        } else {
+            ++*column;
+        }
+    }
+}
+
+// The "FILE:LINE:COL: error: what" line of an error, what being the loader's line without
+// its prefix.
+std::string PlacedError(const char* fileName, const uint8_t* bytes, size_t length, size_t offset,
+                        std::string message) {
+    const std::string prefix = "zorvane: Error: ";
+    if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+    size_t line = 0, column = 0;
+    PositionOf(bytes, length, offset, &line, &column);
+    // The application configuration is asked for as "xdesc/../config.zcd": named as the
+    // player knows it.
+    std::string shown = fileName ? fileName : "";
+    const std::string up = "xdesc/../";
+    if (shown.compare(0, up.size(), up) == 0) shown.erase(0, up.size());
+    return shown + ":" + std::to_string(line) + ":" + std::to_string(column) +
+           ": error: " + message;
+}
+
+// A syntax error met while keys are read: the asset is read again with its places recorded
+// to tell the line and column of text byte textIndex.
+void ReportPlace(const ZCD_File* file, uint32_t textIndex, const char* line) {
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> bytes(
+        ZPK_ReadAsset(file->fileName.c_str(), &length, file->assetMode));
+    if (!bytes) return;
+    ZCD_Diagnostics diagnostics;
+    g_quietErrors = true;
+    ZCD_FilePtr again(LoadText(file->fileName.c_str(), bytes.get(), length, nullptr, &diagnostics));
+    g_quietErrors = false;
+    const size_t i = textIndex > 0 ? textIndex - 1 : 0;
+    if (!again || i >= diagnostics.offsets.size()) return;
+    LogPrint("zorvane: Error: %s",
+             PlacedError(file->fileName.c_str(), bytes.get(), length, diagnostics.offsets[i], line)
+                 .c_str());
+}
+
+// A file refused for its content is read again with its places recorded, and the first
+// error is logged once more with its line and column, as "zcd check" prints it.
+void ReportWhere(const char* fileName, const uint8_t* bytes, size_t length) {
+    ZCD_Diagnostics diagnostics;
+    g_quietErrors = true;
+    ZCD_FilePtr again(LoadText(fileName, bytes, length, nullptr, &diagnostics));
+    g_quietErrors = false;
+    if (diagnostics.errors.empty()) return;
+    const ZCD_Diagnostics::Error& first = diagnostics.errors.front();
+    g_lastLoadError = PlacedError(fileName, bytes, length, first.offset, first.message);
+    LogPrint("zorvane: Error: %s", g_lastLoadError.c_str());
+}
+
 }  // namespace
 
 ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t length,
                              const char* section) {
-    return LoadText(fileName, bytes, length, section, nullptr);
+    ZCD_File* file = LoadText(fileName, bytes, length, section, nullptr);
+    if (!file && !g_quietErrors) ReportWhere(fileName, bytes, length);
+    return file;
+}
+
+const std::string& ZCD_LastLoadError() {
+    return g_lastLoadError;
 }
 
 ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
@@ -520,6 +618,7 @@ ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t l
 }
 
 ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
+    g_lastLoadError.clear();
     const std::string fileName = std::string("xdesc/") + (name ? name : "") + ".zcd";
     if (!ZPK_AssetExists(fileName.c_str(), fromAssets)) {
         LogPrint("zorvane: Warning: ZCD can't find file \"%s\".", fileName.c_str());
@@ -531,10 +630,14 @@ ZCD_File* ZCD_Load(const char* name, const char* section, int fromAssets) {
         LogPrint("zorvane: Error: ZCD can't get file contetnt.");
         return nullptr;
     }
-    return ZCD_LoadFromMemory(fileName.c_str(), bytes.get(), length, section);
+    ZCD_File* file = ZCD_LoadFromMemory(fileName.c_str(), bytes.get(), length, section);
+    if (file) file->assetMode = fromAssets;
+    return file;
 }
 
-void ZCD_Free(ZCD_File* file) { delete file; }
+void ZCD_Free(ZCD_File* file) {
+    delete file;
+}
 
 int ZCD_SeekForSection(ZCD_File* file, const char* section) {
     if (!file) return 0;

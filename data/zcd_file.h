@@ -47,18 +47,21 @@ struct ZCD_Section {
 struct ZCD_Diagnostics;
 
 struct ZCD_File {
-    std::string fileName;           // "xdesc/" + name + ".zcd"
-    uint32_t textLength = 0;        // bytes of text after the lexical pass
-    std::unique_ptr<char[]> text;   // a zero byte, the text, a terminating zero
+    std::string fileName;          // "xdesc/" + name + ".zcd"
+    uint32_t textLength = 0;       // bytes of text after the lexical pass
+    std::unique_ptr<char[]> text;  // a zero byte, the text, a terminating zero
     std::vector<ZCD_Section> sections;
     uint32_t cursor = 0;
     uint32_t sectionEnd = 0;
-    ZCD_Key key;                    // the single current key
+    ZCD_Key key;  // the single current key
     std::vector<ZCD_Value> keyValues;
     // Strings whose escapes had to be resolved, by the offset of their opening quote: the raw
     // text stays as written, so every later pass over it reads the same values.
     std::unordered_map<uint32_t, std::unique_ptr<char[]>> resolvedStrings;
     ZCD_Diagnostics* diagnostics = nullptr;  // set by ZCD_LoadDiagnosed only
+    // How ZCD_Load read the asset (-1: parsed from memory): a syntax error found later, while
+    // keys are read, is placed by line and column in the file read again.
+    int assetMode = -1;
 };
 
 // Where a load went wrong, for tools that point people at the place in their file.
@@ -87,6 +90,11 @@ ZCD_File* ZCD_LoadFromMemory(const char* fileName, const uint8_t* bytes, size_t 
 // The game's log lines stay the same.
 ZCD_File* ZCD_LoadDiagnosed(const char* fileName, const uint8_t* bytes, size_t length,
                             ZCD_Diagnostics* diagnostics);
+
+// "FILE:LINE:COL: error: what" for the file the latest ZCD_Load refused for its content (as
+// "zcd check" prints it; also logged after the loader's own line); "" when that load did not
+// fail on the content (or no load ran yet).
+const std::string& ZCD_LastLoadError();
 
 void ZCD_Free(ZCD_File* file);
 

@@ -159,6 +159,6 @@ void ReleaseGameLevel(GameLevel* level);
 // was drawn.
 void LogReleasedCells(const GameLevel& level, bool drawn);
 
-// Number of levels of a mission: the profile's stored count once the profile exists,
-// else counted from the mission file.
+// Number of levels of a mission: the levels the profile offers once it exists (those of the
+// mission file it met), else counted from the mission file.
 uint16_t CountMissionLevels(uint8_t mission);

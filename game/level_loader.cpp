@@ -7,6 +7,7 @@
 #include "game/game_level.h"
 #include "game/game_log.h"
 #include "game/level_keys.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -146,7 +147,9 @@ GameLevel* BuildGameLevelFromText(const std::string& missionText, uint16_t level
 
 GameLevel* LoadGameLevel(uint8_t mission, uint16_t levelNumber, uint8_t variant) {
     ZCD_FilePtr interfaceFile(ZCD_Load("interface", nullptr, 1));
-    if (!interfaceFile) return nullptr;
+    if (!interfaceFile)  // the board's look keeps its defaults; the level itself is whole
+        LogPrint("zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                 "\"GamingScene\" goes on with its defaults");
     char name[32];
     std::snprintf(name, sizeof name, "mission%d", mission);
     ZCD_FilePtr missionFile(ZCD_Load(name, nullptr, 1));
@@ -175,6 +178,6 @@ void LogReleasedCells(const GameLevel& level, bool drawn) {
 }
 
 uint16_t CountMissionLevels(uint8_t mission) {
-    if (ZSP_Exists()) return ZSP_LevelCount(mission);
+    if (ZSP_Exists()) return ZSP_OfferedLevels(mission);
     return ZSP_ProbeMissionLevels(mission);
 }

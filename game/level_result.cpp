@@ -21,9 +21,11 @@ void PackWinStars(const GameLevel& level, uint8_t values[3], int* earned) {
     *earned = (values[0] != 0) + (values[1] != 0) + (values[2] != 0);
 }
 
-bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars) {
+bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars,
+                   bool previousWon) {
     const size_t index = size_t(level - 1);
-    return level >= 1 && index < starCosts.size() && starCosts[index] <= variantStars;
+    if (level < 1 || index >= starCosts.size()) return false;
+    return starCosts[index] <= variantStars || (level > 1 && previousWon);
 }
 
 WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumber,
@@ -33,7 +35,9 @@ WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumb
     const MissionDesc desc = LoadMissionDesc(mission, variant);
     ZSP_Get();
     out.levelCount = CountMissionLevels(mission);
-    out.recorded = ZSP_RecordResult(mission, levelNumber, variant, uint8_t(out.starsEarned)) != 0;
+    const int record = ZSP_RecordResult(mission, levelNumber, variant, uint8_t(out.starsEarned));
+    out.recorded = record != ZSP_NOTHING_STORED;
+    out.saved = record == ZSP_STORED_SAVED;
     bool allWon = variant <= 2;
     for (uint16_t n = 1; n <= out.levelCount; ++n) {
         const uint16_t* word = ZSP_LevelWord(mission, n);
@@ -46,8 +50,9 @@ WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumb
             if (*word & ZSP_NotWonFlag(variant)) allWon = false;
         }
     }
+    // The level just won opens the next one, as the level select shows it.
     out.nextOffered = levelNumber < out.levelCount &&
-                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars);
+                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars, true);
     out.missionFinished = levelNumber == out.levelCount && allWon;
     return out;
 }

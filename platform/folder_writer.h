@@ -12,8 +12,8 @@ namespace platform {
 class FolderWriter {
 public:
     // Opens the folder as named (a link naming the folder itself is the user's choice),
-    // creating it and its parents when missing.
-    explicit FolderWriter(const std::string& folder);
+    // creating it and its parents when missing unless told not to.
+    explicit FolderWriter(const std::string& folder, bool createMissing = true);
     ~FolderWriter();
     FolderWriter(const FolderWriter&) = delete;
     FolderWriter& operator=(const FolderWriter&) = delete;
@@ -27,10 +27,24 @@ public:
     // False with the reason, which names the link, file or folder that stopped it.
     bool Write(const std::string& relative, const uint8_t* bytes, size_t size, std::string* reason);
 
+    // Durable writes: the file's bytes, then its new name, reach the disk before Write
+    // returns, so a power cut leaves either the old file or the new one whole.
+    void SetDurable(bool durable) { durable_ = durable; }
+    // Called after each chunk (at most 512 bytes) of a write (tests interrupt writes here).
+    void SetChunkHook(void (*hook)(size_t bytesWritten)) { chunkHook_ = hook; }
+    // The system's error number behind the last failed Write; 0 when no system call failed
+    // (a link or a folder in the way, a name that is not plain).
+    int LastError() const { return lastError_; }
+
 private:
+    bool Fail(std::string* reason, std::string why, int error);
+
     std::string folder_;
     int fd_ = -1;
     int openError_ = 0;
+    int lastError_ = 0;
+    bool durable_ = false;
+    void (*chunkHook_)(size_t) = nullptr;
 };
 
 }  // namespace platform

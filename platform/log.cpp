@@ -20,7 +20,9 @@ int LogPrint(const char* format, ...) {
     va_end(args);
     if (formatted < 0) line[0] = '\0';  // vsnprintf leaves the cut text terminated otherwise
     int written = std::printf("%s\n", line);
-    std::fflush(stdout);
+    // A log nobody reads any more (standard output closed) is dropped quietly; the next
+    // line tries again.
+    if (std::fflush(stdout) != 0 || written < 0) std::clearerr(stdout);
     if (g_logObserver) g_logObserver(line);
     return written;
 }

@@ -59,6 +59,10 @@ std::string HomeFolder();
 // The per-user data folder of the game: $XDG_DATA_HOME/Gleamix, or ~/.local/share/Gleamix.
 std::string UserDataFolder();
 
+// Writes that fail (standard output closed by the program reading it, as in "gleamix | head";
+// a file beyond the process's file-size limit) return an error instead of ending the game.
+void IgnoreSignalsOfFailedWrites();
+
 // True when standard output is a terminal (escape sequences would be understood there).
 bool StdoutIsTerminal();
 

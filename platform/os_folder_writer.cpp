@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,27 +64,37 @@ std::string Obstacle(int fd, const std::string& name, const std::string& shown, 
     return "";
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
+bool WriteAll(int fd, const uint8_t* bytes, size_t size, void (*chunkHook)(size_t)) {
+    const size_t chunk = chunkHook ? 512 : size;
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, bytes + done, std::min(chunk, size - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= size_t(n);
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+        if (chunkHook) chunkHook(done);
     }
     return true;
 }
 
 }  // namespace
 
-FolderWriter::FolderWriter(const std::string& folder) : folder_(folder) {
-    if (!PathExists(folder)) MakeDirectories(folder);
+FolderWriter::FolderWriter(const std::string& folder, bool createMissing) : folder_(folder) {
+    if (createMissing && !PathExists(folder)) MakeDirectories(folder);
     fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) openError_ = errno;
 }
 
 FolderWriter::~FolderWriter() {
     if (fd_ >= 0) close(fd_);
+}
+
+bool FolderWriter::Fail(std::string* reason, std::string why, int error) {
+    *reason = std::move(why);
+    lastError_ = error;
+    return false;
 }
 
 bool FolderWriter::Open(std::string* reason) const {
@@ -95,13 +106,15 @@ bool FolderWriter::Open(std::string* reason) const {
 
 bool FolderWriter::Write(const std::string& relative, const uint8_t* bytes, size_t size,
                          std::string* reason) {
-    if (!Open(reason)) return false;
+    lastError_ = 0;
+    if (!Open(reason)) {
+        lastError_ = openError_;
+        return false;
+    }
     const std::vector<std::string> parts = SplitParts(relative);
     for (const std::string& part : parts) {
-        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos) {
-            *reason = "not a plain relative name";
-            return false;
-        }
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos)
+            return Fail(reason, "not a plain relative name", 0);
     }
     std::string shown = folder_;
     Descriptor folder(dup(fd_));
@@ -111,18 +124,18 @@ bool FolderWriter::Write(const std::string& relative, const uint8_t* bytes, size
         int next = openat(folder.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT) {
             if (mkdirat(folder.get(), name, 0755) != 0 && errno != EEXIST) {
-                *reason = "cannot create " + Quoted(shown) + ": " + std::strerror(errno);
-                return false;
+                const int error = errno;
+                return Fail(reason, "cannot create " + Quoted(shown) + ": " + std::strerror(error),
+                            error);
             }
             next = openat(folder.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) {
             const int error = errno;
             const std::string obstacle = Obstacle(folder.get(), name, shown, true);
-            *reason = !obstacle.empty()
-                          ? obstacle
-                          : "cannot open " + Quoted(shown) + ": " + std::strerror(error);
-            return false;
+            if (!obstacle.empty()) return Fail(reason, obstacle, 0);
+            return Fail(reason, "cannot open " + Quoted(shown) + ": " + std::strerror(error),
+                        error);
         }
         folder = Descriptor(next);
     }
@@ -130,10 +143,7 @@ bool FolderWriter::Write(const std::string& relative, const uint8_t* bytes, size
     const std::string& leaf = parts.back();
     shown += "/" + leaf;
     const std::string obstacle = Obstacle(folder.get(), leaf, shown, false);
-    if (!obstacle.empty()) {
-        *reason = obstacle;
-        return false;
-    }
+    if (!obstacle.empty()) return Fail(reason, obstacle, 0);
     // A fresh name beside the target: O_EXCL never opens what is already there.
     std::string temporary;
     Descriptor file(-1);
@@ -145,19 +155,25 @@ bool FolderWriter::Write(const std::string& relative, const uint8_t* bytes, size
         if (file.get() < 0 && errno != EEXIST) break;
     }
     if (file.get() < 0) {
-        *reason = "cannot write " + Quoted(shown) + ": " + std::strerror(errno);
-        return false;
+        const int error = errno;
+        return Fail(reason, "cannot write " + Quoted(shown) + ": " + std::strerror(error), error);
     }
-    const bool written = WriteAll(file.get(), bytes, size);
-    const int writeError = errno;
+    bool written = WriteAll(file.get(), bytes, size, chunkHook_);
+    if (written && durable_) written = fsync(file.get()) == 0;
+    int error = errno;
     const bool closed = close(file.release()) == 0;
+    if (written && !closed) error = errno;
     // renameat replaces a name, never what a link at that name points to.
-    if (!written || !closed ||
-        renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) != 0) {
-        const int error = written && closed ? errno : writeError;
+    bool renamed = written && closed &&
+                   renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) == 0;
+    if (written && closed && !renamed) error = errno;
+    if (!renamed) {
         unlinkat(folder.get(), temporary.c_str(), 0);
-        *reason = "cannot write " + Quoted(shown) + ": " + std::strerror(error);
-        return false;
+        return Fail(reason, "cannot write " + Quoted(shown) + ": " + std::strerror(error), error);
+    }
+    if (durable_ && fsync(folder.get()) != 0) {
+        const int error = errno;
+        return Fail(reason, "cannot write " + Quoted(shown) + ": " + std::strerror(error), error);
     }
     return true;
 }

@@ -311,4 +311,10 @@ void LogUniformLimits() {
     LogPrint("zorvane: Max Uniform Vertex Components: %d", vertex);
 }
 
+int MaxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size > 0 ? int(size) : 0;
+}
+
 }  // namespace scenegraph

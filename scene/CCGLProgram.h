@@ -120,5 +120,7 @@ private:
 // shader ("zorvane: Max Uniform Fragment Components: %d", then the vertex line); the
 // board's effects need room for their uniforms, so the figures help read a player's log.
 void LogUniformLimits();
+// The largest texture side the current context draws (GL_MAX_TEXTURE_SIZE); 0 when unknown.
+int MaxTextureSize();
 
 }  // namespace scenegraph

@@ -91,7 +91,8 @@ bool PngChunksInside(const unsigned char* data, size_t length) {
 
 int DecodePng(const unsigned char* data, size_t length, RawImage* raw) {
     if (!PngChunksInside(data, length)) {
-        LogPrint("zorvane: Error: PNG data truncated or with a chunk past its end");
+        std::snprintf(raw->message, sizeof raw->message,
+                      "data truncated or with a chunk past its end");
         return 0;
     }
     PngReader reader = {data, length, 0, raw};
@@ -294,7 +295,8 @@ bool CCImage::initWithImageData(const void* data, int dataLen, EImageFormat form
 bool CCImage::initWithPng(const uint8_t* data, size_t length) {
     RawImage raw{};
     if (!DecodePng(data, length, &raw)) {
-        LogPrint("zorvane: Error: PNG decoding failed: %s", raw.message[0] ? raw.message : "?");
+        LogPrint("zorvane: Error: PNG decoding failed: %s",
+                 raw.message[0] ? raw.message : "the decoder could not start");
         return false;
     }
     const size_t bytes = MovePixels(&raw, &m_pixels);

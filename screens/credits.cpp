@@ -269,7 +269,7 @@ void CIncreditsScene::runCommand(const ZCD_Key* key) {
     } else if (!std::strcmp(name, "sleep")) {
         m_pause = ClampMs(double(m_pause) + std::trunc(double(ZCD_GetFloat(key, 0)) * 1000));
     } else {
-        LogPrint("Error: ZCD reading error: unknown key \"%s\" (in \"xdescincredits.zcd\").", name);
+        LogPrint("Error: ZCD reading error: unknown key \"%s\" (in \"xdesc/incredits.zcd\").", name);
     }
 }
 

@@ -98,8 +98,7 @@ bool CBegGameLayer::init(uint16_t level, uint8_t variant, const char* title, End
     if (!CCLayer::init()) return false;
     m_ended = ended;
     AddBanner();
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(kSection);
     const LayoutSection keys(file.get(), kSection);
 
     float wait = 2.5f;

@@ -19,6 +19,7 @@
 #include "scene/CCSprite.h"
 #include "scene/CCTransition.h"
 #include "screens/label_fit.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "sound/sound_engine.h"
 #include "view/fonts.h"
@@ -102,11 +103,11 @@ void ReadShorts(const LayoutSection& s, const char* key, int16_t* pair) {
     s.ShortPair(key, &pair[0], &pair[1]);
 }
 
-void StartLevel(uint16_t level, uint8_t mission, uint8_t variant) {
-    if (g_levelStarter)
-        g_levelStarter(level, mission, variant);
-    else
-        CreateGameScene(level, mission, variant);
+// False when the level could not be built (nothing covers the level select then).
+bool StartLevel(uint16_t level, uint8_t mission, uint8_t variant) {
+    if (!g_levelStarter) return CreateGameScene(level, mission, variant);
+    g_levelStarter(level, mission, variant);
+    return true;
 }
 
 }  // namespace
@@ -225,8 +226,7 @@ bool CLevelSelectScene::init() {
     addChild(m_background, 0);
 
     {
-        ZCD_FilePtr layout(ZCD_Load("interface", nullptr, 1));
-        if (!layout) return false;
+        ZCD_FilePtr layout = LoadScreenLayout("LevelSelect");
         m_layout.Read(layout.get());
     }
 
@@ -278,6 +278,7 @@ bool CLevelSelectScene::init() {
         addChild(delegate);
     else
         LogPrint("%s", kLevelSelectDelegateFailedLog);
+    ShowProfileNotices(this);  // a progress file refused when this screen loaded it
     return true;
 }
 
@@ -398,7 +399,8 @@ void CLevelSelectScene::applyVariant(bool startMusic) {
 }
 
 bool CLevelSelectScene::isUnlocked(int level) const {
-    return LevelUnlocked(m_desc.starCosts, level, m_starTotal);
+    const bool previousWon = level > 1 && !(LevelWord(level - 1) & ZSP_NotWonFlag(m_variant));
+    return LevelUnlocked(m_desc.starCosts, level, m_starTotal, previousWon);
 }
 
 bool CLevelSelectScene::isUnlockedAndUnwon(int level) const {
@@ -521,6 +523,7 @@ void CLevelSelectScene::loadVariant(uint8_t variant) {
     ZSP_Profile* profile = ZSP_Get();
     profile->lastVariant = m_variant;
     ZSP_Save();
+    ShowProfileNotices(this);
     applyVariant();
 }
 
@@ -549,8 +552,11 @@ void CLevelSelectScene::level(CCObject* sender) {
     const CCNode* item = static_cast<CCNode*>(sender);
     const int level = item->getTag() + (m_page - 1) * kLevelsPerPage;
     if (level < 1 || level > m_levelCount || !isUnlocked(level)) return;
+    if (!StartLevel(uint16_t(level), kMission, m_variant)) {
+        ShowNotice(this, LevelNotBuiltNoticeText(unsigned(level)));
+        return;
+    }
     m_level = uint8_t(level);
-    StartLevel(uint16_t(level), kMission, m_variant);
     ZSP_Profile* profile = ZSP_Get();
     profile->lastMission = kMission;
     profile->lastVariant = m_variant;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/language.h"
+#include "data/saturating_int.h"
 #include "data/zcd_file.h"
 #include "platform/log.h"
 #include "scene/CCActionInstant.h"
@@ -54,7 +55,7 @@ ResultPanelLook LossLook() {
 }
 
 uint8_t OpacityOf(float fraction) {
-    return uint8_t(int(fraction * 255) & 0xFF);
+    return uint8_t(SaturatingInt(double(fraction) * 255, INT32_MIN, INT32_MAX) & 0xFF);
 }
 
 // A waypoint key counts only with all six values floats.
@@ -117,8 +118,7 @@ void CLosGameLayer::AddFace(const LayoutSection& keys) {
 bool CLosGameLayer::init(GameAction help, GameAction retry, GameAction leave,
                          const FallenSmile& fallen) {
     if (!CCLayer::init()) return false;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(kSection);
     const LayoutSection keys(file.get(), kSection);
     float darkTime[2] = {2.4f, 10.f};
     keys.Floats("spr_back_time", darkTime, 2);

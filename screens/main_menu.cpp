@@ -17,6 +17,7 @@
 #include "scene/CCTouchDispatcher.h"
 #include "screens/credits.h"
 #include "screens/level_select.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "platform/log.h"
 #include "platform/version.h"
@@ -288,6 +289,7 @@ void GameMenu::update(float) {
 void GameMenu::onEnterTransitionDidFinish() {
     CCScene::onEnterTransitionDidFinish();
     attachInputDelegate();
+    ShowProfileNotices(this);  // a progress file refused at start, a save that failed meanwhile
 }
 
 void GameMenu::onExit() {
@@ -443,6 +445,7 @@ void GameMenu::music(CCObject* sender) {
     const bool on = !SFX_IsMusicEnabled();
     SFX_SetMusicEnabled(on);
     SetSettingsBit(kMusicBit, on);
+    ShowProfileNotices(this);
 }
 
 void GameMenu::sound(CCObject* sender) {
@@ -452,11 +455,13 @@ void GameMenu::sound(CCObject* sender) {
     SFX_SetSoundEnabled(on);
     if (on) SFX_PlaySound("sfx_muiturn");
     SetSettingsBit(kSoundBit, on);
+    ShowProfileNotices(this);
 }
 
 void GameMenu::language(CCObject* sender) {
     SFX_PlaySound("sfx_muiturn");
     applyLanguage(dynamic_cast<CCMenuItemSprite*>(sender), true);
+    ShowProfileNotices(this);
 }
 
 void GameMenu::close(CCObject*) {

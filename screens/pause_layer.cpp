@@ -3,6 +3,7 @@
 #include "data/language.h"
 #include "data/zcd_file.h"
 #include "platform/log.h"
+#include "screens/screen_layout.h"
 
 using namespace scenegraph;
 
@@ -43,8 +44,7 @@ CPausingLayer::~CPausingLayer() {
 
 bool CPausingLayer::init(GameAction resume, GameAction retry, GameAction leave, GameAction help) {
     if (!CCLayer::init()) return false;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(PauseLook().section);
     const GameAction actions[kResultButtonsMax] = {resume, retry, leave, help};
     addChild(BuildResultPanel(file.get(), PauseLook(), actions), kResultPanelZ);
     AddDim(file.get(), "PausingGame", ccc3(30, 20, 48), 140, kResultDimZ);

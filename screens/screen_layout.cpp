@@ -4,6 +4,7 @@
 
 #include "data/sprite_list.h"
 #include "data/zcd_file.h"
+#include "platform/log.h"
 #include "view/asset_texture.h"
 #include "platform/os.h"
 #include "scene/CCDirector.h"
@@ -33,6 +34,21 @@ void VisibleArea::Fit(CCNode* node, float bw, float bh) const {
 }
 
 // ---------------------------------------------------------------- layout keys
+
+ZCD_FilePtr LoadScreenLayout(const char* section) {
+    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
+    if (!file)
+        LogPrint(
+            "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; \"%s\" goes on "
+            "with its defaults",
+            section);
+    else if (!ZCD_SeekForSection(file.get(), section))
+        LogPrint(
+            "zorvane: Warning: Layout section \"%s\" is missing in \"xdesc/interface.zcd\"; "
+            "the screen goes on with its defaults",
+            section);
+    return file;
+}
 
 const ZCD_Key* LayoutSection::Find(const char* key) const {
     return m_file ? ZCD_FindKey(m_file, key, m_section) : nullptr;

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "data/zcd_file.h"
 #include "scene/CCGeometry.h"
 #include "scene/ccTypes.h"
 #include "view/list_sprite.h"
@@ -22,7 +24,6 @@ class CCSprite;
 class CCSpriteFrame;
 class CCTexture2D;
 }  // namespace scenegraph
-struct ZCD_File;
 
 // The director's visible area in design points; fractions of it become points.
 struct VisibleArea {
@@ -37,11 +38,18 @@ struct VisibleArea {
     scenegraph::CCPoint BottomLeft(float fx, float fy) const {
         return scenegraph::CCPoint(x + fx * width, y + fy * height);
     }
-    scenegraph::CCPoint Centre() const { return scenegraph::CCPoint(x + width / 2, y + height / 2); }
+    scenegraph::CCPoint Centre() const {
+        return scenegraph::CCPoint(x + width / 2, y + height / 2);
+    }
     // Scales the node uniformly so its content fits a box of (bw, bh) fractions of the
     // area; a zero component leaves the scale alone.
     void Fit(scenegraph::CCNode* node, float bw, float bh) const;
 };
+
+// The layout file "interface" for a screen whose keys live in section: a file that cannot be
+// loaded, or lacks the section, gets a log line naming it and the screen goes on with its
+// defaults (a null file reads as no keys at all).
+std::unique_ptr<ZCD_File, ZCD_FileDeleter> LoadScreenLayout(const char* section);
 
 // Keys of one section of a loaded layout file. The file stays owned by the caller.
 class LayoutSection {

@@ -6,6 +6,7 @@
 
 #include "data/language.h"
 #include "data/safe_format.h"
+#include "data/saturating_int.h"
 #include "data/zcd_file.h"
 #include "platform/log.h"
 #include "scene/CCActionInstant.h"
@@ -13,6 +14,7 @@
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "screens/label_fit.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 
 using namespace scenegraph;
@@ -80,7 +82,7 @@ CCPoint FlowerTarget(const CCRect& visible, const CCPoint& at) {
 }
 
 float NormalisedFlowerRotation(float rotation) {
-    if (rotation >= 360) return float(int64_t(rotation) % 360);
+    if (rotation >= 360) return float(SaturatingInt(rotation, 0, INT64_MAX) % 360);
     if (rotation <= 0) return 0;
     return rotation;
 }
@@ -152,8 +154,7 @@ void CWinGameLayer::RefreshFigures() {
 bool CWinGameLayer::init(const WinResult& result, LevelFiguresSource figures) {
     m_figuresSource = figures;
     if (!CCLayer::init()) return false;
-    ZCD_FilePtr file(ZCD_Load("interface", nullptr, 1));
-    if (!file) return false;
+    ZCD_FilePtr file = LoadScreenLayout(kSection);
     const LayoutSection keys(file.get(), kSection);
     CCPoint starsAt(0.5f, 0.6f);
     keys.FloatPair("spr_stars_pos", &starsAt.x, &starsAt.y);
@@ -194,6 +195,7 @@ bool CWinGameLayer::init(const WinResult& result, LevelFiguresSource figures) {
     addChild(m_panel, kResultPanelZ);
     m_leaveAction = result.exitAction;
     setKeypadEnabled(true);
+    ShowProfileNotices(this);  // the win that could not be saved, told on its own panel
     return true;
 }
 

@@ -1,13 +1,16 @@
 #include "shell/app_delegate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/app_config.h"
 #include "data/app_config_keys.h"
 #include "data/language.h"
 #include "data/profile.h"
+#include "data/saturating_int.h"
 #include "data/sprite_list.h"
 #include "data/zpk_container.h"
 #include "game/game_level.h"
@@ -24,6 +27,7 @@
 #include "shell/command_line.h"
 #include "shell/console_settings.h"
 #include "shell/display.h"
+#include "shell/display_limits.h"
 #include "shell/log_console.h"
 #include "sound/sound_engine.h"
 #include "view/game_scene.h"
@@ -60,13 +64,16 @@ bool OpenContainer() {
 // every later reader uses (a Retry loads the file again). False when the player gives up.
 bool LoadConfigWithOpenGL(CCEGLView* view) {
     for (;;) {
-        const char* problem = nullptr;
-        if (!LoadAppConfig())
+        std::string problem;
+        if (!LoadAppConfig()) {
+            // The box names the place of a mistake in the file, as the log does.
             problem = kConfigErrorText;
-        else if (!view || !view->isOpenGLReady())
+            if (!ZCD_LastLoadError().empty()) problem += "\n\n" + ZCD_LastLoadError();
+        } else if (!view || !view->isOpenGLReady()) {
             problem = kOpenGLErrorText;
-        if (!problem) return true;
-        if (platform::ShowRetryCancel("Error", problem) != platform::BoxAnswer::Retry)
+        }
+        if (problem.empty()) return true;
+        if (platform::ShowRetryCancel("Error", problem.c_str()) != platform::BoxAnswer::Retry)
             return false;
     }
 }
@@ -78,9 +85,25 @@ void StartConsole(ZCD_File* config) {
     CreateLogConsole(*console);
 }
 
+// The largest window that can work: the largest display, within the graphics card's
+// texture size (the context exists by now).
+WindowBounds CurrentWindowBounds() {
+    WindowBounds bounds;
+    for (int n = 1; n <= platform::MonitorCount(); ++n) {
+        uint16_t width = 0, height = 0;
+        if (!GetMonitorPixelSize(n, &width, &height)) continue;
+        bounds.displayWidth = std::max<int>(bounds.displayWidth, width);
+        bounds.displayHeight = std::max<int>(bounds.displayHeight, height);
+    }
+    bounds.textureSize = scenegraph::MaxTextureSize();
+    return bounds;
+}
+
 void SizeAndPlaceWindow(ZCD_File* config, CCEGLView* view) {
-    const ScreenSize size = ReadScreenSize(config);
-    const float factor = ComputeScaleFactor(ReadScaleFactor(config), size);
+    const WindowBounds bounds = CurrentWindowBounds();
+    const ScreenSize size = LimitScreenSize(ReadScreenSize(config), bounds);
+    const float factor = LimitScaledWindow(
+        ComputeScaleFactor(LimitScaleFactor(ReadScaleFactor(config)), size), size, bounds);
     view->setFrameSize(std::floor(size.width * factor), std::floor(size.height * factor));
     if (std::optional<WindowPosition> position = ReadWindowPosition(config))
         SetWindowPosition(position->left, position->top);
@@ -101,10 +124,11 @@ void SetWindowIconFromSprite() {
         const int channels = image->getDataLen() / pixels;
         const float scaleX = sprite->pixelUnits ? 1.0f : float(width);
         const float scaleY = sprite->pixelUnits ? 1.0f : float(height);
-        const int left = std::max(0, int(sprite->x * scaleX));
-        const int top = std::max(0, int(sprite->y * scaleY));
-        const int w = std::min(width - left, int(sprite->width * scaleX));
-        const int h = std::min(height - top, int(sprite->height * scaleY));
+        // The list's numbers can be anything: kept within the picture before any use.
+        const int left = int(SaturatingInt(double(sprite->x) * scaleX, 0, width));
+        const int top = int(SaturatingInt(double(sprite->y) * scaleY, 0, height));
+        const int w = int(SaturatingInt(double(sprite->width) * scaleX, 0, width - left));
+        const int h = int(SaturatingInt(double(sprite->height) * scaleY, 0, height - top));
         if (w > 0 && h > 0 && !sprite->rotated) {
             std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
             for (int y = 0; y < h; ++y)
@@ -124,7 +148,7 @@ void SetWindowIconFromSprite() {
 
 void ApplyFrameRate(ZCD_File* config) {
     CCDirector* director = CCDirector::sharedDirector();
-    director->setAnimationInterval(1.0 / double(ReadMaxFrameRate(config)));
+    director->setAnimationInterval(1.0 / double(LimitFrameRate(ReadMaxFrameRate(config))));
     LogPrint("zorvane: set max frame rate limit to %5.2f FPS",
              1.0 / director->getAnimationInterval());
 }
@@ -242,6 +266,9 @@ int RunGleamix(int argc, const char* const* argv) {
     SizeAndPlaceWindow(config, view);
     ZSP_ApplyLocalSavesSetting(config);
     view->setWindowTitle("Gleamix");
+    // Loose files override the container from the first read on: the icon's sprite list and
+    // picture included.
+    SetResourceDirectory("assets");
     SetWindowIconFromSprite();
     ProbeMark("window icon");
     HandleCommandLine(argc, argv);

@@ -6,12 +6,16 @@
 
 #include "platform/version.h"
 
+#include "platform/log.h"
+
 int soundAllowed = 1;
 uint8_t startMission = 0;
 uint16_t startLevel = 0;
 uint8_t startVariant = 0;
 
 namespace {
+
+constexpr int32_t kLastVariant = 2;  // variants a, b and c
 
 bool IsSeparator(char c) {
     return c == '"' || c == ' ' || c == '\t';
@@ -39,22 +43,32 @@ int32_t ReadSwitchNumber(const char* text) {
     return int32_t(value);
 }
 
+// A number that does not fit what it selects is refused, not cut to its low bits (which
+// would open some other level): the switch then changes nothing.
+bool InRange(const std::string& token, int32_t number, int32_t highest, const char* what) {
+    if (number >= 0 && number <= highest) return true;
+    LogPrint("zorvane: Warning: Switch \"%s\" is out of range (%s 0 to %d), ignored", token.c_str(),
+             what, int(highest));
+    return false;
+}
+
 void ApplyToken(const std::string& token, StartSwitches* switches) {
     if (token.size() < 2 || token[0] != '/') return;
     if (token == "/s-" || token == "/S-") switches->soundAllowed = 0;
-    const uint32_t number = uint32_t(ReadSwitchNumber(token.c_str() + 2));
+    const int32_t number = ReadSwitchNumber(token.c_str() + 2);
     switch (token[1]) {
         case 'm':
         case 'M':
-            switches->mission = uint8_t(number);
+            if (InRange(token, number, UINT8_MAX, "mission")) switches->mission = uint8_t(number);
             break;
         case 'l':
         case 'L':
-            switches->level = uint16_t(number);
+            if (InRange(token, number, UINT16_MAX, "level")) switches->level = uint16_t(number);
             break;
         case 'd':
         case 'D':
-            switches->variant = uint8_t(number);
+            if (InRange(token, number, kLastVariant, "variant"))
+                switches->variant = uint8_t(number);
             break;
         default:
             break;

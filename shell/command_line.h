@@ -7,9 +7,9 @@
 #include <string>
 
 extern int soundAllowed;      // 0 after "/s-" or "/S-"
-extern uint8_t startMission;  // /mN, truncated to 8 bits
-extern uint16_t startLevel;   // /lN, truncated to 16 bits
-extern uint8_t startVariant;  // /dN, truncated to 8 bits
+extern uint8_t startMission;  // /mN, 0 to 255
+extern uint16_t startLevel;   // /lN, 0 to 65535
+extern uint8_t startVariant;  // /dN, 0 to 2
 
 struct StartSwitches {
     int soundAllowed = 1;
@@ -22,7 +22,9 @@ struct StartSwitches {
 
 // Reads a command line as the game always has: tokens split at every double quote, space
 // and tab (quotes separate, they do not group); only tokens of two characters or more that
-// start with "/" count, and later tokens win.
+// start with "/" count, and later tokens win. A number outside what its switch selects (a
+// mission above 255, a level above 65535, a variant above 2, anything negative) is refused
+// with a log line and leaves the switch as it was.
 StartSwitches ParseCommandLine(const std::string& commandLine);
 // The program's own arguments (argv[1] on), joined with spaces, parsed as above.
 StartSwitches ParseArguments(int argc, const char* const* argv);

@@ -9,6 +9,7 @@
 #include "shell/command_line.h"
 
 int main(int argc, char** argv) {
+    platform::IgnoreSignalsOfFailedWrites();
     switch (FindStartRequest(argc, argv)) {
         case StartRequest::Help:
             std::fputs(UsageText(platform::UserDataFolder()).c_str(), stdout);

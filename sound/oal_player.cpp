@@ -188,15 +188,19 @@ int ReadDeviceNumber() {
     return ReadOpenALDeviceIndex(AppConfig());
 }
 
-void StartInstance(const OAL_Api& al, const OAL_Instance& instance) {
+void StartInstance(const OAL_Api& al, const OAL_Instance& instance, const char* path) {
     al.alGetError();  // earlier calls must not be blamed on this start
     al.alSourceRewind(instance.source);
     al.alSourcei(instance.source, AL_BUFFER, 0);
     al.alSourceQueueBuffers(instance.source, 1, &instance.buffer);
     al.alSourcePlay(instance.source);
     const ALenum error = al.alGetError();
-    if (error != AL_NO_ERROR)
+    if (error != AL_NO_ERROR) {
         LogPrint("zorvane: OpenAL Error - %d at cl%d", error, kStartErrorMark);
+        // Which play failed, and the likely reason: a file with nothing to play has no source.
+        LogPrint("zorvane: OpenAL Error - alSourcePlay of \"%s\" failed: %s", path,
+                 instance.source ? "the library refused it" : "no decoded audio to play");
+    }
 }
 
 // An instance playing the decoded audio: its own buffer and a source just in front of the
@@ -249,7 +253,7 @@ int Play(const char* path, bool music, int loop) {
     }
     manager.instances[playId] = instance;
     LogPrint("-> openal: #%.4d Play %s - %s", playId, music ? "MUS" : "SND", path);
-    StartInstance(al, instance);
+    StartInstance(al, instance, path);
     return playId;
 }
 

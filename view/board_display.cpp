@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "data/saturating_int.h"
 #include "data/shader_source.h"
 #include "data/sprite_list.h"
 #include "game/game_level.h"
@@ -291,8 +292,9 @@ void PrepareChainMarker(CChain& marker, const BoardView& board) {
     if (board.ShaderEffects()) return;
     const GameLevel& level = board.Level();
     // Without shaders the marker glows in the level's light and pulses for ever.
-    marker.setColor(scenegraph::ccColor3B{uint8_t(level.light[0] * 255), uint8_t(level.light[1] * 255),
-                                       uint8_t(level.light[2] * 255)});
+    marker.setColor(scenegraph::ccColor3B{ChannelFromFraction(level.light[0]),
+                                          ChannelFromFraction(level.light[1]),
+                                          ChannelFromFraction(level.light[2])});
     marker.runAction(scenegraph::CCRepeatForever::create(scenegraph::CCSequence::createWithTwoActions(
         scenegraph::CCFadeTo::create(1.0f, 128), scenegraph::CCFadeTo::create(1.0f, 255))));
 }

@@ -218,8 +218,10 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     AddStatusBand(this);
     SetUpBoardCursor(this);
 
+    // Kept for the level's cut-scenes; no level plays one yet, so a broken file stops none.
     state.cutscene.reset(ZCD_Load("cutscene", nullptr, 1));
-    if (!state.cutscene) return false;
+    if (!state.cutscene)
+        LogPrint("zorvane: Warning: \"xdesc/cutscene.zcd\" can't be read; the level goes on without it");
 
     schedule(schedule_selector(CGameScene::UpdateFrame));
     m_session->StartClock();
@@ -363,7 +365,7 @@ void SetPaused(bool paused) {
 
 // ---------------------------------------------------------------- creating and closing
 
-void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
+bool CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
     LogPrint(":: Creating game scene [START]");
     if (GameScenes().current) {
         UnregisterGameInput();
@@ -371,7 +373,7 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
     }
     UseSoundEngineOnce();
     CGameScene* scene = CGameScene::Make(level, mission, variant);
-    if (!scene) return;
+    if (!scene) return false;
 
     LogPrint("Showing CGameScene... [START]");
     GameScenes().entered = false;
@@ -388,13 +390,14 @@ void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant) {
         SetPaused(true);
         RegisterGameInput();
         LogPrint(":: Creating game scene [DONE]");
-        return;
+        return true;
     }
     state->help.reset();
     SetPaused(true);
     ShowIntroLayer(scene);
     RegisterGameInput();
     LogPrint(":: Creating game scene [DONE]");
+    return true;
 }
 
 void CloseGameScene() {

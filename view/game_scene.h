@@ -17,8 +17,9 @@ struct BoardLayout;
 struct GameLevel;
 
 // Closes the current game scene (if any) and pushes a new one for the level, with a 2 s fade.
-// When the level cannot be built nothing is pushed and the screen below stays.
-void CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant);
+// When the level cannot be built nothing is pushed, the screen below stays and the answer is
+// false.
+bool CreateGameScene(uint16_t level, uint8_t mission, uint8_t variant);
 // Leaves the game, back to the scene below (the level select).
 void CloseGameScene();
 void SetPaused(bool paused);

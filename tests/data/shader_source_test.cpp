@@ -70,6 +70,7 @@ TEST_F(ShaderSourceTest, IncludesExpandOneLevelAndBlankLinesVanish) {
         const char* why;
         std::string source;
         const char* expanded;
+        const char* log = "";
     } cases[] = {
         {"lines without includes come back one per line feed", "a\nb", "a\nb\n"},
         {"runs of line feeds count as one break", "\n\na\n\n\n\nb\n\n", "a\nb\n"},
@@ -89,7 +90,8 @@ TEST_F(ShaderSourceTest, IncludesExpandOneLevelAndBlankLinesVanish) {
         {"without a quoted name the line is plain", "#include <common>\n#include common",
          "#include <common>\n#include common\n"},
         {"the directive needs its space", "#include\"common\"", "#include\"common\"\n"},
-        {"a missing include still adds its line feed", "a\n#include \"absent\"\nb", "a\n\nb\n"},
+        {"a missing include still adds its line feed", "a\n#include \"absent\"\nb", "a\n\nb\n",
+         "zorvane: Error: shader file \"shaders/absent.inc\" is missing.\n"},
         {"text after a zero byte is not part of the source", std::string("a\n\0b\n", 5), "a\n"},
     };
     for (const Case& c : cases) {
@@ -98,7 +100,7 @@ TEST_F(ShaderSourceTest, IncludesExpandOneLevelAndBlankLinesVanish) {
         Loaded out = Load("case", SHD_FRAGMENT);
         ASSERT_TRUE(out.ok);
         EXPECT_EQ(out.text, c.expanded);
-        EXPECT_EQ(out.log, "");
+        EXPECT_EQ(out.log, c.log);
     }
 }
 
@@ -131,6 +133,17 @@ TEST_F(ShaderSourceTest, MissingShaderIsEmptyAndBadCallsAreRefused) {
     ASSERT_TRUE(missing.ok);
     EXPECT_EQ(missing.text, "");
     EXPECT_EQ(missing.length, 0u);
+    EXPECT_NE(missing.log.find("zorvane: Error: shader file \"shaders/absent.gsv\" is missing.\n"),
+              std::string::npos)
+        << missing.log;
+    // A missing include is named too; the shader goes on without it.
+    Shader("uses.gsf", "a\n#include \"gone\"\nb\n");
+    Loaded partial = Load("uses", SHD_FRAGMENT);
+    ASSERT_TRUE(partial.ok);
+    EXPECT_EQ(partial.text, "a\n\nb\n");
+    EXPECT_NE(partial.log.find("zorvane: Error: shader file \"shaders/gone.inc\" is missing.\n"),
+              std::string::npos)
+        << partial.log;
 
     Shader("fx.gsv", "vertex\n");
     for (int kind : {-1, 4}) {

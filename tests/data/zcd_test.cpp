@@ -13,9 +13,8 @@ using testing::internal::GetCapturedStdout;
 namespace {
 
 ZCD_FilePtr Parse(const std::string& text, const char* section = nullptr) {
-    return ZCD_FilePtr(ZCD_LoadFromMemory("xdesc/t.zcd",
-                                          reinterpret_cast<const uint8_t*>(text.data()),
-                                          text.size(), section));
+    return ZCD_FilePtr(ZCD_LoadFromMemory(
+        "xdesc/t.zcd", reinterpret_cast<const uint8_t*>(text.data()), text.size(), section));
 }
 
 // Parses quietly and returns the log it wrote.
@@ -41,18 +40,39 @@ TEST(ZcdValues, KindsOfEveryValueForm) {
         int kind;
         double number;  // integer or float payload; booleans 1/0
     } cases[] = {
-        {"1.5", 5, 1.5},       {"1.", 0, 0},          {".5", 0, 0},
-        {"1.2.3", 0, 0},       {"1e5", 0, 0},         {"-.5", 5, -0.5},
-        {"+2.25", 5, 2.25},    {"#1A", 12, 26},       {"#1a", 12, 26},
-        {"#100", 28, 256},     {"#FFFFFFFF", 44, 2147483647},
-        {"300", 28, 300},      {"-300", 4, -300},     {"70000", 44, 70000},
-        {"255", 12, 255},      {"0", 12, 0},          {"-0", 12, 0},
-        {"+7", 12, 7},         {"99999999999", 44, 2147483647},
-        {"-99999999999", 4, -2147483648.0},           {"yes", 3, 1},
-        {"On", 3, 1},          {"TRUE", 3, 1},        {"No", 3, 0},
-        {"off", 3, 0},         {"FALSE", 3, 0},       {"maybe", 0, 0},
-        {"", 0, 0},            {"#", 0, 0},           {"-", 0, 0},
-        {"#-5", 0, 0},         {"#1.5", 0, 0},        {"1.5f", 0, 0},
+        {"1.5", 5, 1.5},
+        {"1.", 0, 0},
+        {".5", 0, 0},
+        {"1.2.3", 0, 0},
+        {"1e5", 0, 0},
+        {"-.5", 5, -0.5},
+        {"+2.25", 5, 2.25},
+        {"#1A", 12, 26},
+        {"#1a", 12, 26},
+        {"#100", 28, 256},
+        {"#FFFFFFFF", 44, 2147483647},
+        {"300", 28, 300},
+        {"-300", 4, -300},
+        {"70000", 44, 70000},
+        {"255", 12, 255},
+        {"0", 12, 0},
+        {"-0", 12, 0},
+        {"+7", 12, 7},
+        {"99999999999", 44, 2147483647},
+        {"-99999999999", 4, -2147483648.0},
+        {"yes", 3, 1},
+        {"On", 3, 1},
+        {"TRUE", 3, 1},
+        {"No", 3, 0},
+        {"off", 3, 0},
+        {"FALSE", 3, 0},
+        {"maybe", 0, 0},
+        {"", 0, 0},
+        {"#", 0, 0},
+        {"-", 0, 0},
+        {"#-5", 0, 0},
+        {"#1.5", 0, 0},
+        {"1.5f", 0, 0},
         {"yess", 0, 0},
     };
     for (const Case& c : cases) {
@@ -63,7 +83,8 @@ TEST(ZcdValues, KindsOfEveryValueForm) {
         EXPECT_EQ(key->count, 0) << c.value;
         EXPECT_EQ(int(key->values[0].kind), c.kind) << c.value;
         if (c.kind == 5) EXPECT_FLOAT_EQ(key->values[0].f, float(c.number)) << c.value;
-        if (c.kind == 3 || (c.kind & 7) == 4) EXPECT_EQ(key->values[0].i, int64_t(c.number)) << c.value;
+        if (c.kind == 3 || (c.kind & 7) == 4)
+            EXPECT_EQ(key->values[0].i, int64_t(c.number)) << c.value;
     }
 }
 
@@ -98,7 +119,9 @@ TEST(ZcdFile, ZeroByteEndsTheTextAndHighBytesOnlyInStringsAndComments) {
 
     EXPECT_EQ(ParseLogged("$a:\xD0\x94"),
               "zorvane: Error: ZCD content error (\"xdesc/t.zcd\"): non ascii symbols can be used "
-              "only in comments and strings.\n");
+              "only in comments and strings.\n"
+              "zorvane: Error: xdesc/t.zcd:1:4: error: ZCD content error (\"xdesc/t.zcd\"): non "
+              "ascii symbols can be used only in comments and strings.\n");
 }
 
 TEST(ZcdFile, SectionsAndTheirErrors) {
@@ -116,10 +139,14 @@ TEST(ZcdFile, SectionsAndTheirErrors) {
 
     EXPECT_EQ(ParseLogged("$a:1[abcdefghijklmnopqrstuvwxyz"),
               "zorvane: Error: ZCD syntax error (\"xdesc/t.zcd\"): skiped closing tag for section "
-              "name: \"abcdefghijklmnopqrst\" ...\n");
+              "name: \"abcdefghijklmnopqrst\" ...\n"
+              "zorvane: Error: xdesc/t.zcd:1:5: error: ZCD syntax error (\"xdesc/t.zcd\"): "
+              "skiped closing tag for section name: \"abcdefghijklmnopqrst\" ...\n");
     EXPECT_EQ(ParseLogged("[ab_c]$a:1"),
               "zorvane: Error: ZCD syntax error (\"xdesc/t.zcd\"): bad symbol \"_\" in section "
-              "name: \"ab_\" ...\n");
+              "name: \"ab_\" ...\n"
+              "zorvane: Error: xdesc/t.zcd:1:4: error: ZCD syntax error (\"xdesc/t.zcd\"): bad "
+              "symbol \"_\" in section name: \"ab_\" ...\n");
 }
 
 TEST(ZcdFile, KeySyntaxErrorsStopTheSectionButKeepTheFile) {
@@ -187,12 +214,11 @@ TEST(ZcdFile, ArraysAndStrings) {
     ASSERT_EQ(key->count, 2);
     EXPECT_STREQ(ZCD_GetString(key, 1), "a,b");
     EXPECT_STREQ(ZCD_GetString(key, 2), "xy");
-    EXPECT_STREQ(ZCD_GetString(ZCD_FindKey(file.get(), "e", nullptr), 0),
-                 "x\ny\"q\"[]~\\%@\\z");
+    EXPECT_STREQ(ZCD_GetString(ZCD_FindKey(file.get(), "e", nullptr), 0), "x\ny\"q\"[]~\\%@\\z");
     key = ZCD_FindKey(file.get(), "w", nullptr);
     ASSERT_EQ(key->count, 3);
     EXPECT_EQ(int(key->values[2].kind), ZCD_INVALID);  // the empty value after the last comma
-    key = ZCD_FindKey(file.get(), "open", nullptr);      // "}" missing: ends at the next key
+    key = ZCD_FindKey(file.get(), "open", nullptr);    // "}" missing: ends at the next key
     ASSERT_EQ(key->count, 2);
     EXPECT_EQ(ZCD_GetInt32(key, 2), 2);
     EXPECT_EQ(ZCD_GetInt32(ZCD_FindKey(file.get(), "after", nullptr), 0), 3);
@@ -233,8 +259,8 @@ TEST(ZcdFile, LanguageTaggedStrings) {
 }
 
 TEST(ZcdFile, RepeatedReadsGiveTheSameValues) {
-    ZCD_FilePtr file = Parse(
-        "$s:\"plain\"$e:\"esc\\'aped\\n\"$arr:{\"x\",\"y\\p\"}$f:1.5$open:\"no close");
+    ZCD_FilePtr file =
+        Parse("$s:\"plain\"$e:\"esc\\'aped\\n\"$arr:{\"x\",\"y\\p\"}$f:1.5$open:\"no close");
     for (int pass = 0; pass < 3; ++pass) {
         for (const char* name : {"open", "arr", "f", "e", "s"}) {
             ZCD_Key* key = ZCD_FindKey(file.get(), name, nullptr);
@@ -259,13 +285,16 @@ TEST(ZcdFile, RepeatedReadsGiveTheSameValues) {
 
 TEST(ZcdValueAccess, ArgumentsAndReadingErrors) {
     ZCD_FilePtr file = Parse("$n:5$a:{5,6}$neg:-1$big:300$f:60$g:60.0$b:yes");
+    // The specified lines, then one naming the key, the argument and what was found.
     const char* kBoth =
         "zorvane: Error: ZCD reading error: can't get argument number %d.\n"
-        "zorvane: Error: ZCD reading error: invalid argument type.\n";
+        "zorvane: Error: ZCD reading error: invalid argument type.\n"
+        "zorvane: Error: ZCD reading error at key \"%s\", argument %d: no such argument where "
+        "an integer was expected.\n";
     const std::string kType = "zorvane: Error: ZCD reading error: invalid argument type.\n";
-    auto both = [&](int n) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, kBoth, n);
+    auto both = [&](int n, const char* keyName) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, kBoth, n, keyName, n);
         return std::string(buf);
     };
 
@@ -273,7 +302,7 @@ TEST(ZcdValueAccess, ArgumentsAndReadingErrors) {
     EXPECT_EQ(ZCD_GetInt32(key, 0), 5);
     CaptureStdout();
     ZCD_GetInt32(key, 1);
-    EXPECT_EQ(GetCapturedStdout(), both(1));
+    EXPECT_EQ(GetCapturedStdout(), both(1, "n"));
 
     key = ZCD_FindKey(file.get(), "a", nullptr);
     EXPECT_EQ(ZCD_GetInt32(key, 1), 5);
@@ -285,7 +314,7 @@ TEST(ZcdValueAccess, ArgumentsAndReadingErrors) {
     CaptureStdout();
     ZCD_GetInt32(key, 3);
     ZCD_GetInt32(key, 0);
-    EXPECT_EQ(GetCapturedStdout(), both(3) + both(0));
+    EXPECT_EQ(GetCapturedStdout(), both(3, "a") + both(0, "a"));
 
     key = ZCD_FindKey(file.get(), "neg", nullptr);
     EXPECT_EQ(ZCD_GetInt16(key, 0), 0xFFFF);
@@ -297,7 +326,10 @@ TEST(ZcdValueAccess, ArgumentsAndReadingErrors) {
     EXPECT_EQ(ZCD_IsFloat(key, 0), 0);
     CaptureStdout();
     ZCD_GetFloat(key, 0);
-    EXPECT_EQ(GetCapturedStdout(), kType);
+    EXPECT_EQ(GetCapturedStdout(),
+              kType +
+                  "zorvane: Error: ZCD reading error at key \"f\", argument 0: an integer "
+                  "where a float was expected.\n");
     EXPECT_FLOAT_EQ(ZCD_GetFloat(ZCD_FindKey(file.get(), "g", nullptr), 0), 60.0f);
 
     key = ZCD_FindKey(file.get(), "b", nullptr);
@@ -307,7 +339,10 @@ TEST(ZcdValueAccess, ArgumentsAndReadingErrors) {
     EXPECT_EQ(ZCD_IsString(key, 0), 0);
     CaptureStdout();
     EXPECT_STREQ(ZCD_GetString(key, 0), "");
-    EXPECT_EQ(GetCapturedStdout(), kType);
+    EXPECT_EQ(GetCapturedStdout(),
+              kType +
+                  "zorvane: Error: ZCD reading error at key \"b\", argument 0: a boolean "
+                  "where a string was expected.\n");
 }
 
 TEST(ZcdLoad, ThroughTheAssetLookup) {
@@ -330,5 +365,67 @@ TEST(ZcdLoad, ThroughTheAssetLookup) {
     EXPECT_NE(log.find("zorvane: ZCD loaded xdesc/../config.zcd (7)\n"), std::string::npos);
     EXPECT_NE(log.find("zorvane: Warning: ZCD can't find file \"xdesc/nothing.zcd\".\n"),
               std::string::npos);
+    ZPK_ResetForTests();
+}
+
+// A file refused for what it holds is named with the line and column of the fault, as
+// "zcd check" names it, after the loader's own line.
+TEST(ZcdLoad, RefusalsNameTheLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* where;  // "LINE:COL: error: " and the start of the message
+    };
+    const Case cases[] = {
+        {"$a:1\n$b:\xD0\xB4\n", "2:4: error: ZCD content error (\"t.zcd\"): non ascii"},
+        {"$a:1\n\n  [sec\n", "3:3: error: ZCD syntax error (\"t.zcd\"): skiped closing tag"},
+        {"~ note\n[ok]$a:1[b-d]$c:2", "2:11: error: ZCD syntax error (\"t.zcd\"): bad symbol"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CaptureStdout();
+        ZCD_FilePtr file(ZCD_LoadFromMemory("t.zcd", reinterpret_cast<const uint8_t*>(c.text),
+                                            std::strlen(c.text), nullptr));
+        const std::string log = GetCapturedStdout();
+        EXPECT_FALSE(file);
+        const std::string line = std::string("zorvane: Error: t.zcd:") + c.where;
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(ZCD_LastLoadError().rfind(std::string("t.zcd:") + c.where, 0), 0u);
+        // The loader's own line comes once, before the placed one.
+        const size_t own = log.find("zorvane: Error: ZCD");
+        EXPECT_LT(own, log.find(line));
+        EXPECT_EQ(log.find("zorvane: Error: ZCD", own + 1), std::string::npos);
+    }
+}
+
+// A syntax error met while keys are read is placed by line and column too, once per time
+// the loader meets it.
+TEST(ZcdLoad, KeyErrorsNameTheLineAndColumn) {
+    ScopedWorkingDir dir;
+    ZPK_ResetForTests();
+    SetResourceDirectory("assets");
+    WriteFile("assets/xdesc/keys.zcd", "$top:1\n[s]\n  oops$a:1\n[t]\n$ok:1\n$b!d:2\n");
+    ZCD_FilePtr file(ZCD_Load("keys", nullptr, 1));
+    ASSERT_TRUE(file);
+    struct Case {
+        const char* key;
+        const char* section;
+        const char* placed;
+    };
+    const Case cases[] = {
+        {"a", "s",
+         "zorvane: Error: xdesc/keys.zcd:3:3: error: ZCD syntax error "
+         "(\"xdesc/keys.zcd\"): missed tag $ in: \"oops$a:1\" ...\n"},
+        {"b!d", "t",
+         "zorvane: Error: xdesc/keys.zcd:6:3: error: ZCD syntax error "
+         "(\"xdesc/keys.zcd\"): bad symbol in key name: $\"!d:2\" ...\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CaptureStdout();
+        EXPECT_EQ(ZCD_FindKey(file.get(), c.key, c.section), nullptr);
+        const std::string log = GetCapturedStdout();
+        EXPECT_NE(log.find(c.placed), std::string::npos) << log;
+    }
+    EXPECT_TRUE(ZCD_FindKey(file.get(), "ok", "t"));
     ZPK_ResetForTests();
 }

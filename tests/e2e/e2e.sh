@@ -569,9 +569,9 @@ damaged_container() {
 # Broken loose override files (a layout file and a picture) change nothing but their own
 # part: the menu still comes up and closes.
 broken_overrides() {
-  mkdir -p "$work/game/assets/xdesc" "$work/game/assets/board"
+  mkdir -p "$work/game/assets/xdesc" "$work/game/assets/sprites/board"
   printf '[AppMainMenu\n$$$ {{{ "unterminated' >"$work/game/assets/xdesc/interface.zcd"
-  head -c 300 /dev/urandom >"$work/game/assets/board/faces_normal.png"
+  head -c 300 /dev/urandom >"$work/game/assets/sprites/board/faces_normal.png"
   launch
   find_window Gleamix
   wait_for_log "Showing CGameMenuScene..."
@@ -621,12 +621,217 @@ broken_board() {
 }
 
 
-# One frame in a thousand seconds: a quit request still ends the game at once.
+# ---------------------------------------------------------------- faults the player is told
+
+# launch_unprivileged: as launch, but as a user whom permission bits stop (tests may run as
+# root, who writes into read-only folders regardless).
+launch_unprivileged() {
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work" "$work/game"
+    (cd "$work/game" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+       env HOME="$work" "$game" "$@") >"$work/log" 2>&1 &
+  else
+    (cd "$work/game" && exec "$game" "$@") >"$work/log" 2>&1 &
+  fi
+  game_pid=$!
+}
+
+# Wins level 1 once the intro has gone (a tap at the board's only smile until the panel).
+tap_until_won() {
+  wait_for_log ":: Creating game scene [DONE]"
+  sleep 2.5
+  for _ in 1 2 3 4; do
+    grep -qF ":: Creating winer game layer [DONE]" "$work/log" && break
+    click 400 240
+    sleep 1
+  done
+  wait_for_log ":: Creating winer game layer [DONE]"
+}
+
+# A win while the profile's folder is read-only: the panel says the progress could not be
+# saved, the log names the path and the reason, and the profile on disk stays as it was.
+save_into_read_only_folder() {
+  win_level_one
+  local folder="$XDG_DATA_HOME/Gleamix" profile="$XDG_DATA_HOME/Gleamix/profile.zsp"
+  cp "$profile" "$work/profile.before"
+  chmod 555 "$folder"
+  launch_unprivileged /m1 /l1 /d1  # a first win in variant b: something to store
+  find_window Gleamix
+  tap_until_won
+  wait_for_log "Showing notice: Progress could not be saved: the folder is read-only"
+  wait_for_log "zorvane: Error: Can't create file profile.zsp"
+  wait_for_log "zorvane: Error: Saving \"$profile\" failed: cannot write \"$profile\": Permission denied"
+  sleep 0.5
+  screenshot read_only_notice
+  # The notice's dark band at the foot of the window, over the board's light colours.
+  read_geometry
+  local band
+  band=$(pixel "$((win_x + 20))" "$((win_y + 440))")
+  [ "${band%%,*}" -lt 90 ] || fail "no notice band at the foot of the window ($band)"
+  kill -TERM "$game_pid"
+  wait_for_exit 10
+  chmod 755 "$folder"
+  cmp -s "$profile" "$work/profile.before" || fail "the profile changed in a read-only folder"
+}
+
+# A link named like the old temporary file is neither written through nor in the way.
+link_named_profile_tmp() {
+  mkdir -p "$XDG_DATA_HOME/Gleamix"
+  echo "not the profile" >"$work/victim"
+  ln -s "$work/victim" "$XDG_DATA_HOME/Gleamix/profile.zsp.tmp"
+  win_level_one
+  [ "$(cat "$work/victim")" = "not the profile" ] || fail "the save wrote through the link"
+  "$build/zsp" dump "$XDG_DATA_HOME/Gleamix/profile.zsp" >"$work/profile.txt" ||
+    fail "no profile was saved"
+  grep -qE "level +1: .*completed=yes" "$work/profile.txt" || fail "the win was not saved"
+}
+
+# A damaged profile at start: kept aside, and the player is told so on the menu.
+refused_profile_notice() {
+  mkdir -p "$XDG_DATA_HOME/Gleamix"
+  echo "damaged" >"$XDG_DATA_HOME/Gleamix/profile.zsp"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing notice: Your progress file could not be read; it was kept as profile.zsp.bad"
+  [ "$(cat "$XDG_DATA_HOME/Gleamix/profile.zsp.bad")" = "damaged" ] || fail "the damaged file is gone"
+  screenshot refused_profile_notice
+  quit_from_menu
+}
+
+# Broken pictures where the game reads them (every quality of the face sheet): each is named
+# once, the menu and the level select go on, and the level that needs them says it cannot
+# be loaded.
+broken_pictures() {
+  mkdir -p "$work/game/assets/sprites/board"
+  for quality in lowres normal shires xhdres; do
+    head -c 300 "$build/assets_stage/sprites/board/faces_$quality.png" \
+      >"$work/game/assets/sprites/board/faces_$quality.png"
+  done
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  sleep 1
+  click 530 100  # play
+  wait_for_log "Showing CLevelSelectScene..."
+  sleep 1.5
+  click 80 180  # level 1
+  wait_for_log "Showing notice: Level 1 could not be loaded"
+  local named
+  named=$(grep -c "Picture \"sprites/board/faces_.*\.png\" could not be decoded" "$work/log")
+  [ "$named" -eq 1 ] || fail "the broken sheet was named $named times"
+  grep -qF "PNG decoding failed: ?" "$work/log" && fail "a decoding failure without its reason"
+  screenshot broken_pictures
+  click 368 52  # back to the menu
+  wait_for_log "Closing CLevelSelectScene... [END]"
+  sleep 1
+  quit_from_menu
+}
+
+# Broken screen files: a layout with a byte outside the language and a garbage cut-scene
+# file are named with their line; Play still opens the level select and a level still starts.
+broken_screen_files() {
+  mkdir -p "$work/game/assets/xdesc"
+  { printf '~ a value typed without quotes:\n$adm_baner_pos: \xd0\x94\n'
+    cat "$build/assets_stage/xdesc/interface.zcd"; } >"$work/game/assets/xdesc/interface.zcd"
+  head -c 200 /dev/urandom | tr -d '\000' >"$work/game/assets/xdesc/cutscene.zcd"
+  printf '\xff\xfe garbage' >>"$work/game/assets/xdesc/cutscene.zcd"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  wait_for_log "zorvane: Error: xdesc/interface.zcd:2:17: error: ZCD content error"
+  sleep 1
+  click 530 100  # play
+  wait_for_log "Showing CLevelSelectScene..."
+  wait_for_log "\"LevelSelect\" goes on with its defaults"
+  sleep 1.5
+  screenshot broken_layout_level_select
+  click 80 180  # level 1
+  wait_for_log "Showing CGameScene... [DONE]"
+  grep -qF "\"xdesc/cutscene.zcd\" can't be read; the level goes on without it" "$work/log" ||
+    fail "the broken cut-scene file was not named"
+  kill -TERM "$game_pid"
+  wait_for_exit 10
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
+}
+
+# Standard output closed by the program reading it ("gleamix | head"): the game plays on and
+# ends normally.
+closed_output() {
+  (cd "$work/game" && exec "$game") > >(head -c 100 >/dev/null) 2>"$work/log" &
+  game_pid=$!
+  find_window Gleamix
+  sleep 3  # well past the first hundred bytes of log
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when its output was closed"
+  kill -TERM "$game_pid"
+  wait_for_exit 10
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM"
+}
+
+
+# Loose overrides reach the window icon, read before anything else: a broken icon picture
+# beside the game is the one read (and refused), and the game starts all the same.
+loose_window_icon() {
+  mkdir -p "$work/game/assets/sprites/icon"
+  echo "not a picture" >"$work/game/assets/sprites/icon/gleamix.png"
+  launch
+  find_window Gleamix
+  wait_for_log "Showing CGameMenuScene..."
+  local icon menu
+  icon=$(grep -n -m1 -F 'Get from HDD "assets/sprites/icon/gleamix.png"' "$work/log" | cut -d: -f1)
+  menu=$(grep -n -m1 -F "Showing CGameMenuScene..." "$work/log" | cut -d: -f1)
+  [ -n "$icon" ] || fail "the loose icon was never read"
+  grep -qF "zorvane: Error: image data is neither PNG nor JPEG" "$work/log" ||
+    fail "the broken icon was not refused"
+  [ "$icon" -lt "$menu" ] || fail "the icon was read after the menu"
+  quit_from_menu
+}
+
+
+# Settings that cannot work (a window of 32767 pixels, one of none with physical-size
+# scaling, a frame in 1000 seconds): each is corrected with a line naming the key and the
+# value used, and the game starts and ends on SIGTERM within 10 seconds.
+clamped_settings() {
+  local setting expected
+  while IFS='|' read -r setting expected; do
+    printf '%b\n' "$setting" >"$work/game/config.zcd"
+    launch
+    find_window Gleamix
+    wait_for_log "$expected" 10
+    wait_for_log "Showing CGameMenuScene..." 10
+    kill -TERM "$game_pid"
+    wait_for_exit 10
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM with $setting"
+  done <<'SETTINGS'
+$ScreenSize: {32767, 32767}|zorvane: Warning: ScreenSize 32767x32767 can't be shown, using
+$ScreenSize: {0, 0}\n$scalefactor: {4.0, 1, 0.0, 1.0}|zorvane: Warning: ScreenSize 0x0 can't be shown, using 320x192
+$MaxFrameRate: 0.001|zorvane: set max frame rate limit to 10.00 FPS
+SETTINGS
+  grep -qF "zorvane: Warning: MaxFrameRate 0.001 is outside 10.0 to 240.0, using 10.0" "$work/log" ||
+    fail "the frame rate's correction was not logged"
+}
+
+
+# A Russian value typed without quotes in config.zcd: the start-up box names the line and
+# column of the byte outside the language, and Cancel ends the game with exit code 1.
+config_outside_the_language() {
+  export GLEAMIX_UNATTENDED=1
+  printf '~ settings\n$Fullscreen: no\n$SetLanguage: \xd1\x80\xd1\x83\n' >"$work/game/config.zcd"
+  launch
+  wait_for_exit 20
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code after the box"
+  grep -qF "[Error] Error while reading file \"./config.zcd\"." "$work/log" || fail "no box"
+  grep -qF "config.zcd:3:15: error: ZCD content error" "$work/log" ||
+    fail "the box does not name the line: $(grep -A3 -F '[Error]' "$work/log")"
+}
+
+# One frame in a thousand seconds asked: kept to ten a second, and a quit request still ends
+# the game at once.
 slow_frames_quit_at_once() {
   sed -i 's/^\$MaxFrameRate:.*/$MaxFrameRate: 0.001/' "$work/game/config.zcd"
   launch
   find_window Gleamix
-  wait_for_log "limit to  0.00 FPS"
+  wait_for_log "zorvane: Warning: MaxFrameRate 0.001 is outside 10.0 to 240.0, using 10.0"
+  wait_for_log "limit to 10.00 FPS"
   wait_for_log "Showing CGameMenuScene..."
   sleep 0.5
   kill -TERM "$game_pid"

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +31,17 @@ size_t Count(const std::string& text, const std::string& part) {
 
 std::string Bytes(const std::vector<uint8_t>& v) {
     return std::string(v.begin(), v.end());
+}
+
+// A mission file of n levels ("level001" to "levelNNN").
+void WriteMission(int mission, int levels) {
+    std::string text;
+    char section[32];
+    for (int n = 1; n <= levels; ++n) {
+        std::snprintf(section, sizeof section, "[level%.3d]$a:1", n);
+        text += section;
+    }
+    WriteFile("assets/xdesc/mission" + std::to_string(mission) + ".zcd", text);
 }
 
 class ProfileTest : public testing::Test {
@@ -108,6 +121,8 @@ TEST_F(ProfileTest, RecordingAWinKeepsTheBest) {
 }
 
 TEST_F(ProfileTest, OlderLayoutIsReadAndSavedAsVersionThree) {
+    WriteMission(1, 2);  // the mission files this profile was made with
+    std::remove("assets/xdesc/mission2.zcd");
     ZSP_Profile old = ZSP_NewProfile({2});
     old.version = 2;
     old.missions[0].dataOffset = 16;
@@ -267,7 +282,7 @@ TEST_F(ProfileTest, MemoryOnlyNeverTouchesTheDisk) {
 // Every kind of file the game cannot use as a profile is kept aside, never overwritten: a
 // damaged file, one from a newer version, one too large, and what is not a regular file
 // (read without blocking).
-TEST_F(ProfileTest, UnusableFilesAreKeptAsideBeforeASave) {
+TEST_F(ProfileTest, UnusableFilesAreKeptAsideWhenRefused) {
     ZSP_Get();
     ZSP_RecordResult(1, 1, 0, 3);
     const std::string good = ReadFileText(UserFile());
@@ -296,13 +311,17 @@ TEST_F(ProfileTest, UnusableFilesAreKeptAsideBeforeASave) {
         } else {
             WriteFile("xdg/Gleamix/profile.zsp", c.bytes);
         }
-        EXPECT_THAT(Reload(), HasSubstr(c.log));
-        EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0700);  // a new profile meanwhile
-        CaptureStdout();
+        // Kept aside as soon as it is refused, so the player can be told where it went.
+        const std::string log = Reload();
+        EXPECT_THAT(log, HasSubstr(c.log));
+        EXPECT_THAT(log, HasSubstr("zorvane: Warning: Unreadable zsp file kept as \"" + folder +
+                                   "profile.zsp.bad\"\n"));
+        std::string keptAs;
+        EXPECT_TRUE(ZSP_TakeRefusedNotice(&keptAs));
+        EXPECT_EQ(keptAs, "profile.zsp.bad");
+        EXPECT_FALSE(ZSP_TakeRefusedNotice(&keptAs));  // told once
+        EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0700);       // a new profile meanwhile
         EXPECT_EQ(ZSP_Save(), 1);
-        EXPECT_THAT(GetCapturedStdout(),
-                    HasSubstr("zorvane: Warning: Unreadable zsp file kept as \"" + folder +
-                              "profile.zsp.bad\"\n"));
         if (!c.bytes.empty()) {
             EXPECT_EQ(ReadFileText(UserFile() + ".bad"), c.bytes);
         } else {
@@ -345,4 +364,241 @@ TEST_F(ProfileTest, SaveFailsWhenTheRefusedFileCannotBeKeptAside) {
     EXPECT_EQ(ReadFileText(UserFile()), "damaged");
     EXPECT_EQ(ZSP_Save(), 0);  // refused again, not replaced later either
     EXPECT_EQ(ReadFileText(UserFile()), "damaged");
+}
+
+// A profile saved while the mission files had other level counts meets this run's files: it
+// gains what it lacks as fresh levels and keeps everything it stored.
+TEST_F(ProfileTest, TheProfileFollowsTheMissionFilesItMeets) {
+    std::remove("assets/xdesc/mission2.zcd");
+    struct Case {
+        const char* what;
+        int storedLevels;     // of mission 1 when the profile was saved; -1: no mission at all
+        const char* fileNow;  // "" for a good 50-level file, else its text
+        int fileLevels;       // levels the file now holds
+        int storedAfter, offered;
+    };
+    const Case cases[] = {
+        {"made while the mission file was empty", -1, "", 50, 50, 50},
+        {"made with 45 levels", 45, "", 50, 50, 50},
+        {"made with 50 levels, file cut to 45", 50, "", 45, 50, 45},
+        {"made with 50 levels, file damaged", 50, "[level001]\xC3\xA9", 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system("rm -rf xdg");
+        ZSP_Profile made =
+            ZSP_NewProfile(c.storedLevels < 0 ? std::vector<uint8_t>{}
+                                              : std::vector<uint8_t>{uint8_t(c.storedLevels)});
+        if (c.storedLevels > 0) {
+            made.missions[0].levels[0] = 0x0643;  // won with 3 stars in variant 0
+            made.missions[0].levels[c.storedLevels - 1] = 0x0548;
+        }
+        WriteFile("xdg/Gleamix/profile.zsp", Bytes(ZSP_Serialize(&made)));
+        if (*c.fileNow)
+            WriteFile("assets/xdesc/mission1.zcd", c.fileNow);
+        else
+            WriteMission(1, c.fileLevels);
+        const std::string log = Reload();
+        EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
+        EXPECT_EQ(ZSP_LevelCount(1), c.storedAfter);
+        EXPECT_EQ(ZSP_OfferedLevels(1), c.offered);
+        if (c.storedLevels > 0) {
+            EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0643);
+            EXPECT_EQ(*ZSP_LevelWord(1, c.storedLevels), 0x0548);
+        }
+        for (int n = std::max(c.storedLevels, 0) + 1; n <= c.storedAfter; ++n)
+            EXPECT_EQ(*ZSP_LevelWord(1, uint16_t(n)), kZspFreshLevel) << "level " << n;
+        // A win on a level the file gained is stored; what a shorter file lacks survives the
+        // save for a later, longer file.
+        if (c.offered == 50) {
+            EXPECT_EQ(ZSP_RecordResult(1, 50, 1, 2), ZSP_STORED_SAVED);
+        }
+        ASSERT_EQ(ZSP_Save(), 1);
+        WriteMission(1, 50);
+        Reload();
+        EXPECT_EQ(ZSP_OfferedLevels(1), 50);
+        if (c.storedLevels > 0) {
+            EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0643);
+        }
+        EXPECT_EQ(*ZSP_LevelWord(1, 50), 0x0548);
+    }
+}
+
+TEST_F(ProfileTest, AProfileMatchingItsMissionFilesLoadsUnchanged) {
+    ZSP_Get();
+    ZSP_RecordResult(1, 2, 1, 2);
+    const std::string saved = ReadFileText(UserFile());
+    EXPECT_EQ(Reload().find("grows"), std::string::npos);
+    ASSERT_EQ(ZSP_Save(), 1);
+    EXPECT_EQ(ReadFileText(UserFile()), saved);
+}
+
+TEST_F(ProfileTest, ALastLevelOutsideTheMissionIsClamped) {
+    std::remove("assets/xdesc/mission2.zcd");
+    WriteMission(1, 45);
+    struct Case {
+        uint8_t stored, loaded;
+    };
+    const Case cases[] = {{46, 45}, {255, 45}, {0, 1}, {45, 45}, {7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        ZSP_Profile made = ZSP_NewProfile({45});
+        made.lastLevel = c.stored;
+        WriteFile("xdg/Gleamix/profile.zsp", Bytes(ZSP_Serialize(&made)));
+        const std::string log = Reload();
+        EXPECT_EQ(ZSP_Get()->lastLevel, c.loaded);
+        EXPECT_EQ(log.find("Last level") != std::string::npos, c.stored != c.loaded) << log;
+    }
+    // A mission file damaged this run says nothing about the levels: the stored ones bound it.
+    WriteFile("assets/xdesc/mission1.zcd", "[level001]\xC3\xA9");
+    ZSP_Profile made = ZSP_NewProfile({45});
+    made.lastLevel = 30;
+    WriteFile("xdg/Gleamix/profile.zsp", Bytes(ZSP_Serialize(&made)));
+    Reload();
+    EXPECT_EQ(ZSP_Get()->lastLevel, 30);
+}
+
+// Growing stops where the file's 16-bit offsets end: 255 missions of 255 levels do not fit.
+TEST_F(ProfileTest, GrowingKeepsTheFileWithinItsLimits) {
+    std::remove("assets/xdesc/mission2.zcd");
+    for (int m = 1; m <= 200; ++m) WriteMission(m, 255);
+    ZSP_Profile empty = ZSP_NewProfile({});
+    WriteFile("xdg/Gleamix/profile.zsp", Bytes(ZSP_Serialize(&empty)));
+    Reload();
+    ZSP_Profile* p = ZSP_Get();
+    const std::vector<uint8_t> bytes = ZSP_Serialize(p);
+    EXPECT_LE(bytes.size(), kZspMaxFileSize);
+    EXPECT_GT(bytes.size(), kZspMaxFileSize - 2 * 255 - 3);
+    ASSERT_EQ(ZSP_Save(), 1);
+    const std::string saved = ReadFileText(UserFile());
+    Reload();
+    EXPECT_EQ(Bytes(ZSP_Serialize(ZSP_Get())), saved);
+}
+
+namespace {
+
+// What a save did where the disk refuses it, run in a child process that is made unable to
+// write (the test may run as root, whom permission bits do not stop: the child then drops to
+// an unprivileged user).
+struct SaveRun {
+    int first = -1, second = -1;    // results of two recorded wins
+    int notice = -1, notice2 = -1;  // the save notice after each
+    std::string log;
+};
+
+enum class Limit { None, ReadOnlyFolder, NoRoomForBytes };
+
+SaveRun RunSaves(Limit limit) {
+    SaveRun run;
+    fflush(stdout);
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        // The log goes through a pipe: a file limit would stop a captured file as well.
+        close(out[0]);
+        dup2(out[1], STDOUT_FILENO);
+        if (limit == Limit::ReadOnlyFolder) {
+            chmod("xdg/Gleamix", 0555);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        } else if (limit == Limit::NoRoomForBytes) {
+            // As with "ulimit -f 0": writes fail with EFBIG instead of raising SIGXFSZ.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_FSIZE, &none);
+        }
+        const int first = ZSP_RecordResult(1, 1, 0, 3);
+        const int notice = int(ZSP_TakeSaveNotice());
+        const int second = ZSP_RecordResult(1, 2, 1, 1);
+        const int notice2 = int(ZSP_TakeSaveNotice());
+        std::printf("RESULT %d %d %d %d\n", first, notice, second, notice2);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(out[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        run.log.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod("xdg/Gleamix", 0755);
+    const size_t at = run.log.find("RESULT ");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos)
+        std::sscanf(run.log.c_str() + at, "RESULT %d %d %d %d", &run.first, &run.notice,
+                    &run.second, &run.notice2);
+    return run;
+}
+
+}  // namespace
+
+// A save the disk refuses is reported (the result stays in memory, the old file whole, the
+// player told once); a link or a folder where a temporary file might go changes nothing.
+TEST_F(ProfileTest, SavesTheDiskRefusesAreReportedOnce) {
+    chmod(dir_.path().c_str(), 0755);
+    ZSP_Get();
+    ASSERT_EQ(ZSP_Save(), 1);
+    const std::string before = ReadFileText(UserFile());
+    WriteFile("victim", "outside the profile");
+    struct Case {
+        const char* what;
+        Limit limit;
+        const char* setup;
+        int first, notice;
+        const char* reason;  // in the second log line
+    };
+    const int none = int(ZSP_SaveProblem::None);
+    const Case cases[] = {
+        {"read-only folder", Limit::ReadOnlyFolder, "", ZSP_STORED_NOT_SAVED,
+         int(ZSP_SaveProblem::ReadOnly), "Permission denied"},
+        {"no room on the disk", Limit::NoRoomForBytes, "", ZSP_STORED_NOT_SAVED,
+         int(ZSP_SaveProblem::DiskFull), "File too large"},
+        {"a link named profile.zsp.tmp", Limit::None,
+         "ln -s ../../victim xdg/Gleamix/profile.zsp.tmp", ZSP_STORED_SAVED, none, ""},
+        {"a folder named profile.zsp.tmp", Limit::None, "mkdir xdg/Gleamix/profile.zsp.tmp",
+         ZSP_STORED_SAVED, none, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system("rm -rf xdg/Gleamix/profile.zsp.tmp");
+        WriteFile("xdg/Gleamix/profile.zsp", before);
+        if (*c.setup) {
+            ASSERT_EQ(std::system(c.setup), 0);
+        }
+        const SaveRun run = RunSaves(c.limit);
+        EXPECT_EQ(run.first, c.first) << run.log;
+        EXPECT_EQ(run.notice, c.notice);
+        EXPECT_EQ(run.second, c.first);
+        EXPECT_EQ(run.notice2, none);  // once per run of failures
+        EXPECT_EQ(ReadFileText("victim"), "outside the profile");
+        if (c.first == ZSP_STORED_NOT_SAVED) {
+            EXPECT_EQ(ReadFileText(UserFile()), before);
+            EXPECT_THAT(run.log, HasSubstr("zorvane: Error: Can't create file profile.zsp\n"
+                                           "zorvane: Error: Saving \"" +
+                                           UserFile() + "\" failed: cannot write \"" + UserFile() +
+                                           "\": " + c.reason + "\n"));
+        } else {
+            EXPECT_NE(ReadFileText(UserFile()), before);
+        }
+        EXPECT_EQ(std::system("ls -A xdg/Gleamix | grep -q part"), 256);  // no leftovers
+    }
+}
+
+TEST_F(ProfileTest, TheSaveNoticeComesOncePerRunOfFailures) {
+    ZSP_Get();
+    WriteFile("xdg/Gleamix", "a file where the folder belongs");
+    EXPECT_EQ(ZSP_RecordResult(1, 1, 0, 1), ZSP_STORED_NOT_SAVED);
+    EXPECT_EQ(ZSP_TakeSaveNotice(), ZSP_SaveProblem::Other);
+    EXPECT_EQ(ZSP_RecordResult(1, 1, 0, 1), ZSP_NOTHING_STORED);  // no better: nothing to save
+    EXPECT_EQ(ZSP_Save(), 0);                                     // every save tries again
+    EXPECT_EQ(ZSP_TakeSaveNotice(), ZSP_SaveProblem::None);
+    std::remove("xdg/Gleamix");
+    EXPECT_EQ(ZSP_RecordResult(1, 1, 0, 2), ZSP_STORED_SAVED);
+    EXPECT_EQ(ZSP_TakeSaveNotice(), ZSP_SaveProblem::None);
+    Reload();
+    EXPECT_EQ(*ZSP_LevelWord(1, 1), 0x0642);  // what failed before reached the file with it
+    std::system("rm -rf xdg/Gleamix");
+    WriteFile("xdg/Gleamix", "blocked again");
+    EXPECT_EQ(ZSP_Save(), 0);
+    EXPECT_EQ(ZSP_TakeSaveNotice(), ZSP_SaveProblem::Other);  // a new run is told again
 }

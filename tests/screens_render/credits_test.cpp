@@ -291,7 +291,7 @@ TEST_F(CreditsTest, UnknownKeysAreReportedAndSkipped) {
     const auto log = StopLog();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(
-        Count(log, "Error: ZCD reading error: unknown key \"bogus\" (in \"xdescincredits.zcd\")."),
+        Count(log, "Error: ZCD reading error: unknown key \"bogus\" (in \"xdesc/incredits.zcd\")."),
         1);
     EXPECT_EQ(Lines(scene, "Next").size(), 1u);
 }

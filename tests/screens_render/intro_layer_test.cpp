@@ -192,11 +192,15 @@ TEST_F(IntroTest, AnIntroRemovedEarlyNeverCallsBack) {
     EXPECT_EQ(Count(log, "Destroying CBegGameLayer..."), 1);
 }
 
-TEST_F(IntroTest, LogsAndFailsWithoutInterface) {
+// A layout file that cannot be read is named, and the intro goes on with its defaults.
+TEST_F(IntroTest, ABrokenLayoutIsNamedAndTheIntroGoesOnWithItsDefaults) {
     StartLog();
     WriteInterface("[GamingScene\n");
-    EXPECT_EQ(CBegGameLayer::create(1, 0, nullptr, IntroEnded), nullptr);
+    EXPECT_NE(CBegGameLayer::create(1, 0, nullptr, IntroEnded), nullptr);  // autoreleased
     const std::vector<std::string> log = StopLog();
     EXPECT_EQ(Count(log, "Creating CBegGameLayer [START]"), 1);
-    EXPECT_EQ(Count(log, "Destroying CBegGameLayer..."), 1);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                    "\"GamingScene\" goes on with its defaults"),
+              1);
 }

@@ -20,6 +20,7 @@
 #include "scene/CCScene.h"
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteFrame.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "screens_render/screen_support.h"
 
@@ -323,6 +324,19 @@ TEST_F(LevelSelectTest, AWinRefreshesTheOpenLevelSelect) {
     EXPECT_TRUE(Shows(select->starBadge(3), "gui_s-btn21"));
 }
 
+TEST_F(LevelSelectTest, AWonLevelOpensTheNextWhateverItsCost) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    ClickNode(select->nextArrow());
+    ASSERT_FALSE(select->levelItem(1)->isVisible());  // level 17 costs 6 of the 5 stars
+    ASSERT_EQ(ZSP_RecordResult(1, 16, 0, 0), 1);      // level 16 won without a star
+    LevelSelectResultRecorded();
+    EXPECT_EQ(select->StarTotal(), 5);
+    EXPECT_TRUE(select->levelItem(1)->isVisible());
+    EXPECT_FALSE(select->levelItem(2)->isVisible()) << "level 18: the one before is not won";
+    EXPECT_EQ(Text(select->costLabel(2)), "120");
+}
+
 TEST_F(LevelSelectTest, BackClosesOnceWhateverIsPressedDuringTheCrossFade) {
     runScene(CCScene::create());
     CCScene* below = Running();
@@ -345,12 +359,48 @@ TEST_F(LevelSelectTest, BackClosesOnceWhateverIsPressedDuringTheCrossFade) {
     EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackCount(), 1u);
 }
 
-TEST_F(LevelSelectTest, ALevelSelectThatCannotBeBuiltIsNotPushed) {
+// One byte outside the language in the layout file: the file is named with its line, and
+// the level select opens with its default layout and plays.
+TEST_F(LevelSelectTest, ABrokenLayoutIsNamedAndTheLevelSelectStillPlays) {
     WriteAsset("xdesc/interface.zcd", "[LevelSelect]\n$x: 1 \xC3\xA9\n");  // cannot load
-    runScene(CCScene::create());
-    EXPECT_FALSE(ShowLevelSelect());
-    EXPECT_EQ(CLevelSelectScene::Open(), nullptr);
-    EXPECT_EQ(CCDirector::sharedDirector()->getSceneStackCount(), 1u);
+    StartLog();
+    CLevelSelectScene* select = Open();
+    const std::vector<std::string> log = StopLog();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Error: xdesc/interface.zcd:2:7: error: ZCD content error "
+                    "(\"xdesc/interface.zcd\"): non ascii symbols can be used only in "
+                    "comments and strings."),
+              1);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                    "\"LevelSelect\" goes on with its defaults"),
+              1);
+    ClickNode(select->levelItem(0));
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0].level, 1);
+}
+
+// A level that cannot be built says so over the level select, which stays.
+TEST_F(LevelSelectTest, ALevelThatCannotBeBuiltIsToldOverTheLevelSelect) {
+    SetLevelStarterForTests(nullptr);  // the real game scene
+    screen_test::FixtureMission mission;
+    mission.costs = kCosts;
+    std::string text = screen_test::MissionText(mission);
+    const size_t field = text.find("$field:");
+    ASSERT_NE(field, std::string::npos);
+    text.insert(field, "$field:\"?!\"");  // the first field of level 1 refuses the level
+    WriteAsset("xdesc/mission1.zcd", text);
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    StartLog();
+    ClickNode(select->levelItem(0));
+    Frames(2);
+    const std::vector<std::string> log = StopLog();
+    EXPECT_EQ(Running(), select);
+    EXPECT_EQ(Count(log, "Showing notice: Level 1 could not be loaded"), 1);
+    EXPECT_NE(select->getChildByTag(kTagNotice), nullptr);
+    Screenshot("screens_select_level_notice");
 }
 
 TEST_F(LevelSelectTest, RussianScreenshot) {

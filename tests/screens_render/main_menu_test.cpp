@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "data/language.h"
@@ -20,6 +23,7 @@
 #include "scene/CCSpriteFrame.h"
 #include "screens/credits.h"
 #include "screens/level_select.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "screens_render/screen_support.h"
 #include "sound/sound_engine.h"
@@ -374,3 +378,41 @@ TEST_F(MainMenuTest, EveryScreenCarriesTheDebugOverlayWhenItIsSwitchedOn) {
 }
 
 }  // namespace
+
+// The menu's switches save at once: when that fails, the menu says so, once per run of
+// failures, and the next switch tries the disk again.
+TEST_F(MainMenuTest, ASwitchThatCannotBeSavedSaysSoOnTheMenu) {
+    GameMenu* menu = StartMainMenu();
+    ASSERT_NE(menu, nullptr);
+    ZSP_Get();
+    const std::string folder = dataHome + "/Gleamix";
+    std::remove((folder + "/profile.zsp").c_str());
+    std::remove(folder.c_str());
+    std::FILE* blocker = std::fopen(folder.c_str(), "w");  // the folder's name is taken
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+    const std::string notice =
+        "Showing notice: Progress could not be saved: the file could not be written";
+
+    StartLog();
+    ClickNode(menu->sideButton(GameMenu::kMusic));
+    ClickNode(menu->sideButton(GameMenu::kSound));  // the same run of failures: told once
+    std::vector<std::string> log = StopLog();
+    EXPECT_EQ(Count(log, notice), 1);
+    EXPECT_EQ(Count(log, "zorvane: Error: Can't create file profile.zsp"), 2);
+    EXPECT_NE(menu->getChildByTag(kTagNotice), nullptr);
+    Frames(2);
+    Screenshot("screens_menu_save_notice");
+
+    std::remove(folder.c_str());  // saving works again, then fails again: told again
+    StartLog();
+    ClickNode(menu->sideButton(GameMenu::kMusic));
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    blocker = std::fopen(folder.c_str(), "w");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+    ClickNode(menu->sideButton(GameMenu::kSound));
+    log = StopLog();
+    EXPECT_EQ(Count(log, notice), 1);
+    std::remove(folder.c_str());
+}

@@ -160,7 +160,7 @@ TEST_F(LayerTest, PauseCaptionFollowsTheLanguage) {
     LNG_SetLanguage(LNG_ENGLISH);
 }
 
-TEST_F(LayerTest, PauseLogsItsCreationAndDestructionAndFailsWithoutInterface) {
+TEST_F(LayerTest, PauseLogsItsCreationAndDestructionAndGoesOnWithoutItsLayout) {
     WriteInterface(kPanelKeys);
     StartLog();
     CPausingLayer* layer = CPausingLayer::create(layer_test::Resume, layer_test::Retry,
@@ -169,8 +169,15 @@ TEST_F(LayerTest, PauseLogsItsCreationAndDestructionAndFailsWithoutInterface) {
     layer->removeFromParent();
     Frames(1);                         // the autorelease pool lets it go
     WriteInterface("[PausingGame\n");  // malformed: the file cannot be loaded
-    EXPECT_EQ(CPausingLayer::create(layer_test::Resume, nullptr, nullptr, nullptr), nullptr);
+    Show(CPausingLayer::create(layer_test::Resume, nullptr, nullptr, nullptr));
+    ASSERT_NE(shown, nullptr);  // with the panel's defaults
+    shown->removeFromParent();
+    Frames(1);
     const std::vector<std::string> log = StopLog();
     EXPECT_EQ(Count(log, "Creating CPausingLayer [START]"), 2);
     EXPECT_EQ(Count(log, "Destroying CPausingLayer..."), 2);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                    "\"PausingGame\" goes on with its defaults"),
+              1);
 }

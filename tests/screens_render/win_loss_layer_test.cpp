@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "data/language.h"
+#include "data/profile.h"
 #include "platform/os.h"
 #include "scene/CCAnimate.h"
 #include "scene/CCImage.h"
@@ -16,6 +19,7 @@
 #include "scene/CCSprite.h"
 #include "scene/CCSpriteBatchNode.h"
 #include "screens/loss_layer.h"
+#include "screens/notice.h"
 #include "screens/screen_layout.h"
 #include "screens/win_layer.h"
 #include "screens_render/layer_support.h"
@@ -163,6 +167,12 @@ TEST(WinFlowers, ALegHeadsForTheFarSideAndRotationsAreNormalised) {
     };
     const Case cases[] = {{-30, 0}, {0, 0}, {359.5f, 359.5f}, {360, 0}, {725.7f, 5}, {90, 90}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(NormalisedFlowerRotation(c.rotation), c.expected);
+    // A rotation far beyond any integer (from a grow angle in the data) still lands on a turn.
+    for (float huge : {1e20f, 3e38f}) {
+        const float turned = NormalisedFlowerRotation(huge);
+        EXPECT_GE(turned, 0.f) << huge;
+        EXPECT_LT(turned, 360.f) << huge;
+    }
 }
 
 TEST_F(LayerTest, WinButtonsAppearAfterASecondAndCallTheirActions) {
@@ -196,7 +206,7 @@ TEST_F(LayerTest, WinNextButtonCallsNextWhenOffered) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"next"}));
 }
 
-TEST_F(LayerTest, WinAndLossLogAndFailWithoutInterface) {
+TEST_F(LayerTest, WinAndLossLogAndGoOnWithoutTheirLayout) {
     WriteInterface(kWinKeys);
     StartLog();
     Show(CWinGameLayer::create(Result(1, 0, 0, true)));
@@ -205,15 +215,37 @@ TEST_F(LayerTest, WinAndLossLogAndFailWithoutInterface) {
     Show(CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave));
     shown->removeFromParent();
     Frames(1);
-    WriteInterface("[GameLvlDone\n");
-    EXPECT_EQ(CWinGameLayer::create(Result(1, 0, 0, true)), nullptr);
-    EXPECT_EQ(CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave),
-              nullptr);
+    // A layout that cannot be read, or that lacks the section: named, and the panels come up
+    // with their defaults (a player who won still sees the panel and its buttons).
+    for (const char* layout : {"[GameLvlDone\n", "[Other]$a:1"}) {
+        WriteInterface(layout);
+        Show(CWinGameLayer::create(Result(1, 0, 0, true)));
+        ASSERT_NE(shown, nullptr) << layout;
+        shown->removeFromParent();
+        Frames(1);
+        Show(CLosGameLayer::create(layer_test::Help, layer_test::Retry, layer_test::Leave));
+        ASSERT_NE(shown, nullptr) << layout;
+        shown->removeFromParent();
+        Frames(1);
+    }
     const std::vector<std::string> log = StopLog();
-    EXPECT_EQ(Count(log, "Creating CWinGameLayer [DONE]"), 2);
-    EXPECT_EQ(Count(log, "Destroying CWinGameLayer..."), 2);
-    EXPECT_EQ(Count(log, "Creating CLosGameLayer [START]"), 2);
-    EXPECT_EQ(Count(log, "Destroying CLosGameLayer..."), 2);
+    EXPECT_EQ(Count(log, "Creating CWinGameLayer [DONE]"), 3);
+    EXPECT_EQ(Count(log, "Destroying CWinGameLayer..."), 3);
+    EXPECT_EQ(Count(log, "Creating CLosGameLayer [START]"), 3);
+    EXPECT_EQ(Count(log, "Destroying CLosGameLayer..."), 3);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout \"xdesc/interface.zcd\" can't be read; "
+                    "\"GameLvlDone\" goes on with its defaults"),
+              1);
+    // (the first layout, the win's keys alone, lacks the loss's section too)
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout section \"GameLvlLose\" is missing in "
+                    "\"xdesc/interface.zcd\"; the screen goes on with its defaults"),
+              2);
+    EXPECT_EQ(Count(log,
+                    "zorvane: Warning: Layout section \"GameLvlDone\" is missing in "
+                    "\"xdesc/interface.zcd\"; the screen goes on with its defaults"),
+              1);
 }
 
 namespace {
@@ -345,4 +377,64 @@ TEST_F(LayerTest, LossButtonsAppearAfterASecondAndTheBackKeyLeavesAtOnce) {
         Frames(1);
     }
     EXPECT_EQ(Calls(), (std::vector<std::string>{"leave", "retry", "leave"}));
+}
+
+// A win that could not be saved says so on its panel, once per run of failures and in the
+// player's language; a win saved normally shows no notice.
+TEST_F(LayerTest, AWinThatCouldNotBeSavedSaysSoOnThePanel) {
+    WriteInterface(kWinKeys);
+    struct Case {
+        uint8_t language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {LNG_ENGLISH, "Progress could not be saved: the file could not be written"},
+        {LNG_RUSSIAN, "Прогресс не сохранён: файл не удалось записать"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        LNG_SetLanguage(c.language);
+        ZSP_ResetForTests();
+        ZSP_Get();
+        // The profile's folder is taken by a file: the save fails.
+        const std::string folder = dataHome + "/Gleamix";
+        std::remove((folder + "/profile.zsp").c_str());
+        std::remove(folder.c_str());
+        std::FILE* blocker = std::fopen(folder.c_str(), "w");
+        ASSERT_NE(blocker, nullptr);
+        std::fclose(blocker);
+        ASSERT_EQ(ZSP_RecordResult(1, 1, 0, 2), ZSP_STORED_NOT_SAVED);
+
+        StartLog();
+        CWinGameLayer* win = CWinGameLayer::create(Result(2, 1, 0, true));
+        ASSERT_NE(win, nullptr);
+        Show(win);
+        const std::vector<std::string> log = StopLog();
+        EXPECT_EQ(Count(log, std::string("Showing notice: ") + c.text), 1);
+        CCNode* band = win->getChildByTag(kTagNotice);
+        ASSERT_NE(band, nullptr);
+        CCImage* frame = nextFrame(0);
+        Screenshot(std::string("win_save_notice_") + (c.language == LNG_RUSSIAN ? "ru" : "en"));
+        // The band darkens the foot of the screen; the text on it is light.
+        const render_test::Rgba foot = designPixel(frame, 20, 30);
+        EXPECT_LT(foot.b, layer_test::kBoardB - 60);
+        int light = 0;
+        for (int x = 200; x < 600; x += 2) light += designPixel(frame, float(x), 44).r > 180;
+        EXPECT_GT(light, 5) << "the notice's text is drawn";
+
+        // Told once: the next panel of the same run of failures is quiet.
+        EXPECT_EQ(ZSP_RecordResult(1, 2, 0, 1), ZSP_STORED_NOT_SAVED);
+        CWinGameLayer* again = CWinGameLayer::create(Result(1, 0, 0, true));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getChildByTag(kTagNotice), nullptr);
+        std::remove(folder.c_str());
+    }
+    LNG_SetLanguage(LNG_ENGLISH);
+    // Saves work again: no notice.
+    ZSP_ResetForTests();
+    ZSP_Get();
+    ASSERT_EQ(ZSP_RecordResult(1, 1, 0, 3), ZSP_STORED_SAVED);
+    CWinGameLayer* saved = CWinGameLayer::create(Result(3, 0, 0, true));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getChildByTag(kTagNotice), nullptr);
 }

@@ -27,14 +27,11 @@ TEST(CommandLine, SwitchesAsTheGameReadsThem) {
         {"/M3\t/L12\"/D2\"", 1, 3, 12, 2, true},
         {"/s-", 0, 0, 0, 0, false},
         {"/S-", 0, 0, 0, 0, false},
-        {"/s", 1, 0, 0, 0, false},             // too short to switch anything
-        {"/sx-", 1, 0, 0, 0, false},           // only the exact token switches sound off
-        {"/m300", 1, 44, 0, 0, false},         // truncated to 8 bits
-        {"/l70000 /m1", 1, 1, 4464, 0, true},  // 16 bits
-        {"/m1 /m2 /m3", 1, 3, 0, 0, false},    // later tokens win
-        {"/mx /l", 1, 0, 0, 0, false},         // no digits read as 0
-        {"/m-1", 1, 255, 0, 0, false},
-        {"/m99999999999", 1, 255, 0, 0, false},  // saturates at the 32-bit range first
+        {"/s", 1, 0, 0, 0, false},                      // too short to switch anything
+        {"/sx-", 1, 0, 0, 0, false},                    // only the exact token switches sound off
+        {"/m1 /m2 /m3", 1, 3, 0, 0, false},             // later tokens win
+        {"/mx /l", 1, 0, 0, 0, false},                  // no digits read as 0
+        {"/m255 /l65535 /d2", 1, 255, 65535, 2, true},  // the largest numbers that fit
         {"m3 -l2 /", 1, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -45,6 +42,38 @@ TEST(CommandLine, SwitchesAsTheGameReadsThem) {
         EXPECT_EQ(s.level, c.level);
         EXPECT_EQ(s.variant, c.variant);
         EXPECT_EQ(s.DirectStart(), c.direct);
+    }
+}
+
+// Numbers that do not fit their switch are refused with a line naming the switch, never cut
+// to their low bits (which would open mission 1 level 1 variant a for /m257 /l65537 /d256).
+TEST(CommandLine, NumbersOutOfRangeAreRefused) {
+    struct Case {
+        const char* line;
+        int mission, level, variant;
+        const char* log;
+    } cases[] = {
+        {"/m257 /l65537 /d256", 0, 0, 0,
+         "zorvane: Warning: Switch \"/m257\" is out of range (mission 0 to 255), ignored\n"
+         "zorvane: Warning: Switch \"/l65537\" is out of range (level 0 to 65535), ignored\n"
+         "zorvane: Warning: Switch \"/d256\" is out of range (variant 0 to 2), ignored\n"},
+        {"/m300", 0, 0, 0,
+         "zorvane: Warning: Switch \"/m300\" is out of range (mission 0 to 255), ignored\n"},
+        {"/m2 /m-1 /l4 /d3", 2, 4, 0,  // a refused switch keeps the earlier value
+         "zorvane: Warning: Switch \"/m-1\" is out of range (mission 0 to 255), ignored\n"
+         "zorvane: Warning: Switch \"/d3\" is out of range (variant 0 to 2), ignored\n"},
+        {"/m99999999999", 0, 0, 0,
+         "zorvane: Warning: Switch \"/m99999999999\" is out of range (mission 0 to 255), "
+         "ignored\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing::internal::CaptureStdout();
+        const StartSwitches s = ParseCommandLine(c.line);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_EQ(s.mission, c.mission);
+        EXPECT_EQ(s.level, c.level);
+        EXPECT_EQ(s.variant, c.variant);
     }
 }
 

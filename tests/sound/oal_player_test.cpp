@@ -245,7 +245,11 @@ TEST_F(OpenALPlayerTest, OnlyOggExtensionsAreDecoded) {
     const std::string log = Logged([] { OAL_PlaySound("sound/tone.wav"); });
     EXPECT_FALSE(player->IsCached(OAL_NameKey("sound/tone.wav")));
     EXPECT_EQ(Instance(LastPlayId())->source, 0u);
-    EXPECT_NE(log.find("zorvane: OpenAL Error - 40961 at cl742\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("zorvane: OpenAL Error - 40961 at cl742\n"
+                       "zorvane: OpenAL Error - alSourcePlay of \"sound/tone.wav\" failed: no "
+                       "decoded audio to play\n"),
+              std::string::npos)
+        << log;
     // The extension is compared without regard to case.
     Logged([] { OAL_PlaySound("sound/upper.OGG"); });
     EXPECT_EQ(OAL_InstanceState(LastPlayId()), AL_PLAYING);

@@ -76,14 +76,19 @@ TEST_F(FontsTest, EmptyLabelHasTheFontAndNoText) {
     EXPECT_EQ(label->glyphSprites().size(), 6u) << "the help font has Cyrillic letters";
 }
 
-TEST_F(FontsTest, FontWithoutFilesGivesAnEmptyLabelQuietly) {
+// A font without its files gives an empty label; its missing page is named once, however
+// many labels ask for it.
+TEST_F(FontsTest, FontWithoutFilesGivesAnEmptyLabelAndIsNamedOnce) {
     CaptureStdout();
     CCLabelBMFont* label = FNT_CreateTextLabel("hidden", "no_such_font");
+    FNT_CreateTextLabel("again", "no_such_font");
     const std::string log = GetCapturedStdout();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getConfiguration(), nullptr);
     EXPECT_TRUE(label->glyphSprites().empty());
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(log,
+              "zorvane: Error: Picture \"fonts/no_such_font_0.png\" is missing; what shows it "
+              "stays empty\n");
     EXPECT_NE(FNT_CreateTextLabel("x", nullptr), nullptr);
 }
 

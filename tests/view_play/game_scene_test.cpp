@@ -349,7 +349,7 @@ TEST_F(GameScene, HelpFromThePauseLayerCoversItUntilATap) {
     EXPECT_TRUE(State()->paused);
 }
 
-TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
+TEST_F(GameScene, TheNextButtonOffersTheNextLevelOnceThisOneIsWon) {
     struct Case {
         const char* name;
         uint8_t variant;
@@ -357,9 +357,9 @@ TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
         bool offered;
     };
     const Case cases[] = {
-        {"cost 1 not met", 1, false, false},
+        {"cost 1 not met, but this level won", 1, false, true},
         {"cost 1 met", 1, true, true},
-        {"no cost given", 2, true, false},
+        {"no cost given: locked", 2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +455,6 @@ TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
     };
     const Case cases[] = {
         {"no such level", 40, nullptr},
-        {"a broken cutscene file after the board was built", 1, "$broken: \xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +470,22 @@ TEST_F(GameScene, ALevelThatCannotBeBuiltLeavesTheSceneBelow) {
         Frames(2);
         EXPECT_EQ(scenegraph::CCDirector::sharedDirector()->getRunningScene(), root);
     }
+}
+
+// The cut-scene file, which no level plays, stops no level when it is broken or missing.
+TEST_F(GameScene, ABrokenCutsceneFileStopsNoLevel) {
+    const std::string override = folder + "/assets/xdesc/cutscene.zcd";
+    WriteFile(override, "$broken: \xC3\xA9");
+    CaptureStdout();
+    CreateGameScene(1, kMission, 0);
+    const std::string log = GetCapturedStdout();
+    std::remove(override.c_str());
+    EXPECT_THAT(log,
+                HasSubstr("zorvane: Error: xdesc/cutscene.zcd:1:10: error: ZCD content error"));
+    EXPECT_THAT(log, HasSubstr("zorvane: Warning: \"xdesc/cutscene.zcd\" can't be read; the level "
+                               "goes on without it"));
+    EXPECT_NE(CurrentGameScene(), nullptr);
+    EXPECT_EQ(log.find("Possible piece of shit"), std::string::npos);
 }
 
 TEST_F(GameScene, ADisposedSceneIgnoresEveryCall) {

@@ -111,6 +111,10 @@ void LevelBot::Apply(const BotAction& action) {
 std::vector<BotAction> LevelBot::Candidates() const {
     // A player at the pace acts whenever there is something to do.
     std::vector<BotAction> actions = LegalActions(m_session.Level());
+    if (m_options.noTurns)
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const BotAction& a) { return a.direction != 0; }),
+                      actions.end());
     if (actions.empty()) actions.push_back(BotAction());
     return actions;
 }
@@ -181,5 +185,6 @@ GameRecord PlayLevel(GameSession& session, const BotOptions& options, uint32_t s
     record.elapsedMs = level->elapsedTime;
     record.turns = level->turnCounter;
     record.stars = CollectedStars(level);
+    record.turnsUsed = level->turnsUsed;
     return record;
 }

@@ -24,6 +24,7 @@ struct BotOptions {
     double wallSecondsLimit = 5.0;      // a game taking longer than this to compute is lost
     bool trace = false;                 // prints every move and the moods after it (stderr)
     bool careless = false;              // takes the worst move instead (to drive losses)
+    bool noTurns = false;               // a player who never swipes
 };
 
 struct GameRecord {
@@ -33,6 +34,7 @@ struct GameRecord {
     uint16_t turns = 0;
     int actions = 0;
     int stars = 0;  // collected stars (at most 3)
+    uint16_t turnsUsed = 0;  // swipes that turned a smile
 };
 
 // The bot's judgement move by move. PlayLevel plays with it on its own session; a driver
