@@ -1,5 +1,7 @@
 #include "game/level_result.h"
 
+#include <algorithm>
+
 #include "data/profile.h"
 #include "game/mission_desc.h"
 
@@ -29,9 +31,13 @@ bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t v
 }
 
 WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumber,
-                     uint8_t variant) {
+                     uint8_t variant, int maxStars) {
     WinOutcome out;
     PackWinStars(level, out.starValues, &out.starsEarned);
+    for (int i = std::max(0, maxStars); i < 3; ++i) {
+        if (out.starValues[i] != 0) --out.starsEarned;
+        out.starValues[i] = 0;
+    }
     const MissionDesc desc = LoadMissionDesc(mission, variant);
     ZSP_Get();
     out.levelCount = CountMissionLevels(mission);

@@ -39,5 +39,8 @@ struct WinOutcome {
     bool nextOffered = false;      // the next level opens (this one is won) and has a cost
     bool missionFinished = false;  // last level won with every level of the variant won
 };
+// What a hint costs: a level won after one keeps at most this many stars.
+constexpr int kStarsAfterHint = 2;
+// maxStars: the stars the result may keep (fewer after a hint); the first ones are kept.
 WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumber,
-                     uint8_t variant);
+                     uint8_t variant, int maxStars = 3);

@@ -276,6 +276,22 @@ TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
     EXPECT_FALSE(win(1, 1, 0, 0).nextOffered);
 }
 
+// A win after a hint keeps its first two stars and stores two.
+TEST_F(GameFiles, AWinAfterAHintKeepsTwoStars) {
+    WriteFile("assets/xdesc/mission1.zcd", "[missionxa]$lcost:\"0\"[level001]$ctime:1");
+    GameLevel level;
+    level.starSlots[0] = 3, level.starSlots[1] = 2, level.starSlots[2] = 1;
+    const WinOutcome out = RecordWin(level, 1, 1, 0, kStarsAfterHint);
+    EXPECT_EQ(out.starsEarned, 2);
+    EXPECT_EQ(out.starValues[0], 3);
+    EXPECT_EQ(out.starValues[1], 2);
+    EXPECT_EQ(out.starValues[2], 0);
+    EXPECT_EQ(ZSP_Stars(*ZSP_LevelWord(1, 1), 0), 2u);
+    // The session asks for the cap once a hint is taken.
+    const WinOutcome full = RecordWin(level, 1, 1, 1);
+    EXPECT_EQ(full.starsEarned, 3);
+}
+
 TEST(LevelUnlock, StarsOrTheLevelBeforeOpenALevel) {
     const std::vector<uint16_t> costs = {0, 3, 6};
     struct Case {
