@@ -125,6 +125,10 @@ LanguageSetting ReadSetLanguage(ZCD_File* config) {
 
 bool ReadFullscreen(ZCD_File* config) { return ReadBool(config, "Fullscreen", false); }
 
+bool ReadMoodMarks(ZCD_File* config) { return ReadBool(config, "MoodMarks", true); }
+
+bool ReadReducedMotion(ZCD_File* config) { return ReadBool(config, "ReducedMotion", false); }
+
 int ReadQualityObjs(ZCD_File* config) {
     ZCD_Key* key = Single(config, "QualityObjs", ZCD_IsInt);
     if (!key) return 0;

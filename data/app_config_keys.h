@@ -65,5 +65,10 @@ LanguageSetting ReadSetLanguage(ZCD_File* config);
 
 bool ReadFullscreen(ZCD_File* config);
 
+// MoodMarks: the pips on every face that tell moods apart without colour (default yes).
+bool ReadMoodMarks(ZCD_File* config);
+// ReducedMotion: the board's effects shrink to short flashes (default no).
+bool ReadReducedMotion(ZCD_File* config);
+
 // QualityObjs: the integer's low 8 bits as signed, below -3 giving -3 and above 2 giving 3.
 int ReadQualityObjs(ZCD_File* config);

@@ -213,6 +213,12 @@ uint8_t SPR_GetQuality() {
     return List().quality;
 }
 
+bool SPR_HasSprite(const char* name) {
+    SpriteList& list = List();
+    if (list.state == ListState::NotLoaded) SPR_LoadList();
+    return name && FindEntry(Lower(name)) != nullptr;
+}
+
 const SpriteDescriptor* SPR_GetSprite(const char* name, uint8_t quality) {
     SpriteList& list = List();
     // The lazy load runs once; a list that cannot be read is not asked for again until the

@@ -38,6 +38,8 @@ uint8_t SPR_GetQuality();
 // is not in the list (or a list that cannot be loaded) gives a whole-image descriptor whose
 // path names no image.
 const SpriteDescriptor* SPR_GetSprite(const char* name, uint8_t quality);
+// Whether the list names the sprite (SPR_GetSprite answers a stand-in for any name).
+bool SPR_HasSprite(const char* name);
 // Number of listed sprites (0 when not loaded).
 unsigned SPR_Count();
 

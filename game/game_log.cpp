@@ -40,6 +40,10 @@ void PlayGameSound(const char* name) {
     if (Output().sound) Output().sound(name);
 }
 
+GameSoundHook CurrentGameSoundHook() {
+    return Output().sound;
+}
+
 void SetGameSoundHook(GameSoundHook hook) {
     Output().sound = hook;
 }

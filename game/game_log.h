@@ -13,4 +13,25 @@ void SetGameLogEnabled(bool enabled);
 using GameSoundHook = void (*)(const char* name);
 void PlayGameSound(const char* name);
 void SetGameSoundHook(GameSoundHook hook);
+GameSoundHook CurrentGameSoundHook();
+
+// Silences the rules while it lives (a look-ahead plays moves nobody should hear or read)
+// and gives them their voice back as it was.
+class QuietGame {
+public:
+    QuietGame() : m_logged(GameLogEnabled()), m_sound(CurrentGameSoundHook()) {
+        SetGameLogEnabled(false);
+        SetGameSoundHook(nullptr);
+    }
+    ~QuietGame() {
+        SetGameLogEnabled(m_logged);
+        SetGameSoundHook(m_sound);
+    }
+    QuietGame(const QuietGame&) = delete;
+    QuietGame& operator=(const QuietGame&) = delete;
+
+private:
+    bool m_logged;
+    GameSoundHook m_sound;
+};
 

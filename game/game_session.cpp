@@ -79,7 +79,8 @@ void GameSession::ShowWinLayer() {
     if (m_presenter && !m_presenter->BeginEnd()) return;
     m_paused = true;
     if (m_recordsResults) {
-        m_outcome = RecordWin(*m_level, m_mission, m_levelNumber, m_variant);
+        m_outcome = RecordWin(*m_level, m_mission, m_levelNumber, m_variant,
+                              m_hintTaken ? kStarsAfterHint : 3);
     } else {
         m_outcome = WinOutcome();
         PackWinStars(*m_level, m_outcome.starValues, &m_outcome.starsEarned);

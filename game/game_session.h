@@ -60,6 +60,9 @@ public:
     void SetRecordsResults(bool record) { m_recordsResults = record; }
     // The end is shown by the presenter (not owned; null: in the log alone).
     void SetPresenter(LevelEndPresenter* presenter) { m_presenter = presenter; }
+    // The player took a hint: a win from now on keeps at most kStarsAfterHint stars.
+    void NoteHintTaken() { m_hintTaken = true; }
+    bool HintTaken() const { return m_hintTaken; }
     // The board is drawn: its smiles' helper sprites are released with it (and logged).
     void SetDrawn(bool drawn) { m_drawn = drawn; }
 
@@ -85,6 +88,7 @@ private:
     bool m_paused = false;
     bool m_recordsResults = true;
     bool m_drawn = false;
+    bool m_hintTaken = false;
     LevelEndPresenter* m_presenter = nullptr;
     WinOutcome m_outcome;
 };

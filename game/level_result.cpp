@@ -1,5 +1,7 @@
 #include "game/level_result.h"
 
+#include <algorithm>
+
 #include "data/profile.h"
 #include "game/mission_desc.h"
 
@@ -21,15 +23,21 @@ void PackWinStars(const GameLevel& level, uint8_t values[3], int* earned) {
     *earned = (values[0] != 0) + (values[1] != 0) + (values[2] != 0);
 }
 
-bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars) {
+bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars,
+                   bool previousWon) {
     const size_t index = size_t(level - 1);
-    return level >= 1 && index < starCosts.size() && starCosts[index] <= variantStars;
+    if (level < 1 || index >= starCosts.size()) return false;
+    return starCosts[index] <= variantStars || (level > 1 && previousWon);
 }
 
 WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumber,
-                     uint8_t variant) {
+                     uint8_t variant, int maxStars) {
     WinOutcome out;
     PackWinStars(level, out.starValues, &out.starsEarned);
+    for (int i = std::max(0, maxStars); i < 3; ++i) {
+        if (out.starValues[i] != 0) --out.starsEarned;
+        out.starValues[i] = 0;
+    }
     const MissionDesc desc = LoadMissionDesc(mission, variant);
     ZSP_Get();
     out.levelCount = CountMissionLevels(mission);
@@ -48,8 +56,9 @@ WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumb
             if (*word & ZSP_NotWonFlag(variant)) allWon = false;
         }
     }
+    // The level just won opens the next one, as the level select shows it.
     out.nextOffered = levelNumber < out.levelCount &&
-                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars);
+                      LevelUnlocked(desc.starCosts, levelNumber + 1, out.variantStars, true);
     out.missionFinished = levelNumber == out.levelCount && allWon;
     return out;
 }

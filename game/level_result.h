@@ -1,6 +1,6 @@
 // The result of a level: the stars a win earns, its record in the profile, and the rule
-// that unlocks a level (its star cost met by the variant's stars over the mission), which
-// the level select and the win layer both ask.
+// that unlocks a level (its star cost met by the variant's stars, or the level before it
+// won), which the level select and the win layer both ask.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,12 @@ struct WinResult {
 // The star values of a win packed to the front, and how many stars were earned.
 void PackWinStars(const GameLevel& level, uint8_t values[3], int* earned);
 
-// True when level (from 1) may be played: the mission's star costs name a cost for it and
-// the variant's stars reach it. A level without a cost stays locked.
-bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars);
+// True when level (from 1) may be played in a variant. A level needs a star cost in the
+// mission's list (one without stays locked); it opens when the variant's stars reach that
+// cost, or once the level before it has been won in the variant. Winning every level thus
+// leads through the lessons in order, and stars let a collector go ahead.
+bool LevelUnlocked(const std::vector<uint16_t>& starCosts, int level, uint32_t variantStars,
+                   bool previousWon);
 
 // Records a won level in the profile and decides what the win layer offers.
 struct WinOutcome {
@@ -33,8 +36,11 @@ struct WinOutcome {
     bool saved = false;            // ... and the change reached the file
     uint16_t levelCount = 0;       // the mission's levels
     uint32_t variantStars = 0;     // the variant's stars over the mission, after the record
-    bool nextOffered = false;      // the next level has a star cost, and it is met
+    bool nextOffered = false;      // the next level opens (this one is won) and has a cost
     bool missionFinished = false;  // last level won with every level of the variant won
 };
+// What a hint costs: a level won after one keeps at most this many stars.
+constexpr int kStarsAfterHint = 2;
+// maxStars: the stars the result may keep (fewer after a hint); the first ones are kept.
 WinOutcome RecordWin(const GameLevel& level, uint8_t mission, uint16_t levelNumber,
-                     uint8_t variant);
+                     uint8_t variant, int maxStars = 3);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/zcd_file.h"
+#include "scene/CCActionInterval.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCSprite.h"
 #include "screens/screen_layout.h"
@@ -37,6 +38,12 @@ bool IsImageNode(const ZCD_Key* key) {
 bool IsLabelNode(const ZCD_Key* key) {
     return key->count >= 5 && ZCD_IsString(key, 1) && ZCD_IsInt(key, 2) && ZCD_IsInt(key, 3) &&
            ZCD_IsInt(key, 4) && ZCD_IsString(key, 5);
+}
+
+// A finger drawing a gesture: a picture, where its tip starts and where it ends.
+bool IsFingerNode(const ZCD_Key* key) {
+    return key->count == 5 && ZCD_IsString(key, 1) && ZCD_IsInt(key, 2) && ZCD_IsInt(key, 3) &&
+           ZCD_IsInt(key, 4) && ZCD_IsInt(key, 5);
 }
 
 // Layout coordinates are 16-bit values.
@@ -115,6 +122,20 @@ bool CHelpInfLayer::init(uint8_t mission, uint16_t level, uint8_t variant, bool 
             CCSprite* sprite = CreateListSprite(ZCD_GetString(key, 1));
             PlaceNode(sprite, visible, LayoutCoordinate(key, 2), LayoutCoordinate(key, 3));
             addChild(sprite);
+        } else if (std::strcmp(key->name, "hlp_finger_node") == 0 && IsFingerNode(key)) {
+            // The picture's tip (its bottom centre) draws the gesture again and again.
+            CCSprite* finger = CreateListSprite(ZCD_GetString(key, 1));
+            const CCPoint from = HelpLayoutPoint(visible, LayoutCoordinate(key, 2),
+                                                 LayoutCoordinate(key, 3));
+            const CCPoint to = HelpLayoutPoint(visible, LayoutCoordinate(key, 4),
+                                               LayoutCoordinate(key, 5));
+            finger->setScale(HelpLayoutScale(visible));
+            finger->setAnchorPoint(CCPoint(0.5f, 0));
+            finger->setPosition(from);
+            finger->runAction(CCRepeatForever::create(CCSequence::create(
+                CCDelayTime::create(0.35f), CCMoveTo::create(0.7f, to), CCFadeTo::create(0.2f, 0),
+                CCMoveTo::create(0, from), CCFadeTo::create(0.15f, 255), nullptr)));
+            addChild(finger);
         } else if (std::strcmp(key->name, "hlp_label_node") == 0 && IsLabelNode(key)) {
             CCLabelBMFont* label =
                 FNT_CreateTextLabel(ZCD_GetString(key, 5), ZCD_GetString(key, 1));

@@ -399,7 +399,8 @@ void CLevelSelectScene::applyVariant(bool startMusic) {
 }
 
 bool CLevelSelectScene::isUnlocked(int level) const {
-    return LevelUnlocked(m_desc.starCosts, level, m_starTotal);
+    const bool previousWon = level > 1 && !(LevelWord(level - 1) & ZSP_NotWonFlag(m_variant));
+    return LevelUnlocked(m_desc.starCosts, level, m_starTotal, previousWon);
 }
 
 bool CLevelSelectScene::isUnlockedAndUnwon(int level) const {

@@ -6,6 +6,7 @@
 #include "game/game_level.h"
 #include "scene/CCTexture2D.h"
 #include "view/asset_texture.h"
+#include "data/sprite_list.h"
 #include "view/board_view.h"
 
 using scenegraph::CCPoint;
@@ -155,7 +156,10 @@ void CSmile::ShowEntry(uint8_t entry) {
     std::snprintf(name, sizeof name, "spr_smask_%d", mood);
     m_mask->SetSpriteName(name);
     m_timer->SetSpriteName(name);
-    std::snprintf(name, sizeof name, "spr_smile_%d", mood);
+    // The faces with mood pips, when wanted and the sprite list has them.
+    std::snprintf(name, sizeof name, "spr_smark_%d", mood);
+    if (!m_board || !m_board->MoodMarks() || !SPR_HasSprite(name))
+        std::snprintf(name, sizeof name, "spr_smile_%d", mood);
     SetSpriteName(name);
 }
 

@@ -1,5 +1,7 @@
 #include "view/board_view.h"
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "view/board_display.h"
 #include "view/board_objects.h"
 
@@ -17,7 +19,11 @@ scenegraph::CCRefPtr<CBaseObj> MakeObject(int16_t column, int16_t row) {
 
 BoardView::BoardView(const GameLevel& level, const BoardLayout& layout, const BoardLayers& layers,
                      bool shaderEffects)
-    : m_level(level), m_layout(layout), m_layers(layers), m_shaderEffects(shaderEffects) {}
+    : m_level(level),
+      m_layout(layout),
+      m_layers(layers),
+      m_shaderEffects(shaderEffects),
+      m_moodMarks(ReadMoodMarks(AppConfig())) {}
 
 BoardView::~BoardView() {
     for (auto& object : m_objects)

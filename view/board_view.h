@@ -55,6 +55,9 @@ public:
     const BoardLayout& Layout() const { return m_layout; }
     const BoardLayers& Layers() const { return m_layers; }
     bool ShaderEffects() const { return m_shaderEffects; }
+    // Faces show their mood pips (the configuration's MoodMarks; set before Build).
+    bool MoodMarks() const { return m_moodMarks; }
+    void SetMoodMarks(bool marks) { m_moodMarks = marks; }
 
 private:
 
@@ -62,6 +65,7 @@ private:
     BoardLayout m_layout;
     BoardLayers m_layers;
     bool m_shaderEffects;
+    bool m_moodMarks;
     std::vector<scenegraph::CCRefPtr<CBaseObj>> m_objects;  // one per board cell
     uint32_t m_lastTimerUpdate = 0;  // level time of the last wipe refresh
 };

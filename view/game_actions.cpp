@@ -2,6 +2,8 @@
 // pause layer, and the actions their buttons run.
 #include "game/game_log.h"
 #include "platform/log.h"
+#include "scene/CCActionInstant.h"
+#include "scene/CCActionInterval.h"
 #include "view/game_scene_internal.h"
 
 using namespace scenegraph;
@@ -11,6 +13,8 @@ namespace {
 // The help entry shown over the win layer when a mission's last level is won with every
 // level of the variant won.
 constexpr uint16_t kMissionCompleteHelp = 600;
+// How long the win panel waits after the winning move (seconds).
+constexpr float kWinPanelDelay = 0.45f;
 
 // The scene a layer or action works on: current and not disposed.
 CGameScene* LiveScene() {
@@ -58,7 +62,15 @@ void CGameScene::PresentWin(const WinOutcome& outcome) {
     result.retryAction = RetryLevelAction;
     result.exitAction = ExitGameAction;
     const GameSceneLayerMakers& makers = GameLayerMakers();
-    AddResultLayer(this, makers.win ? makers.win(result) : nullptr, kTagWin);
+    CCLayer* win = makers.win ? makers.win(result) : nullptr;
+    AddResultLayer(this, win, kTagWin);
+    // The win is recorded and play has stopped; the panel waits a moment so the last
+    // smile's pop is seen (its buttons take nothing while it is hidden).
+    if (win) {
+        win->setVisible(false);
+        win->runAction(CCSequence::createWithTwoActions(CCDelayTime::create(kWinPanelDelay),
+                                                        CCShow::create()));
+    }
     // Shown on every finish: the profile keeps no record of having shown it.
     if (outcome.missionFinished && GameSceneEntered() && !m_state->help)
         ShowHelpLayer(this, kMissionCompleteHelp, false, kTagHelp, kZHelp);

@@ -155,6 +155,16 @@ void CGameInputDelegate::keyBackClicked() {
 
 }  // namespace
 
+uint8_t DirectionOfDragInCell(float cellsRight, float cellsUp) {
+    // A third of a cell: a wobbling finger stays a tap, a stroke the player meant is a swipe.
+    if (!(std::hypot(cellsRight, cellsUp) > 1.0f / 3)) return 0;
+    static const uint8_t kSectors[8] = {kDirRight, kDirUpRight,  kDirUp,   kDirUpLeft,
+                                        kDirLeft,  kDirDownLeft, kDirDown, kDirDownRight};
+    const float turns = std::atan2(cellsUp, cellsRight) / float(2 * M_PI);  // -0.5 .. 0.5
+    const int sector = int(std::lround(turns * 8 + 8)) % 8;
+    return kSectors[sector];
+}
+
 BoardGesture MapBoardGesture(const BoardLayout& layout, float beginX, float beginY, float endX,
                              float endY) {
     BoardGesture gesture;
@@ -179,14 +189,19 @@ BoardGesture MapBoardGesture(const BoardLayout& layout, float beginX, float begi
     else
         r1 = int(std::fmin(std::trunc((top - endY) / 2 / hh), 1e6f));
 
+    gesture.valid = true;
+    gesture.column = c0;
+    gesture.row = r0;
+    if (c1 == c0 && r1 == r0) {
+        gesture.direction = DirectionOfDragInCell((endX - beginX) / (2 * hw),
+                                                  (endY - beginY) / (2 * hh));
+        return gesture;
+    }
     uint8_t d = 0;
     if (c0 < c1) d |= kDirRight;
     if (c1 < c0) d |= kDirLeft;
     if (r0 < r1) d |= kDirDown;
     if (r1 < r0) d |= kDirUp;
-    gesture.valid = true;
-    gesture.column = c0;
-    gesture.row = r0;
     gesture.direction = DirectionOfFlags(d);
     return gesture;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/app_config.h"
+#include "data/app_config_keys.h"
 #include "data/profile.h"
 #include "data/sprite_list.h"
 #include "game/board_rules.h"
@@ -215,6 +217,8 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     addChild(state.eyes.get(), kZEyes);
     addChild(state.timers.get(), kZTimers);
     addChild(state.overlay.get(), kZOverlay);
+    state.feedback = std::make_unique<BoardFeedback>(*state.board, this, kZFeedback,
+                                                     ReadReducedMotion(AppConfig()));
     AddStatusBand(this);
     SetUpBoardCursor(this);
 
@@ -226,9 +230,28 @@ bool CGameScene::Build(uint16_t level, uint8_t mission, uint8_t variant) {
     schedule(schedule_selector(CGameScene::UpdateFrame));
     m_session->StartClock();
     state.board->Apply(m_session->Changes());
+    ShowFirstLesson(state);
     ReadBanner(state.banner);
     m_built = true;
     return true;
+}
+
+// The first level of the game points at a smile to tap until the first touch.
+void CGameScene::ShowFirstLesson(GameSceneState& state) {
+    if (state.mission != 1 || state.level != 1 || !state.feedback) return;
+    // the saddest smile that takes a tap: the move a first-time player should see
+    const GameLevel& level = *m_session->Level();
+    int best = -1;
+    for (const BotAction& move : LegalActions(&level)) {
+        const SmileState* smile =
+            move.direction == 0 ? level.SmileAt(move.column, move.row) : nullptr;
+        if (!smile) continue;
+        const int cell = level.IndexOf(move.column, move.row);
+        if (best < 0 || smile->Mood() < level.cells[size_t(best)].smile.Mood()) best = cell;
+    }
+    if (best < 0) return;
+    const BoardCell& cell = level.cells[size_t(best)];
+    state.feedback->ShowLesson(cell.column, cell.row);
 }
 
 bool CGameScene::BuildBoardLayers(int smiles) {
@@ -257,6 +280,8 @@ void CGameScene::Dispose() {
     m_session.reset();  // the level's chains and cells go, with their lines
     if (m_state) {
         m_state->uniforms.reset();
+        m_state->feedback.reset();
+        m_state->hint.reset();
         m_state->board.reset();
         m_state->cutscene.reset();
         m_state->performance.reset();
@@ -311,14 +336,17 @@ void CGameScene::UpdateFrame(float dt) {
 void CGameScene::TouchCell(int column, int row, uint8_t direction) {
     if (m_disposed || !m_session) return;
     CCRefPtr<CGameScene> hold(this);
+    if (m_state && m_state->feedback) m_state->feedback->ClearHint();
     m_session->Touch(column, row, direction);
     ShowChanges();
 }
 
-// What the last rule step changed reaches the board's sprites and the status band.
+// What the last rule step changed reaches the board's sprites, its effects and the status
+// band.
 void CGameScene::ShowChanges() {
     if (!m_state || !m_session) return;
     if (m_state->board) m_state->board->Apply(m_session->Changes());
+    if (m_state->feedback) m_state->feedback->Show(m_session->Changes());
     RefreshStatusBand(this, m_session->Changes());
 }
 
@@ -361,6 +389,7 @@ void SetPaused(bool paused) {
     if (state->paused == paused) return;
     state->paused = paused;
     if (BoardView* board = scene->Board()) board->SetPaused(paused);
+    if (state->feedback) state->feedback->SetPaused(paused);
 }
 
 // ---------------------------------------------------------------- creating and closing

@@ -10,6 +10,7 @@
 #include "data/zcd_file.h"
 #include "game/game_level.h"
 #include "game/game_session.h"
+#include "game/move_hint.h"
 #include "platform/input.h"
 #include "scene/CCLayer.h"
 #include "scene/CCLayerColor.h"
@@ -17,6 +18,7 @@
 #include "scene/CCSpriteBatchNode.h"
 #include "view/board_cursor.h"
 #include "view/board_display.h"
+#include "view/board_feedback.h"
 #include "view/board_view.h"
 #include "view/debug_overlay.h"
 #include "view/game_scene.h"
@@ -44,6 +46,7 @@ constexpr int kZStars = 30;
 constexpr int kZFaces = 40;
 constexpr int kZEyes = 50;
 constexpr int kZTimers = 51;
+constexpr int kZFeedback = 55;  // the board's answers to the player, over the smiles
 constexpr int kZCursor = 60;  // the cell cursor's ring, over every board layer
 constexpr int kZStatusBand = 55;  // over the board, under the cursor ring that may reach into it
 constexpr int kZOverlay = 8000;
@@ -64,6 +67,8 @@ struct GameSceneState {
     BoardLayers boardLayers;                   // the batches above, as the board objects see them
     std::unique_ptr<BoardView> board;          // the board's sprites, bound to the session's level
     std::unique_ptr<ObjectUniforms> uniforms;  // the board's shaders; null with effects off
+    std::unique_ptr<BoardFeedback> feedback;   // what each step changed, shown for a moment
+    std::unique_ptr<MoveHint> hint;            // made at the first hint asked for
 
     // The intro is held until a tap or its own end dismisses it; introShown stays set from
     // then until play starts (also when no intro layer could be made).
@@ -141,6 +146,7 @@ private:
     CGameScene() = default;
     bool Build(uint16_t level, uint8_t mission, uint8_t variant);
     bool BuildBoardLayers(int smiles);
+    void ShowFirstLesson(GameSceneState& state);
     void RefreshCounters();
     void ShowChanges();
 
@@ -201,8 +207,9 @@ void SetUpBoardCursor(CGameScene* scene);
 void SendBoardTouch(const scenegraph::CCPoint& begin, const scenegraph::CCPoint& end);
 
 // Where a release on the board acts: the cell the touch began in and the direction from it
-// to the release (0 for a release in the same cell). valid is false for a touch that began
-// off the board.
+// to the release cell. A release in the starting cell is a tap, unless the drag moved more
+// than a third of a cell: then it is a swipe along the drag (the nearest of the eight
+// directions). valid is false for a touch that began off the board.
 struct BoardGesture {
     bool valid = false;
     int column = -1, row = -1;
@@ -210,3 +217,6 @@ struct BoardGesture {
 };
 BoardGesture MapBoardGesture(const BoardLayout& layout, float beginX, float beginY, float endX,
                              float endY);
+// The direction of a drag that stayed in its cell, in cells right and up; 0 (a tap) for a
+// drag of a third of a cell or less.
+uint8_t DirectionOfDragInCell(float cellsRight, float cellsUp);

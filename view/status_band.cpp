@@ -26,6 +26,7 @@ namespace {
 // down), so it hugs the top edge at any aspect.
 constexpr float kPauseX = 24;
 constexpr float kNameX = 50;
+constexpr float kHintX = 444;  // the hint button, left of the goal
 constexpr float kNameRoom = 380;  // the name shrinks to stay left of the goal
 constexpr float kHappyX = 480;
 constexpr float kGoalX = 500;
@@ -88,9 +89,9 @@ private:
 
 }  // namespace
 
-CStatusBand* CStatusBand::create(const std::string& name, GameAction pause) {
+CStatusBand* CStatusBand::create(const std::string& name, GameAction pause, GameAction hint) {
     CStatusBand* band = new CStatusBand();
-    if (!band->init(name, pause)) {
+    if (!band->init(name, pause, hint)) {
         band->release();
         return nullptr;
     }
@@ -98,7 +99,7 @@ CStatusBand* CStatusBand::create(const std::string& name, GameAction pause) {
     return band;
 }
 
-bool CStatusBand::init(const std::string& name, GameAction pause) {
+bool CStatusBand::init(const std::string& name, GameAction pause, GameAction hint) {
     if (!CCLayer::init()) return false;
     const float mid = kStatusBandHeight / 2;
     CCTexture2D* texture = ListSpriteTexture("gui_b-strip");
@@ -126,7 +127,7 @@ bool CStatusBand::init(const std::string& name, GameAction pause) {
         m_name->setAnchorPoint(CCPoint(0, 0.5f));
         m_name->setPosition(BandPoint(kNameX, mid));
         m_name->setColor(kNameColour);
-        ShrinkToWidth(m_name, std::min(kNameRoom, FromRight(kHappyX) - 20 - kNameX));
+        ShrinkToWidth(m_name, std::min(kNameRoom, FromRight(hint ? kHintX : kHappyX) - 24 - kNameX));
         addChild(m_name, 2);
     }
     m_goal = FNT_CreateTextLabel("", kGoalFont);
@@ -146,8 +147,27 @@ bool CStatusBand::init(const std::string& name, GameAction pause) {
     menu->addChild(m_pause);
     menu->setPosition(BandPoint(kPauseX, mid));
     m_pause->setPosition(CCPoint(0, 0));
+    if (hint) {
+        CCSprite* up = CreateListSprite("gui_b-hint");
+        CCSprite* down = CreateListSprite("gui_b-hint");
+        down->setColor(ccc3(214, 234, 230));
+        m_hint = CCMenuItemSprite::create(up, down, nullptr, CBandAction::create(hint),
+                                          menu_selector(CBandAction::Press));
+        menu->addChild(m_hint);
+        m_hint->setPosition(CCPoint(FromRight(kHintX) - kPauseX, 0));
+    }
     addChild(menu, 3);
     return true;
+}
+
+void CStatusBand::StrikeThirdStar() {
+    m_thirdStruck = true;
+    CCSprite* third = m_slots[kStatusBandSlots - 1];
+    if (!third) return;
+    third->stopAllActions();
+    third->setColor(ccc3(150, 60, 70));
+    third->setOpacity(90);
+    third->setScale(0.8f);
 }
 
 std::string CStatusBand::GoalText() const {
@@ -207,6 +227,8 @@ void CStatusBand::FillSlot(CCNode* flyingStar) {
     flyingStar->removeFromParentAndCleanup(true);
     if (slot >= kStatusBandSlots) return;
     m_filled[slot] = true;
+    // a struck third slot stays struck: the result will not keep that star
+    if (m_thirdStruck && slot == kStatusBandSlots - 1) return;
     if (CCSprite* target = m_slots[slot]) {
         target->setColor(ccc3(255, 255, 255));
         target->setOpacity(255);
@@ -232,7 +254,7 @@ void AddStatusBand(CGameScene* scene) {
     GameSceneState* state = scene->State();
     const GameLevel* level = scene->Level();
     if (!state || !level) return;
-    CStatusBand* band = CStatusBand::create(BandName(*state, *level), PauseButtonAction);
+    CStatusBand* band = CStatusBand::create(BandName(*state, *level), PauseButtonAction, HintButtonAction);
     if (!band) return;
     state->band = band;
     scene->addChild(band, kZStatusBand);

@@ -28,8 +28,9 @@ constexpr float kStarFlightSeconds = 0.7f;
 
 class CStatusBand : public scenegraph::CCLayer {
 public:
-    // name: what the band calls the level. pause: what its button does.
-    static CStatusBand* create(const std::string& name, GameAction pause);
+    // name: what the band calls the level. pause, hint: what its buttons do (a null hint
+    // leaves the hint button out).
+    static CStatusBand* create(const std::string& name, GameAction pause, GameAction hint = nullptr);
 
     // The goal: count smiles of target at mood 9. A grown count pops.
     void SetGoal(int count, int target);
@@ -46,6 +47,10 @@ public:
         return slot < kStatusBandSlots ? m_slots[slot] : nullptr;
     }
     scenegraph::CCMenuItemSprite* PauseButton() const { return m_pause; }
+    scenegraph::CCMenuItemSprite* HintButton() const { return m_hint; }
+    // A hint was taken: the third star slot is struck out (the result keeps two stars).
+    void StrikeThirdStar();
+    bool ThirdStarStruck() const { return m_thirdStruck; }
     scenegraph::CCLabelBMFont* Name() const { return m_name; }
     scenegraph::CCLabelBMFont* Goal() const { return m_goal; }
     scenegraph::CCSpriteBatchNode* Pictures() const { return m_pictures; }
@@ -53,7 +58,7 @@ public:
     void FillSlot(scenegraph::CCNode* flyingStar);
 
 private:
-    bool init(const std::string& name, GameAction pause);
+    bool init(const std::string& name, GameAction pause, GameAction hint);
     void Pop(scenegraph::CCNode* node);
 
     scenegraph::CCSpriteBatchNode* m_pictures = nullptr;
@@ -64,6 +69,8 @@ private:
     scenegraph::CCLabelBMFont* m_name = nullptr;
     scenegraph::CCLabelBMFont* m_goal = nullptr;
     scenegraph::CCMenuItemSprite* m_pause = nullptr;
+    scenegraph::CCMenuItemSprite* m_hint = nullptr;
+    bool m_thirdStruck = false;
     int m_count = -1, m_target = -1;
 };
 
@@ -74,3 +81,5 @@ void AddStatusBand(CGameScene* scene);
 void RefreshStatusBand(CGameScene* scene, const BoardChanges& changes);
 // The pause button's action: what Escape does in a level.
 void PauseButtonAction();
+// The hint button's action (view/board_hint.cpp).
+void HintButtonAction();

@@ -40,6 +40,15 @@ TEST(AppConfig, DefaultsWithOnlyFullscreen) {
     // A missing file gives every default too.
     EXPECT_FLOAT_EQ(ReadMaxFrameRate(nullptr), 60.0f);
     EXPECT_FALSE(ReadFullscreen(nullptr));
+    EXPECT_TRUE(ReadMoodMarks(nullptr));
+    EXPECT_FALSE(ReadReducedMotion(nullptr));
+}
+
+TEST(AppConfig, MoodMarksAndReducedMotionAreBooleans) {
+    EXPECT_FALSE(ReadMoodMarks(Config("$MoodMarks:no").get()));
+    EXPECT_TRUE(ReadMoodMarks(Config("$MoodMarks:0").get()));  // an integer is not a boolean
+    EXPECT_TRUE(ReadReducedMotion(Config("$ReducedMotion:yes").get()));
+    EXPECT_FALSE(ReadReducedMotion(Config("$ReducedMotion:\"on\"").get()));
 }
 
 TEST(AppConfig, WrongShapesAndKindsFallBackSilently) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/profile.h"
 #include "data/zcd_file.h"
 #include "game/board_rules.h"
+#include "game/chains.h"
 #include "game/game_log.h"
 #include "game/game_session.h"
 
@@ -92,3 +94,34 @@ public:
     QuietLog() { SetGameLogEnabled(false); }
     ~QuietLog() { SetGameLogEnabled(true); }
 };
+
+// Everything the rules can change, as text.
+inline std::string Fingerprint(const GameSession& session) {
+    const GameLevel* level = session.Level();
+    std::ostringstream out;
+    out << "t" << level->elapsedTime << " turn" << level->turnCounter << " taps" << level->tapsUsed
+        << " turns" << level->turnsUsed << " happy" << level->happyCount << " acc"
+        << level->tickAccumulator << " end" << int(level->end) << " random" << level->randomState << " slots"
+        << int(level->starSlots[0]) << int(level->starSlots[1]) << int(level->starSlots[2]) << "\n";
+    for (const ChainNode& c : level->chains)
+        out << "chain " << c.startColumn << "," << c.startRow << " d" << int(c.direction) << " l"
+            << c.length << " m" << int(c.memberCount) << "\n";
+    for (int i = 0; i < level->CellCount(); ++i) {
+        const BoardCell& o = level->cells[size_t(i)];
+        if (o.IsSmile()) {
+            const SmileState& s = o.smile;
+            out << int(s.baseMood) << "+" << int(s.moodDelta) << "g" << int(s.gaze) << "n"
+                << int(s.chainNeighbours) << "d" << s.decayStamp;
+            for (int m = 0; m < s.membershipCount; ++m) {
+                const ChainNode* chain = FindChain(*const_cast<GameLevel*>(level), s.memberships[m].chain);
+                out << "[" << chain->startColumn << "," << chain->startRow << ","
+                    << int(chain->direction) << "]";
+            }
+        } else if (o.IsStar()) {
+            out << "*" << int(o.star.shownStar) << "/" << int(o.star.stage) << "/"
+                << int(o.star.nextStar);
+        }
+        out << " ";
+    }
+    return out.str();
+}

@@ -255,7 +255,7 @@ TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
     EXPECT_TRUE(out.recorded);
     EXPECT_EQ(out.levelCount, 3);
     EXPECT_EQ(out.variantStars, 1u);
-    EXPECT_FALSE(out.nextOffered);  // level 2 costs 2 stars
+    EXPECT_TRUE(out.nextOffered);  // level 2 costs 2 stars, but level 1 is won
     out = win(1, 0, 3, 1);
     EXPECT_EQ(out.starsEarned, 2);
     EXPECT_EQ(out.starValues[1], 1);
@@ -274,6 +274,44 @@ TEST_F(GameFiles, WinsAreRecordedAndGateTheNextLevel) {
     EXPECT_FALSE(win(4, 0, 3, 3).recorded);
     // Variant b has no star costs: its next level stays locked.
     EXPECT_FALSE(win(1, 1, 0, 0).nextOffered);
+}
+
+// A win after a hint keeps its first two stars and stores two.
+TEST_F(GameFiles, AWinAfterAHintKeepsTwoStars) {
+    WriteFile("assets/xdesc/mission1.zcd", "[missionxa]$lcost:\"0\"[level001]$ctime:1");
+    GameLevel level;
+    level.starSlots[0] = 3, level.starSlots[1] = 2, level.starSlots[2] = 1;
+    const WinOutcome out = RecordWin(level, 1, 1, 0, kStarsAfterHint);
+    EXPECT_EQ(out.starsEarned, 2);
+    EXPECT_EQ(out.starValues[0], 3);
+    EXPECT_EQ(out.starValues[1], 2);
+    EXPECT_EQ(out.starValues[2], 0);
+    EXPECT_EQ(ZSP_Stars(*ZSP_LevelWord(1, 1), 0), 2u);
+    // The session asks for the cap once a hint is taken.
+    const WinOutcome full = RecordWin(level, 1, 1, 1);
+    EXPECT_EQ(full.starsEarned, 3);
+}
+
+TEST(LevelUnlock, StarsOrTheLevelBeforeOpenALevel) {
+    const std::vector<uint16_t> costs = {0, 3, 6};
+    struct Case {
+        int level;
+        uint32_t stars;
+        bool previousWon, open;
+    };
+    const Case cases[] = {
+        {1, 0, false, true},   // costs nothing
+        {2, 2, false, false},  // short of its cost, level 1 not won
+        {2, 3, false, true},   // its cost met
+        {2, 0, true, true},    // level 1 won
+        {3, 5, true, true},
+        {4, 99, true, false},  // no cost in the list: locked
+        {0, 99, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.open, LevelUnlocked(costs, c.level, c.stars, c.previousWon))
+            << "level " << c.level << ", " << c.stars << " stars";
+    EXPECT_FALSE(LevelUnlocked({}, 1, 0, false));
 }
 
 TEST(GameInput, GuardRefusesInputWithoutAValidGame) {

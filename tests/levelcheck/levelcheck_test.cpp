@@ -15,7 +15,7 @@ namespace {
 
 const std::string kTop =
     "$ctime:500$ctaps:1$cturn:1$decay:60000$dtaps:yes$chlen:3$chmod:10$chadd:1$osdec:8"
-    "$ostap:0$stars:{1,2,3}$happy:-1\n";
+    "$ostap:0$stars:{1,2,3}$happy:-1$teach:\"tap+stars+decay\"\n";
 // Won in a few taps; its three stars show right away.
 const std::string kEasy = "$field:\"=+++ ..7O ..7O\n..8O ..8O ..7O\"\n";
 // Four smiles that fall faster than anyone can cheer them up.
@@ -87,7 +87,13 @@ TEST_F(LevelCheckTest, EachFaultIsNamedByLevel) {
         Mentions(check.failures, "level 4a costs 7 stars, but the levels before it offer only 3"));
     EXPECT_FALSE(Mentions(check.failures, "level 1a"));
     EXPECT_FALSE(Mentions(check.failures, "level 3a")) << "no holders: no stars to reach";
-    EXPECT_EQ(3u, check.failures.size());
+    // A level nobody wins is not won at a calm pace either; stars that never show come after
+    // the quickest win.
+    EXPECT_TRUE(
+        Mentions(check.failures, "level 2a: at 1 action a second the full bot wins only 0"));
+    EXPECT_TRUE(
+        Mentions(check.failures, "level 4a: star 3 appears at turn 60002, after the fastest"));
+    EXPECT_EQ(7u, check.failures.size());
 
     check =
         CheckMissionText(Mission({kEasy, kEasy, kEasy}, "0 0"), "fixture.zcd", Quick(), nullptr);
@@ -112,9 +118,9 @@ TEST_F(LevelCheckTest, JudgesOnTheThresholds) {
         std::vector<std::string> expected;  // words of each failure, in order
     };
     const Case cases[] = {
-        {6, 3, 1.0, 1.5, {}},                                  // exactly 60 %, 1.5x: passes
-        {5, 3, 1.0, 1.0, {"level 2b: the bot wins 5 of 10"}},  // below 60 %
-        {6, 2, 1.0, 1.0, {"level 2b: stars cannot be reached (at best 2 of 3"}},
+        {9, 3, 1.0, 1.5, {}},                                  // exactly 90 %, 1.5x: passes
+        {8, 3, 1.0, 1.0, {"level 2b: the bot wins 8 of 10"}},  // below 90 %
+        {9, 2, 1.0, 1.0, {"level 2b: stars cannot be reached (at best 2 of 3"}},
         {10, 3, 1.0, 1.51, {"level 2b: difficulty jumps"}},
         {10, 3, 0.0, 4.0, {}},  // the level before never wins: no curve to keep
     };
@@ -142,7 +148,7 @@ TEST_F(LevelCheckTest, RefusesFilesAndBoardsThatDoNotLoad) {
 
     check =
         CheckMissionText(Mission({kEasy, "$field:\"\"\n"}, "0 0"), "fixture.zcd", Quick(), nullptr);
-    EXPECT_TRUE(Mentions(check.failures, "fixture.zcd: level 2a does not load"));
+    EXPECT_TRUE(Mentions(check.failures, "fixture.zcd: level 2a does not load: no token"));
 }
 
 TEST_F(LevelCheckTest, AGameWithoutEndStopsAtItsBudget) {

@@ -21,6 +21,7 @@
 #include "screens/loss_layer.h"
 #include "screens/screens.h"
 #include "view/dim_layer.h"
+#include "view/game_scene_internal.h"
 #include "view/status_band.h"
 
 using namespace scenegraph;
@@ -109,6 +110,27 @@ TEST_P(LevelOnScreen, TheBandsGoalAndStarSlotsFollowTheLevel) {
     EXPECT_NE(Layer(kTagWin), nullptr);
 }
 
+// The hint button shows the move on the board (a ring for a tap) until the next touch,
+// strikes out the third star slot, and leaves the game's own state as it was.
+TEST_P(LevelOnScreen, TheHintButtonShowsAMoveAndCostsTheThirdStar) {
+    StartPlaying(1);
+    CStatusBand* band = Band();
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(band->HintButton(), nullptr);
+    const GameLevel before = *Scene()->Level();
+    TapNode(band->HintButton());
+    ASSERT_TRUE(State()->feedback->HintShown()) << "the move is shown";
+    EXPECT_TRUE(band->ThirdStarStruck());
+    EXPECT_TRUE(Scene()->Session()->HintTaken());
+    EXPECT_EQ(Scene()->Level()->randomState, before.randomState);
+    EXPECT_EQ(Scene()->Level()->elapsedTime, before.elapsedTime);
+    EXPECT_EQ(Scene()->Level()->turnCounter, before.turnCounter);
+    Frames(20);
+    Shot("hint");
+    TapCell(0, 0);
+    EXPECT_FALSE(State()->feedback->HintShown()) << "the next touch takes it away";
+}
+
 TEST_P(LevelOnScreen, ThePauseButtonPausesAndResumesByMouseAndByFocus) {
     StartPlaying(1);
     CStatusBand* band = Band();
@@ -126,8 +148,9 @@ TEST_P(LevelOnScreen, ThePauseButtonPausesAndResumesByMouseAndByFocus) {
     // panel then holds the focus on resume, and Enter resumes.
     CCMenuFocus* focus = CCDirector::sharedDirector()->getMenuFocus();
     const std::vector<CCMenuItem*> reachable = CCMenuFocus::reachableItems(Scene());
-    ASSERT_EQ(reachable.size(), 1u);
+    ASSERT_EQ(reachable.size(), 2u);  // the pause and the hint buttons
     EXPECT_EQ(reachable[0], band->PauseButton());
+    EXPECT_EQ(reachable[1], band->HintButton());
     InputAction activate;
     activate.command = InputCommand::Activate;
     ASSERT_TRUE(focus->handleAction(activate));
@@ -153,7 +176,7 @@ TEST_P(LevelOnScreen, TheBoardDimsUnderThePauseWinAndLossPanels) {
 
     TapCell(0, 0);
     ASSERT_NE(Layer(kTagWin), nullptr);
-    Frames(3);
+    Frames(45);  // the win panel waits for the last smile's pop
     EXPECT_LT(Brightness(smile.x, smile.y), bright * 3 / 4) << "under the win";
 }
 

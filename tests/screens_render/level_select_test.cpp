@@ -324,6 +324,19 @@ TEST_F(LevelSelectTest, AWinRefreshesTheOpenLevelSelect) {
     EXPECT_TRUE(Shows(select->starBadge(3), "gui_s-btn21"));
 }
 
+TEST_F(LevelSelectTest, AWonLevelOpensTheNextWhateverItsCost) {
+    CLevelSelectScene* select = Open();
+    ASSERT_NE(select, nullptr);
+    ClickNode(select->nextArrow());
+    ASSERT_FALSE(select->levelItem(1)->isVisible());  // level 17 costs 6 of the 5 stars
+    ASSERT_EQ(ZSP_RecordResult(1, 16, 0, 0), 1);      // level 16 won without a star
+    LevelSelectResultRecorded();
+    EXPECT_EQ(select->StarTotal(), 5);
+    EXPECT_TRUE(select->levelItem(1)->isVisible());
+    EXPECT_FALSE(select->levelItem(2)->isVisible()) << "level 18: the one before is not won";
+    EXPECT_EQ(Text(select->costLabel(2)), "120");
+}
+
 TEST_F(LevelSelectTest, BackClosesOnceWhateverIsPressedDuringTheCrossFade) {
     runScene(CCScene::create());
     CCScene* below = Running();

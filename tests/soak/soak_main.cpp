@@ -181,6 +181,13 @@ protected:
 
     // Taps a panel button at its centre, once it shows.
     bool TapPanelButton(unsigned index) {
+        // the win panel shows a moment after the winning move
+        auto shown = [this] {
+            for (int tag : {kTagWin, kTagLoss, kTagPause})
+                if (Layer(tag) && Layer(tag)->isVisible()) return true;
+            return false;
+        };
+        if (!StepUntil(shown, kButtonsFrames, "panel")) return false;
         CCNode* layer = nullptr;
         for (int tag : {kTagWin, kTagLoss, kTagPause})
             if (!layer && Layer(tag) && Layer(tag)->isVisible()) layer = Layer(tag);

@@ -58,9 +58,16 @@ protected:
         TapCell(5, 0);
         ASSERT_NE(Level()->starSlots[0], 0);
     }
+    // The winning tap: the result is in and play stops at once; the panel shows a moment
+    // later (the last smile's pop is seen), within 600 ms.
     void Win() {
         TapCell(0, 0);
-        ASSERT_NE(Layer(kTagWin), nullptr);
+        scenegraph::CCNode* win = Layer(kTagWin);
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(State()->gameOver);
+        EXPECT_FALSE(win->isVisible());
+        Frames(36);
+        EXPECT_TRUE(win->isVisible());
     }
     bool BackAtTheSceneBelow() {
         Frames(2);
@@ -151,8 +158,9 @@ TEST_F(GameScene, TheLevelIsPlayedThroughTheScenesSession) {
     CSmile* face = Scene()->Board()->SmileAt(0, 0);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->Model().Mood(), 9);
-    // the face shows the happy picture (the level starts the smile at 8)
-    const SpriteDescriptor* happy = SPR_GetSprite("spr_smile_9", 0);
+    // the face shows the happy picture, with its pips (the level starts the smile at 8)
+    const SpriteDescriptor* happy =
+        SPR_GetSprite(Scene()->Board()->MoodMarks() ? "spr_smark_9" : "spr_smile_9", 0);
     ASSERT_NE(happy, nullptr);
     ASSERT_NE(face->getTexture(), nullptr);
     const SpriteDescriptor want = DescriptorInPixels(
@@ -349,7 +357,7 @@ TEST_F(GameScene, HelpFromThePauseLayerCoversItUntilATap) {
     EXPECT_TRUE(State()->paused);
 }
 
-TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
+TEST_F(GameScene, TheNextButtonOffersTheNextLevelOnceThisOneIsWon) {
     struct Case {
         const char* name;
         uint8_t variant;
@@ -357,9 +365,9 @@ TEST_F(GameScene, TheNextButtonNeedsTheNextLevelsStarCost) {
         bool offered;
     };
     const Case cases[] = {
-        {"cost 1 not met", 1, false, false},
+        {"cost 1 not met, but this level won", 1, false, true},
         {"cost 1 met", 1, true, true},
-        {"no cost given", 2, true, false},
+        {"no cost given: locked", 2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,6 +537,16 @@ TEST(BoardGesture, BeginCellAndDirectionOfARelease) {
     const auto a = centre(2, 3), b = centre(5, 1), c = centre(0, 0);
     const Case cases[] = {
         {"tap", a.first, a.second, a.first + 5, a.second - 5, true, 2, 3, 0},
+        // Drags from a cell's left edge (cells are 40 points): 0.2 of a cell stays a tap,
+        // 0.4 inside the cell is a swipe along the drag, 1.2 reaches the next cell.
+        {"drag of 0.2 cell", 101, c.second, 109, c.second, true, 0, 0, 0},
+        {"drag of 0.4 cell", 101, c.second, 117, c.second, true, 0, 0, kDirRight},
+        {"drag of 1.2 cells", 101, c.second, 149, c.second, true, 0, 0, kDirRight},
+        {"drag of 0.4 cell up", a.first, a.second - 15, a.first, a.second + 1, true, 2, 3, kDirUp},
+        {"drag of 0.4 cell down-left", a.first + 10, a.second + 10, a.first - 2, a.second - 2,
+         true, 2, 3, kDirDownLeft},
+        {"drag of 0.4 cell, nearer left than down-left", a.first + 15, a.second, a.first - 1,
+         a.second - 5, true, 2, 3, kDirLeft},
         {"up-right", a.first, a.second, b.first, b.second, true, 2, 3, kDirUpRight},
         {"down-left", b.first, b.second, a.first, a.second, true, 5, 1, kDirDownLeft},
         {"far right of the board", c.first, c.second, 790, c.second, true, 0, 0, kDirRight},

@@ -413,12 +413,36 @@ void RecipeMapRect(Canvas& c, const SpriteDesc& s, RenderContext&) {
     cairo_stroke(cr);
 }
 
+// Mood pips: as many round pips as the mood, spread evenly around the rim, symmetric left
+// and right, dark ink on the light faces and white on the dark ones. Neighbouring moods put
+// their pips in different places, so two faces differ in greyscale even where their colours
+// are alike (5, 6 and 7).
+void DrawMoodPips(cairo_t* cr, int mood, const FaceLook& look) {
+    if (mood < 1 || mood > 9) return;
+    const double lightness = 0.3 * look.color.r + 0.59 * look.color.g + 0.11 * look.color.b;
+    const bool light = lightness > 0.55;
+    const Color pip = light ? Color{0.24, 0.17, 0.31, 0.95} : Color{1, 1, 1, 0.95};
+    const Color rim = light ? Color{1, 1, 1, 0.35} : Color{0.24, 0.17, 0.31, 0.6};
+    for (int i = 0; i < mood; ++i) {
+        const double a = -M_PI / 2 + M_PI * (2 * i + 1) / mood;  // symmetric about the middle
+        const double x = std::cos(a) * 33.6, y = std::sin(a) * 33.6;
+        Circle(cr, x, y, 5.4);
+        SetColor(cr, rim);
+        cairo_fill(cr);
+        Circle(cr, x, y, light ? 4.8 : 4.2);
+        SetColor(cr, pip);
+        cairo_fill(cr);
+    }
+}
+
 void RecipeFace(Canvas& c, const SpriteDesc& s, RenderContext&) {
     Centre(c);
     cairo_t* cr = c.cr.get();
     double k = std::min(c.width, c.height) / 88.0;
     cairo_scale(cr, k, k);
-    DrawFace(c, cr, ReadFaceLook(s.params, Plum(s.params)), Plum(s.params));
+    const FaceLook look = ReadFaceLook(s.params, Plum(s.params));
+    DrawFace(c, cr, look, Plum(s.params));
+    if (s.params.Flag("pips")) DrawMoodPips(cr, int(s.params.Num("pips_of", 0)), look);
 }
 
 void GazeOf(const std::string& gaze, double* gx, double* gy) {
@@ -434,6 +458,33 @@ void GazeOf(const std::string& gaze, double* gx, double* gy) {
     if (gaze == "dr") *gx = d, *gy = d;
 }
 
+// The gaze mark: a small bold chevron beside the eyes, pointing the way the smile looks, so
+// the gaze reads on the smallest boards where the pupils' shift is a pixel or two.
+void DrawGazeMark(cairo_t* cr, const FaceLook& look, double gx, double gy) {
+    const double len = std::hypot(gx, gy);
+    const double ux = gx / len, uy = gy / len;
+    // beside the eyes (which sit at y = -5, 13 units either side, 8.6 by 10.6), toward the
+    // gaze and clear of the pupils and the mouth
+    const bool diagonal = ux != 0 && uy != 0;
+    double x = ux * 31, y = -5 + uy * (diagonal ? 24 : 22);
+    if (!diagonal && uy > 0) y = 9.5;  // looking down: between the eyes, above the mouth
+    const double size = uy > 0 && !diagonal ? 4.2 : 5.2, vx = -uy, vy = ux;  // across it
+    cairo_save(cr);
+    cairo_move_to(cr, x - ux * size + vx * size, y - uy * size + vy * size);
+    cairo_line_to(cr, x + ux * size * 0.6, y + uy * size * 0.6);
+    cairo_line_to(cr, x - ux * size - vx * size, y - uy * size - vy * size);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // a little translucent, so nothing takes it for a pupil
+    cairo_set_line_width(cr, 5.2);
+    SetColor(cr, {1, 1, 1, 0.5});
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    SetColor(cr, {0.3, 0.22, 0.38, 0.8});
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void RecipeEyes(Canvas& c, const SpriteDesc& s, RenderContext&) {
     Centre(c);
     cairo_t* cr = c.cr.get();
@@ -441,7 +492,9 @@ void RecipeEyes(Canvas& c, const SpriteDesc& s, RenderContext&) {
     cairo_scale(cr, k, k);
     double gx, gy;
     GazeOf(s.params.Str("gaze", "x"), &gx, &gy);
-    DrawEyes(cr, ReadFaceLook(s.params, Plum(s.params)), gx, gy);
+    const FaceLook look = ReadFaceLook(s.params, Plum(s.params));
+    DrawEyes(cr, look, gx, gy);
+    if (gx != 0 || gy != 0) DrawGazeMark(cr, look, gx, gy);
 }
 
 // The mask ring: pure white so the state tint shows; a soft outer edge.
@@ -594,7 +647,76 @@ void RecipeStarPiece(Canvas& c, const SpriteDesc& s, RenderContext&) {
 
 }  // namespace
 
+// Effects over the board, all white so the game tints them: a soft dot (beams, arrows), a
+// four-pointed glint, a ring (the hint's tap), an arrow head (the hint's swipe) and a
+// pointing hand (the first lesson).
+void RecipeFx(Canvas& c, const SpriteDesc& s, RenderContext&) {
+    Centre(c);
+    cairo_t* cr = c.cr.get();
+    const double R = std::min(c.width, c.height) / 2;
+    const std::string shape = s.params.Str("shape", "dot");
+    const Color plum = Plum(s.params);
+    if (shape == "dot") {
+        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, R);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0.95);
+        cairo_pattern_add_color_stop_rgba(g, 0.75, 1, 1, 1, 0.45);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        Circle(cr, 0, 0, R);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    } else if (shape == "glint") {
+        Sparkle(cr, 0, 0, R * 0.95, {1, 1, 1, 1});
+    } else if (shape == "ring") {
+        Circle(cr, 0, 0, R * 0.86);
+        cairo_set_line_width(cr, R * 0.2);
+        SetColor(cr, {plum.r, plum.g, plum.b, 0.55});
+        cairo_stroke(cr);
+        Circle(cr, 0, 0, R * 0.86);
+        cairo_set_line_width(cr, R * 0.12);
+        SetColor(cr, {1, 1, 1, 1});
+        cairo_stroke(cr);
+    } else if (shape == "arrow") {
+        // pointing right; the game turns it
+        cairo_move_to(cr, R * 0.9, 0);
+        cairo_line_to(cr, -R * 0.5, -R * 0.75);
+        cairo_line_to(cr, -R * 0.2, 0);
+        cairo_line_to(cr, -R * 0.5, R * 0.75);
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, R * 0.16);
+        SetColor(cr, {plum.r, plum.g, plum.b, 0.9});
+        cairo_stroke_preserve(cr);
+        SetColor(cr, {1, 1, 1, 1});
+        cairo_fill(cr);
+    } else {
+        // a hand pointing down: the fingertip at the bottom centre of the canvas
+        const double u = R / 40;
+        auto hand = [&](cairo_t* to) {
+            RoundedRect(to, -7 * u, 2 * u, 14 * u, 36 * u, 7 * u);    // index finger
+            RoundedRect(to, -20 * u, -38 * u, 40 * u, 44 * u, 14 * u);  // palm and fist
+        };
+        hand(cr);
+        cairo_set_line_width(cr, 5 * u);
+        SetColor(cr, {plum.r, plum.g, plum.b, 0.95});
+        cairo_stroke(cr);
+        hand(cr);
+        SetColor(cr, {1, 0.96, 0.88, 1});
+        cairo_fill(cr);
+        // the folded fingers' lines
+        cairo_set_line_width(cr, 2.5 * u);
+        SetColor(cr, {plum.r, plum.g, plum.b, 0.6});
+        for (double x : {-9.0, 2.0}) {
+            cairo_move_to(cr, (x + 1) * u, -8 * u);
+            cairo_line_to(cr, (x + 1) * u, 4 * u);
+        }
+        cairo_stroke(cr);
+    }
+}
+
 void RegisterBoardRecipes(std::map<std::string, Recipe>& r) {
+    r["fx"] = RecipeFx;
     r["maprect"] = RecipeMapRect;
     r["face"] = RecipeFace;
     r["eyes"] = RecipeEyes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "data/zcd_file.h"
@@ -9,7 +10,10 @@
 #include "game/game_log.h"
 #include "game/level_result.h"
 #include "game/mission_desc.h"
+#include "platform/log.h"
 #include "platform/os.h"
+#include "tools/levelcheck/mission_verdicts.h"
+#include "tools/levelcheck/parallel_jobs.h"
 
 namespace {
 
@@ -55,19 +59,19 @@ double Median(std::vector<double> values) {
 }
 
 struct Batch {
-    int games = 0, wins = 0, outOfBudget = 0;
+    int games = 0, wins = 0, losses = 0, outOfBudget = 0, turnedWins = 0;
     std::vector<double> seconds, turns, stars;
     bool loaded = true;
 };
 
 // Plays games seeded seed, seed + 1, ... at one pace.
 Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed,
-                const BotOptions& bot, int* starsOffered) {
+                const BotOptions& bot, int* starsOffered,
+                PlayerModel model = PlayerModel::FullBot) {
     Batch batch;
     for (int g = 0; g < games; ++g) {
         platform::SeedRandom(seed + uint32_t(g));  // the draw of the star holders
-        GameLevel* built =
-            BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
+        GameLevel* built = BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
         if (!built) {
             batch.loaded = false;
             return batch;
@@ -75,11 +79,13 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
         if (starsOffered) *starsOffered = OfferedStars(built);
         GameSession session(built, 1, uint16_t(level), uint8_t(variant));
         session.SetRecordsResults(false);
-        const GameRecord record = PlayLevel(session, bot, seed * 7919u + uint32_t(g));
+        const GameRecord record = PlayAs(model, session, bot, seed * 7919u + uint32_t(g));
         ++batch.games;
         batch.outOfBudget += record.outOfBudget;
+        batch.losses += record.end == LevelEnd::Lost;
         if (record.end != LevelEnd::Won) continue;
         ++batch.wins;
+        batch.turnedWins += record.turnsUsed > 0;
         batch.seconds.push_back(record.elapsedMs / 1000.0);
         batch.turns.push_back(record.turns);
         batch.stars.push_back(record.stars);
@@ -88,7 +94,7 @@ Batch PlayBatch(ZCD_File* file, int level, int variant, int games, uint32_t seed
 }
 
 bool Wins(const Batch& batch) {
-    return batch.games > 0 && batch.wins >= kWinRateNeeded * batch.games;
+    return batch.games > 0 && batch.wins >= kPaceWinRate * batch.games;
 }
 
 // The lowest pace of the ladder at which the bot still wins often enough, searched by
@@ -119,6 +125,95 @@ double SlowestWinningPace(ZCD_File* file, int level, int variant, const CheckOpt
             low = middle + 1;
     }
     return high < below ? ladder[high] : options.bot.pace;
+}
+
+// The loader's own words for a refused level: the level is built once more with the game
+// log on, and its refusal line is kept.
+std::string* g_refusal = nullptr;
+
+void KeepRefusal(const char* line) {
+    const char* reason = std::strstr(line, "refused: ");
+    if (g_refusal && reason && g_refusal->empty()) *g_refusal = reason + std::strlen("refused: ");
+}
+
+std::string RefusalReason(ZCD_File* file, int level, int variant) {
+    std::string reason;
+    g_refusal = &reason;
+    SetLogObserver(KeepRefusal);
+    const bool logWas = GameLogEnabled();
+    SetGameLogEnabled(true);
+    GameLevel* built = BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
+    ReleaseGameLevel(built);
+    SetGameLogEnabled(logWas);
+    SetLogObserver(nullptr);
+    g_refusal = nullptr;
+    return reason.empty() ? "its board is not valid" : reason;
+}
+
+// What a level is made of, read from the level as built (before any game).
+void ReadFacts(ZCD_File* file, int level, int variant, LevelResult* result) {
+    GameLevel* built = BuildGameLevel(nullptr, file, 1, uint16_t(level), uint8_t(variant));
+    if (!built) return;
+    result->ideasUsed = IdeasUsed(built);
+    result->decayPeriod = built->decayPeriod;
+    for (int i = 0; i < 3; ++i)
+        result->starTurns[i] = built->starSlots[i] ? int(built->starThresholds[i]) : -1;
+    ReleaseGameLevel(built);
+    const std::string teach = TeachText(file, level, variant);
+    std::snprintf(result->teachText, sizeof result->teachText, "%s", teach.c_str());
+    result->teaches = IdeasFromNames(teach);
+}
+
+// Every game of one level in one variant: the full bot, its slowest winning pace, its calm
+// games in the gentle variant, and the other players.
+LevelResult EvaluateLevel(ZCD_File* file, int level, int variant, const CheckOptions& options) {
+    LevelResult result;
+    result.level = level;
+    result.variant = variant;
+    const Batch batch = PlayBatch(file, level, variant, options.games, options.seed, options.bot,
+                                  &result.starsOffered);
+    if (!batch.loaded) {
+        result.loaded = false;
+        std::snprintf(result.loadReason, sizeof result.loadReason, "%s",
+                      RefusalReason(file, level, variant).c_str());
+        return result;
+    }
+    ReadFacts(file, level, variant, &result);
+    result.games = batch.games;
+    result.wins = batch.wins;
+    result.outOfBudget = batch.outOfBudget;
+    result.fullBotLosses = batch.losses;
+    result.turnedWins = batch.turnedWins;
+    result.medianSeconds = Median(batch.seconds);
+    result.medianTurns = Median(batch.turns);
+    if (!batch.turns.empty())
+        result.fastestWinTurns = int(*std::min_element(batch.turns.begin(), batch.turns.end()));
+    for (double s : batch.stars) {
+        result.meanStars += s / batch.stars.size();
+        result.maxStars = std::max(result.maxStars, int(s));
+    }
+    ModelTally& full = result.models[int(PlayerModel::FullBot)];
+    full.games = batch.games, full.wins = batch.wins, full.losses = batch.losses;
+    if (options.findPace)
+        result.slowestPace = SlowestWinningPace(file, level, variant, options, Wins(batch));
+    if (!options.models) return result;
+    if (variant == 0) {
+        BotOptions calm = options.bot;
+        calm.pace = kCalmPace;
+        const Batch slow =
+            PlayBatch(file, level, variant, options.paceGames, options.seed + 2000, calm, nullptr);
+        result.calmGames = slow.games;
+        result.calmWins = slow.wins;
+        result.calmMedianSeconds = Median(slow.seconds);
+    }
+    for (PlayerModel model :
+         {PlayerModel::NeverTurns, PlayerModel::Newcomer, PlayerModel::Random}) {
+        const Batch other = PlayBatch(file, level, variant, options.games, options.seed + 3000,
+                                      options.bot, nullptr, model);
+        ModelTally& tally = result.models[int(model)];
+        tally.games = other.games, tally.wins = other.wins, tally.losses = other.losses;
+    }
+    return result;
 }
 
 }  // namespace
@@ -166,46 +261,54 @@ MissionCheck CheckMissionText(const std::string& missionText, const std::string&
                           VariantLetter(variant), check.levelCount);
             check.failures.push_back(line);
         }
-        int starsBefore = 0;  // stars the levels so far offer in this variant
-        for (int level = 1; level <= check.levelCount; ++level) {
-            // The cost of a level can only be paid with the stars of the levels before it
-            // (judged when the whole variant is played; a missing cost is reported above).
-            if (level - 1 < int(desc.starCosts.size()) &&
-                !LevelUnlocked(desc.starCosts, level, uint32_t(starsBefore)) && !options.onlyLevel) {
-                char line[200];
-                std::snprintf(line, sizeof line,
-                              "%s: %s costs %d stars, but the levels before it offer only %d",
-                              fileName.c_str(), LevelName(level, variant).c_str(),
-                              int(desc.starCosts[size_t(level - 1)]), starsBefore);
-                check.failures.push_back(line);
-            }
-            if (options.onlyLevel && level != options.onlyLevel) continue;
-            LevelResult result;
-            result.level = level;
-            result.variant = variant;
-            const Batch batch = PlayBatch(file.get(), level, variant, options.games, options.seed,
-                                          options.bot, &result.starsOffered);
-            if (!batch.loaded) {
-                check.failures.push_back(fileName + ": " + LevelName(level, variant) +
-                                         " does not load (its board is not valid)");
-                continue;
-            }
-            result.games = batch.games;
-            result.wins = batch.wins;
-            result.outOfBudget = batch.outOfBudget;
-            result.medianSeconds = Median(batch.seconds);
-            result.medianTurns = Median(batch.turns);
-            for (double s : batch.stars) {
-                result.meanStars += s / batch.stars.size();
-                result.maxStars = std::max(result.maxStars, int(s));
-            }
-            if (options.findPace)
-                result.slowestPace =
-                    SlowestWinningPace(file.get(), level, variant, options, Wins(batch));
-            starsBefore += result.starsOffered;
-            check.results.push_back(result);
-            if (progress) progress(result);
+    }
+    // Every level and variant is one job; the jobs run side by side when asked to.
+    std::vector<std::pair<int, int>> jobs;  // level, variant
+    for (int variant = 0; variant < 3; ++variant) {
+        if (options.onlyVariant >= 0 && variant != options.onlyVariant) continue;
+        for (int level = 1; level <= check.levelCount; ++level)
+            if (!options.onlyLevel || level == options.onlyLevel) jobs.push_back({level, variant});
+    }
+    const std::vector<LevelResult> results =
+        RunJobs<LevelResult>(int(jobs.size()), options.jobs, [&](int job) {
+            return EvaluateLevel(file.get(), jobs[size_t(job)].first, jobs[size_t(job)].second,
+                                 options);
+        });
+    // Where each idea is taught, read from the whole file (a check of one level still knows).
+    uint16_t taughtAt[3][kIdeaCount] = {};
+    for (int variant = 0; variant < 3; ++variant)
+        for (int level = check.levelCount; level >= 1; --level) {
+            const uint16_t teaches = IdeasFromNames(TeachText(file.get(), level, variant));
+            for (int i = 0; i < kIdeaCount; ++i)
+                if (teaches & (1u << i)) taughtAt[variant][i] = uint16_t(level);
         }
+    int starsBefore = 0;  // stars the levels so far offer in the variant
+    for (size_t j = 0; j < results.size(); ++j) {
+        const int level = jobs[j].first, variant = jobs[j].second;
+        if (level == 1) starsBefore = 0;
+        const MissionDesc desc = ReadMissionDesc(file.get(), uint8_t(variant));
+        // The cost of a level can only be paid with the stars of the levels before it
+        // (judged when the whole variant is played).
+        if (level - 1 < int(desc.starCosts.size()) &&
+            !LevelUnlocked(desc.starCosts, level, uint32_t(starsBefore), false) &&
+            !options.onlyLevel) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "%s: %s costs %d stars, but the levels before it offer only %d",
+                          fileName.c_str(), LevelName(level, variant).c_str(),
+                          int(desc.starCosts[size_t(level - 1)]), starsBefore);
+            check.failures.push_back(line);
+        }
+        const LevelResult& result = results[j];
+        if (!result.loaded) {
+            check.failures.push_back(fileName + ": " + LevelName(level, variant) +
+                                     " does not load: " + result.loadReason);
+            continue;
+        }
+        starsBefore += result.starsOffered;
+        check.results.push_back(result);
+        std::copy(taughtAt[variant], taughtAt[variant] + kIdeaCount, check.results.back().taughtAt);
+        if (progress) progress(result);
     }
     std::vector<std::string> verdicts = JudgeResults(check.results, fileName);
     check.failures.insert(check.failures.end(), verdicts.begin(), verdicts.end());
@@ -246,22 +349,47 @@ std::vector<std::string> JudgeResults(const std::vector<LevelResult>& results,
             failures.push_back(line);
         }
     }
+    JudgeDesign(results, fileName, &failures);
     return failures;
 }
 
 std::string ResultHeading() {
-    return "level  games  win %  median s  median turns  stars (mean/max/offered)  slowest pace";
+    return "level  games  win %  median s  median turns  stars (mean/max/offered)  slowest pace"
+           "  calm s  no-turn  newcomer  random  lost  decay  stars at / fastest  teaches > uses";
 }
 
 std::string ResultRow(const LevelResult& r) {
-    char row[160];
-    char pace[16];
+    char row[400];
+    char pace[16], calm[16], decay[16], stars[40];
     if (r.slowestPace > 0)
         std::snprintf(pace, sizeof pace, "%.2f/s", r.slowestPace);
     else
         std::snprintf(pace, sizeof pace, "-");
-    std::snprintf(row, sizeof row, "%3d%c   %5d  %5.0f  %8.1f  %12.0f  %10.1f / %d / %d  %16s",
-                  r.level, VariantLetter(r.variant), r.games, r.WinRate() * 100, r.medianSeconds,
-                  r.medianTurns, r.meanStars, r.maxStars, r.starsOffered, pace);
+    if (r.calmWins > 0)
+        std::snprintf(calm, sizeof calm, "%.1f", r.calmMedianSeconds);
+    else
+        std::snprintf(calm, sizeof calm, "-");
+    if (r.decayPeriod < kNoDecay && (r.ideasUsed & kIdeaDecay))
+        std::snprintf(decay, sizeof decay, "%d", r.decayPeriod);
+    else
+        std::snprintf(decay, sizeof decay, "-");
+    int used = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (r.starTurns[i] < 0) continue;
+        used += std::snprintf(stars + used, sizeof stars - size_t(used), "%s%d", used ? "," : "",
+                              r.starTurns[i]);
+    }
+    if (!used) std::snprintf(stars, sizeof stars, "-");
+    auto percent = [](const ModelTally& m) { return m.games ? m.WinRate() * 100 : 0.0; };
+    std::snprintf(row, sizeof row,
+                  "%3d%c   %5d  %5.0f  %8.1f  %12.0f  %10.1f / %d / %d  %16s  %6s  %6.0f%%  %7.0f%%"
+                  "  %5.0f%%  %4s  %5s  %10s / %-6d  %s > %s",
+                  r.level, char('a' + r.variant), r.games, r.WinRate() * 100, r.medianSeconds,
+                  r.medianTurns, r.meanStars, r.maxStars, r.starsOffered, pace, calm,
+                  percent(r.models[int(PlayerModel::NeverTurns)]),
+                  percent(r.models[int(PlayerModel::Newcomer)]),
+                  percent(r.models[int(PlayerModel::Random)]), r.CanBeLost() ? "yes" : "no", decay,
+                  stars, r.fastestWinTurns, r.teachText[0] ? r.teachText : "-",
+                  IdeaNames(r.ideasUsed).c_str());
     return row;
 }

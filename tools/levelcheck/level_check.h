@@ -1,6 +1,7 @@
-// Plays every level of a mission file in every variant with the bot, many seeded games
-// each, and judges the mission: every level winnable at the default pace, its stars
-// reachable, a difficulty curve without jumps, and enough star costs for every level.
+// Plays every level of a mission file in every variant with the bot and the weaker players,
+// many seeded games each, and judges the mission: every level winnable at the default pace
+// and needing what it teaches, its stars reachable before the quickest win, a difficulty
+// curve without jumps, and enough star costs for every level.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,15 @@
 #include <vector>
 
 #include "tools/levelcheck/level_bot.h"
+#include "tools/levelcheck/level_ideas.h"
+#include "tools/levelcheck/player_models.h"
 
 struct CheckOptions {
     int games = 20;        // seeded games per level and variant at the default pace
     int paceGames = 10;    // games per pace tried while looking for the slowest winning pace
     bool findPace = true;  // look for the slowest winning pace
+    bool models = true;    // play the newcomer, the never-turning and the random player too
+    int jobs = 1;          // processes playing levels side by side
     uint32_t seed = 1;     // games use seed, seed + 1, ...
     int onlyLevel = 0;     // 0: every level
     int onlyVariant = -1;  // -1: every variant
@@ -24,8 +29,16 @@ struct CheckOptions {
 // by at most the factor the curve allows, so only a real jump in difficulty breaks it.
 const std::vector<double>& PaceLadder();
 
-constexpr double kWinRateNeeded = 0.6;
+// The full bot must win this share of a level's games at the default pace; the slowest
+// winning pace is the slowest at which it still wins kPaceWinRate of them.
+constexpr double kWinRateNeeded = 0.9;
+constexpr double kPaceWinRate = 0.6;
 constexpr double kCurveFactor = 1.5;
+
+struct ModelTally {
+    int games = 0, wins = 0, losses = 0;
+    double WinRate() const { return games ? double(wins) / games : 0; }
+};
 
 struct LevelResult {
     int level = 0;
@@ -39,7 +52,32 @@ struct LevelResult {
     int maxStars = 0;        // best of the won games
     int starsOffered = 0;    // bonus stars that have a holder
     double slowestPace = 0;  // actions per second; 0 when no pace tried wins
+
+    // The other players (the full bot's own games are the counts above).
+    ModelTally models[kPlayerModelCount];
+    int fullBotLosses = 0;
+    int turnedWins = 0;               // full-bot wins with at least one swipe
+    int fastestWinTurns = 0;          // the full bot's quickest won game, in turns (0: no win)
+    int calmGames = 0, calmWins = 0;  // the full bot at one action a second (variant a)
+    double calmMedianSeconds = 0;
+    // What the level is made of.
+    uint16_t ideasUsed = 0;
+    uint16_t teaches = 0;     // ideas its "teach" key names (0: none or unknown)
+    char teachText[32] = "";  // the key as written
+    uint16_t taughtAt[kIdeaCount] =
+        {};  // the first level of the variant teaching each idea (0: none)
+    int decayPeriod = kNoDecay;
+    int starTurns[3] = {-1, -1, -1};  // when each offered star appears; -1: no holder
+    bool loaded = true;
+    char loadReason[160] = "";  // why the level was refused
+
     double WinRate() const { return games ? double(wins) / games : 0; }
+    bool CanBeLost() const {
+        if (fullBotLosses) return true;
+        for (const ModelTally& m : models)
+            if (m.losses) return true;
+        return false;
+    }
 };
 
 struct MissionCheck {

@@ -1,17 +1,26 @@
 // levelcheck: a bot plays every level of a mission file, many seeded games per level and
-// variant, and prints what a designer needs to tune the mission.
+// variant, beside a newcomer, a bot that never turns and a random player, and prints what a
+// designer needs to tune the mission.
 //
 //   levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] [--depth D]
-//              [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] [--log] FILE
+//              [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N]
+//              [--budget SECONDS] [--log] FILE
 //
 // FILE is a mission file (for example assets/xdesc/mission1.zcd). Per level and variant it
-// prints the win rate, the median time and turns of the won games, the stars collected and
-// the slowest pace (actions per second) at which the bot still wins. With --check it exits
-// with 1 and names every level that the bot wins in fewer than 60 % of its games at the
-// default pace (2 actions per second), whose stars cannot be reached, whose slowest
-// winning pace is more than 1.5 times that of the level before, and every variant with
-// fewer star costs than levels. A file that does not load, or a level whose board is not
-// valid, is refused by name. Exit code 2 for bad arguments or an unreadable file.
+// prints the full bot's win rate, the median time and turns of its won games, the stars
+// collected, the slowest pace (actions per second) at which it still wins, the other
+// players' win rates, whether the level can be lost, its decay period, when its stars
+// appear against the quickest win, and what it teaches against the ideas it uses. With
+// --check it exits with 1 and names every level that breaks a rule of docs/levels.md (the
+// full bot under 90 %, a weaker player winning a standard or hard level from level 12 on, a
+// turning lesson won without turning, decay not falling from a to c, a late star, an idea
+// before its lesson, a chore at a calm pace, a jump in difficulty, missing star costs). A
+// file that does not load, or a level the loader refuses, is named with the reason. Exit
+// code 2 for bad arguments or an unreadable file. --jobs plays levels in that many worker
+// processes (by default one per processor the tool may run on).
+#include <sched.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +45,26 @@ struct Options {
 };
 
 void Usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
-                 "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--budget SECONDS] "
-                 "[--log] FILE\n"
-                 "       levelcheck --help | --version\n"
-                 "\n"
-                 "A bot plays every level and variant of the mission file FILE and prints one row\n"
-                 "each: win rate, times, stars and the slowest winning pace. --check judges the\n"
-                 "rows and exits 1 when a level fails; --level and --variant pick one level.\n");
+    std::fprintf(
+        out,
+        "usage: levelcheck [--check] [--games N] [--pace-games N] [--seed N] [--pace P] "
+        "[--depth 1|2] [--level N] [--variant a|b|c] [--no-pace] [--no-models] [--jobs N] "
+        "[--budget SECONDS] [--log] FILE\n"
+        "       levelcheck --help | --version\n"
+        "\n"
+        "A bot plays every level and variant of the mission file FILE, beside a newcomer,\n"
+        "a bot that never turns and a random player, and prints one row each: win rates,\n"
+        "times, stars, the slowest winning pace, decay, and the ideas taught and used.\n"
+        "--check judges the rows and exits 1 when a level fails; --level and --variant\n"
+        "pick one level; --jobs plays that many levels side by side.\n");
+}
+
+// The processors this process may run on (a taskset narrows them).
+int ProcessorsToUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 bool ParseLong(const char* text, long low, long high, long* out) {
@@ -73,6 +93,10 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         double real = 0;
         if (arg == "--check") {
             o->verdicts = true;
+        } else if (arg == "--no-models") {
+            o->check.models = false;
+        } else if (arg == "--jobs" && next && ParseLong(next, 1, 256, &number)) {
+            o->check.jobs = int(number), ++i;
         } else if (arg == "--no-pace") {
             o->check.findPace = false;
         } else if (arg == "--trace") {
@@ -115,6 +139,7 @@ int main(int argc, char** argv) {
         }
     }
     Options options;
+    options.check.jobs = ProcessorsToUse();
     if (!ParseOptions(argc, argv, &options)) {
         Usage(stderr);
         return 2;
