@@ -77,16 +77,39 @@ stop_game() {
   wait "$game_pid" 2>/dev/null
 }
 
-# measure NAME: the game and both references over the same seconds; appends
-# "NAME game_cpu wait_cpu quad_cpu game_mib quad_mib game_fps quad_fps" to $work/figures.
-measure() {
-  local name=$1
+# The reference windows: started before a level is, as a window that appears takes the
+# focus, and a game that loses the focus pauses itself as it would for a player.
+start_references() {
   "$reference" wait >"$work/wait.out" &
-  local wait_pid=$!
+  wait_pid=$!
   "$reference" quad >"$work/quad.out" &
-  local quad_pid=$!
+  quad_pid=$!
   pids+=("$wait_pid" "$quad_pid")
   sleep 2  # both windows up and settled
+}
+
+stop_references() {
+  kill "$wait_pid" "$quad_pid" 2>/dev/null
+  wait "$wait_pid" "$quad_pid" 2>/dev/null
+  wait_pid="" quad_pid=""
+  [ -f "$work/figures" ] && sed -i "s/QFPS/$(quad_rate)/" "$work/figures"
+}
+
+quad_rate() {
+  awk '/^reference: presented/ { if ($6 > 0) printf "%.2f", ($3 - 1) * 1000 / $6 }' \
+    "$work/quad.out"
+}
+
+# measure NAME: the game and both references over the same seconds (the references started
+# for it unless they already run); appends
+# "NAME game_cpu wait_cpu quad_cpu game_mib quad_mib game_fps quad_fps run_fps" to
+# $work/figures (game_fps: frames presented; run_fps: frames run, drawn or not, the pacing;
+# quad_fps over the quad window's life).
+wait_pid="" quad_pid=""
+measure() {
+  local name=$1
+  local own=0
+  [ -n "$quad_pid" ] || { start_references; own=1; }
   local lines_before
   lines_before=$(wc -l <"$work/log")
   local g0 w0 q0 g1 w1 q1
@@ -95,21 +118,24 @@ measure() {
   g1=$(cpu_ticks "$game_pid") w1=$(cpu_ticks "$wait_pid") q1=$(cpu_ticks "$quad_pid")
   local game_mib quad_mib
   game_mib=$(resident_mib "$game_pid") quad_mib=$(resident_mib "$quad_pid")
-  kill "$wait_pid" "$quad_pid" 2>/dev/null
-  wait "$wait_pid" "$quad_pid" 2>/dev/null
-  local quad_fps
-  quad_fps=$(awk '/^reference: presented/ { if ($6 > 0) printf "%.2f", ($3 - 1) * 1000 / $6 }' \
-    "$work/quad.out")
+  [ "$own" = 1 ] && stop_references
+  # a quad window still running has not told its count yet: filled in when it stops
+  local quad_fps=QFPS
+  [ "$own" = 1 ] && quad_fps=$(quad_rate)
   # frames the game presented in the window: its counts of each second, summed
   local fps
   fps=$(tail -n +"$((lines_before + 1))" "$work/log" | awk -v s="$seconds" '
       /^probe: presented [0-9]+ frames in [0-9]+ ms/ { f += $3; ms += $6 }
       END { if (ms > 0) printf "%.2f", f * 1000 / ms; else printf "0.00" }')
+  local run_fps
+  run_fps=$(tail -n +"$((lines_before + 1))" "$work/log" | awk '
+      /^probe: ran [0-9]+ frames in [0-9]+ ms/ { f += $3; ms += $6 }
+      END { if (ms > 0) printf "%.2f", f * 1000 / ms; else printf "0.00" }')
   local percent='{printf "%.1f", ($2 - $1) * 100 / t / s}'
   echo "$name $(echo "$g0 $g1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
     "$(echo "$w0 $w1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
     "$(echo "$q0 $q1" | awk -v t="$ticks" -v s="$seconds" "$percent")" \
-    "$game_mib $quad_mib $fps ${quad_fps:-0}" >>"$work/figures"
+    "$game_mib $quad_mib $fps ${quad_fps:-0} $run_fps" >>"$work/figures"
 }
 
 for run in $(seq "$runs"); do
@@ -131,7 +157,8 @@ for run in $(seq "$runs"); do
   stop_game
   rm -rf "$work/data"
   # Level 45c: its help page and intro closed with Enter, the level played with the clock
-  # running; then its pause panel.
+  # running; then its pause panel. The references run through both.
+  start_references
   launch /m1 /l45 /d2
   game_window
   wait_for_log "Showing CGameScene... [DONE]"
@@ -148,6 +175,7 @@ for run in $(seq "$runs"); do
   wait_for_log "Creating CPausingLayer [START]"
   sleep 3
   measure pause
+  stop_references
   stop_game
 done
 
@@ -155,13 +183,13 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 column_median() { awk -v n="$1" -v c="$2" '$1 == n {print $c}' "$work/figures" | median; }
 
 echo "bench_idle: $runs runs of ${seconds} s per screen, medians; CPU in % of one core"
-printf "%-8s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n" screen game wait quad "x quad" "game fps" \
-  "quad fps" "game MiB" "quad MiB" "x quad"
+printf "%-8s %8s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n" screen game wait quad "x quad" "game fps" \
+  "run fps" "quad fps" "game MiB" "quad MiB" "x quad"
 for name in menu select level pause; do
   g=$(column_median "$name" 2) w=$(column_median "$name" 3) q=$(column_median "$name" 4)
   gm=$(column_median "$name" 5) qm=$(column_median "$name" 6) f=$(column_median "$name" 7)
-  qf=$(column_median "$name" 8)
-  printf "%-8s %8.1f %8.1f %8.1f %7.2fx %8.2f %8.2f %9.1f %9.1f %7.2fx\n" "$name" "$g" "$w" "$q" \
-    "$(echo "$g $q" | awk '{print ($2 > 0) ? $1 / $2 : 0}')" "$f" "$qf" "$gm" "$qm" \
+  qf=$(column_median "$name" 8) rf=$(column_median "$name" 9)
+  printf "%-8s %8.1f %8.1f %8.1f %7.2fx %8.2f %8.2f %8.2f %9.1f %9.1f %7.2fx\n" "$name" "$g" "$w" "$q" \
+    "$(echo "$g $q" | awk '{print ($2 > 0) ? $1 / $2 : 0}')" "$f" "$rf" "$qf" "$gm" "$qm" \
     "$(echo "$gm $qm" | awk '{print ($2 > 0) ? $1 / $2 : 0}')"
 done

@@ -7,6 +7,7 @@
 
 #include "scene/CCNode.h"
 #include "scene/CCProtocols.h"
+#include "scene/ccRenderFrame.h"
 
 namespace scenegraph {
 
@@ -531,6 +532,46 @@ void CCRepeatForever::step(float dt) {
     if (m_pInnerAction->getDuration() <= 0.f) return;
     m_pInnerAction->step(0.f);
     if (m_pTarget && overshoot > 0.f) m_pInnerAction->step(overshoot);
+}
+
+CCBeatAction::~CCBeatAction() {
+    CC_SAFE_RELEASE(m_pInnerAction);
+}
+
+CCBeatAction* CCBeatAction::create(CCAction* action) {
+    auto* beat = new CCBeatAction();
+    beat->initWithAction(action);
+    return autoreleased(beat);
+}
+
+bool CCBeatAction::initWithAction(CCAction* action) {
+    CC_SAFE_RETAIN(action);
+    CC_SAFE_RELEASE(m_pInnerAction);
+    m_pInnerAction = action;
+    return action != nullptr;
+}
+
+void CCBeatAction::startWithTarget(CCNode* target) {
+    CCAction::startWithTarget(target);
+    m_uBeat = CurrentRenderFrameClock().beat;
+    m_fPending = 0.f;
+    if (m_pInnerAction) m_pInnerAction->startWithTarget(target);
+}
+
+void CCBeatAction::stop() {
+    if (m_pInnerAction && m_pInnerAction->getTarget()) m_pInnerAction->stop();
+    CCAction::stop();
+}
+
+void CCBeatAction::step(float dt) {
+    if (!m_pInnerAction) return;
+    if (std::isfinite(dt) && dt > 0.f) m_fPending += dt;
+    const unsigned int beat = CurrentRenderFrameClock().beat;
+    if (beat == m_uBeat) return;
+    m_uBeat = beat;
+    const float pending = m_fPending;
+    m_fPending = 0.f;
+    m_pInnerAction->step(pending);
 }
 
 }  // namespace scenegraph

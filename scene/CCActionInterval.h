@@ -236,4 +236,28 @@ protected:
     CCFiniteTimeAction* m_pInnerAction = nullptr;  // retained
 };
 
+// Runs an action in the beats of the animation clock (kAnimationBeat) instead of every
+// frame: the time of the frames between beats is handed on at the next beat, so the action
+// keeps its pace and every such action moves on the same frames. For decorations that move
+// slowly all the time (a logo's bob, a button's sway): the frames between beats change
+// nothing and are not drawn. The beats stand while the nominal time is held.
+class CCBeatAction : public CCAction {
+public:
+    ~CCBeatAction() override;
+    static CCBeatAction* create(CCAction* action);
+    bool initWithAction(CCAction* action);
+
+    bool isDone() override { return !m_pInnerAction || m_pInnerAction->isDone(); }
+    void startWithTarget(CCNode* target) override;
+    void stop() override;
+    void step(float dt) override;
+
+    CCAction* getInnerAction() const { return m_pInnerAction; }
+
+protected:
+    CCAction* m_pInnerAction = nullptr;  // retained
+    unsigned int m_uBeat = 0;            // the beat of the last step handed on
+    float m_fPending = 0.f;              // seconds not yet handed on
+};
+
 }  // namespace scenegraph

@@ -288,7 +288,7 @@ ccFrameChanges CCDirector::pendingChanges() const {
     changes.marked = ccIsFrameDirty() || m_pNextScene != nullptr;
     changes.transitionRunning = m_pRunningScene && m_pRunningScene->isTransition();
     changes.animatedProgramShown = m_bAnimatedProgramShown;
-    changes.nominalTimeMoved = CurrentRenderFrameClock().seconds != m_dNominalTimeDrawn;
+    changes.nominalTimeMoved = CurrentRenderFrameClock().shown != m_dNominalTimeDrawn;
     return changes;
 }
 
@@ -330,7 +330,7 @@ void CCDirector::runFrame(float dt) {
     if (m_bLastFrameDrawn) {
         drawScene();
         m_bAnimatedProgramShown = ccTakeAnimatedProgramDrawn();
-        m_dNominalTimeDrawn = CurrentRenderFrameClock().seconds;
+        m_dNominalTimeDrawn = CurrentRenderFrameClock().shown;
         // marks made while drawing (uniforms loaded for the draws) are the drawing's own
         ccClearFrameDirty();
         m_uDrawCallsLastFrame = m_uDrawCallsThisFrame;

@@ -223,7 +223,7 @@ void CCGLProgram::setUniformsForBuiltins() {
 
     RenderFrameClock clock = CurrentRenderFrameClock();
     float time[4], sinTime[4], cosTime[4];
-    timeUniforms(clock.seconds, time, sinTime, cosTime);
+    timeUniforms(clock.shown, time, sinTime, cosTime);
     setUniformLocationWith4fv(m_uniforms[kCCUniformTime], time, 1);
     setUniformLocationWith4fv(m_uniforms[kCCUniformSinTime], sinTime, 1);
     setUniformLocationWith4fv(m_uniforms[kCCUniformCosTime], cosTime, 1);

@@ -1,6 +1,7 @@
 #include "scene/ccRenderFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "data/zpk_container.h"
@@ -41,6 +42,11 @@ RenderFrameClock CurrentRenderFrameClock() {
     RenderFrameClock clock;
     clock.frame = g_framesRun;
     clock.seconds = g_nominalSeconds;
+    // a sum of frame intervals falls a hair short of an exact beat: the margin keeps every
+    // beat on the frame that reaches it
+    const double beats = std::floor(g_nominalSeconds / kAnimationBeat + 1e-6);
+    clock.beat = beats < 4e9 ? static_cast<unsigned int>(beats) : 0u;
+    clock.shown = beats * kAnimationBeat;
     return clock;
 }
 

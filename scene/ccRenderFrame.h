@@ -19,9 +19,18 @@ void CurrentRenderMatrices(float projection[16], float modelView[16]);
 // (unturned, every corner of the area inside it).
 bool ccQuadCoversDesignArea(const ccV3F_C4B_T2F_Quad& quad);
 
+// Animated programs and decorative actions move in beats of this length rather than with
+// every frame: the glow's breath and the clocks' sweep change by a small fraction of a
+// pixel or a few levels of alpha per beat, which the eye takes for smooth motion, while
+// the frames between beats show nothing new and are not drawn at all (on a software
+// renderer a drawn frame costs a processor's time for every pixel).
+constexpr double kAnimationBeat = 1.0 / 20.0;
+
 struct RenderFrameClock {
     unsigned int frame = 0;  // frames run so far while the clock was not held
     double seconds = 0;      // the sum of their animation intervals
+    unsigned int beat = 0;   // whole animation beats in `seconds`
+    double shown = 0;        // the time animated programs show: `seconds` at its last beat
 };
 RenderFrameClock CurrentRenderFrameClock();
 // Counts one frame run with the given animation interval (the director calls it).

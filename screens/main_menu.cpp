@@ -97,9 +97,11 @@ void SetSettingsBit(uint8_t bit, bool on) {
     ZSP_Save();
 }
 
-// Forever: two steps of the same length, one there and one back.
+// Forever: two steps of the same length, one there and one back. The menu's decorations
+// move in the animation clock's beats: a few tenths of a pixel each, smooth to the eye,
+// and the menu is drawn a third as often as when they moved with every frame.
 CCAction* BackAndForth(CCFiniteTimeAction* there, CCFiniteTimeAction* back) {
-    return CCRepeatForever::create(CCSequence::create(there, back, nullptr));
+    return CCBeatAction::create(CCRepeatForever::create(CCSequence::create(there, back, nullptr)));
 }
 
 }  // namespace

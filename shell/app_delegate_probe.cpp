@@ -16,18 +16,25 @@ unsigned int g_probeFrame = 0;  // the presented frame to report after; 0: no pr
 bool g_probeRate = false;       // count presented frames every second
 uint32_t g_rateSince = 0;       // tick count of the last count
 unsigned int g_rateFrames = 0;  // frames presented at the last count
+unsigned int g_rateRun = 0;     // frames run (drawn or not) at the last count
 
+// The frames presented tell what was drawn; the frames run tell the pacing, as a frame
+// where nothing changed is run but not drawn.
 void CountFrames(unsigned int presented) {
     const uint32_t now = platform::TickCount();
+    const unsigned int run = scenegraph::CCDirector::sharedDirector()->getTotalFrames();
     if (g_rateSince == 0) {
         g_rateSince = now;
         g_rateFrames = presented;
+        g_rateRun = run;
         return;
     }
     if (now - g_rateSince < 1000) return;
     LogPrint("probe: presented %u frames in %u ms", presented - g_rateFrames, now - g_rateSince);
+    LogPrint("probe: ran %u frames in %u ms", run - g_rateRun, now - g_rateSince);
     g_rateSince = now;
     g_rateFrames = presented;
+    g_rateRun = run;
 }
 
 void ReportAndQuit(unsigned int presented) {

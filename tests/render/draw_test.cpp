@@ -311,10 +311,14 @@ TEST_F(RenderTest, TimeUniformFollowsFramesDrawn) {
     sprite->setPosition(ccp(400, 240));
     scene->addChild(sprite);
     ccResetRenderFrameClock();
-    // Frame n is drawn after n - 1 frames: t = 59/60 at the 60th.
+    // Frame n runs after n - 1 frames, and the program shows the time of the last whole
+    // animation beat: 59/60 s shows as 0.95 s at the 60th, 1 s at the 61st.
     CCImage* frame = runScene(scene, 60);
     render_test::Rgba p = designPixel(frame, 400, 240);
-    EXPECT_NEAR(p.r, 255.0 * (59.0 / 60) / 2, 3);
+    EXPECT_NEAR(p.r, 255.0 * 0.95 / 2, 1.5);
+    frame = nextFrame();
+    p = designPixel(frame, 400, 240);
+    EXPECT_NEAR(p.r, 255.0 * 1.0 / 2, 1.5);
     EXPECT_GE(p.g, 0);
     EXPECT_LE(p.g, 255);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/ccRenderFrame.h"
 #include "scene_support.h"
 
 namespace scenetest {
@@ -316,6 +317,39 @@ TEST_F(ActionTiming, RepeatForeverRestartsAtMostOncePerStep) {
 }
 
 // --- the other interval actions
+
+// A decoration in beats moves only on the frames that start a new beat of the animation
+// clock, all such decorations on the same frames however late they started, and ends where
+// it would have ended moving with every frame.
+TEST_F(ActionTiming, BeatActionsMoveTogetherOnBeatsAndKeepTheirPace) {
+    ccResetRenderFrameClock();
+    const float dt = 1.f / 60;
+    CCNode* early = node();
+    CCNode* late = node();
+    Runner first(early, CCBeatAction::create(CCMoveBy::create(1, ccp(60, 0))));
+    ccRenderFrameRun(dt);
+    Runner second(late, CCBeatAction::create(CCMoveBy::create(1, ccp(60, 0))));
+    float earlyX = 0, lateX = 0;
+    int moves = 0;
+    for (int n = 1; n <= 70; ++n) {
+        const unsigned int beat = CurrentRenderFrameClock().beat;
+        first.step(dt);
+        second.step(dt);
+        const bool earlyMoved = early->getPositionX() != earlyX;
+        const bool lateMoved = late->getPositionX() != lateX && late->getPositionX() < 60.f;
+        earlyX = early->getPositionX(), lateX = late->getPositionX();
+        ccRenderFrameRun(dt);
+        if (!earlyMoved) continue;
+        ++moves;
+        EXPECT_EQ(n % 3, 0) << "frame " << n << " of beat " << beat;
+        if (earlyX < 60.f) EXPECT_TRUE(lateMoved) << "frame " << n;
+    }
+    EXPECT_NEAR(early->getPositionX(), 60.f, 1e-3f);
+    EXPECT_TRUE(first.done());
+    EXPECT_NEAR(late->getPositionX(), 60.f, 1e-3f);
+    EXPECT_GE(moves, 19);
+    EXPECT_LE(moves, 21);
+}
 
 TEST_F(ActionTiming, LinearActionsReachHalfwayAtHalfTime) {
     CCNode* n = node();

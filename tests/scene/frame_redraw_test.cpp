@@ -49,6 +49,16 @@ public:
     // Runs frames until the picture settles after the set-up.
     void settle() { frames(3, 1.f / 60); }
     void step() { frame(1.f / 60); }
+    // Runs frames until the nominal time stands the given number of frames into its
+    // animation beat (a few frames at most: a beat is three frames at 60 a second).
+    void toBeatPhase(int framesIntoBeat) {
+        for (int i = 0; i < 6 && FramesIntoBeat() != framesIntoBeat; ++i) step();
+        ASSERT_EQ(FramesIntoBeat(), framesIntoBeat);
+    }
+    static int FramesIntoBeat() {
+        const RenderFrameClock clock = CurrentRenderFrameClock();
+        return int(std::lround((clock.seconds - clock.shown) * 60));
+    }
     CCNode* node() {
         CCNode* n = CCNode::create();
         scene->addChild(n);
@@ -133,8 +143,22 @@ TEST_F(FrameRedraw, DrawsOnlyWhatWouldLookDifferent) {
              t.step();  // the transition takes over
          },
          true},
-        {"an animated program shown with the time running",
-         [](FrameRedraw&, CCScene* s) { s->scheduleUpdate(); }, showAnimatedProgram, true},
+        // animated programs show the time of the last whole beat: a frame inside the same
+        // beat looks like the one before it
+        {"an animated program shown with the time still in its beat",
+         [](FrameRedraw&, CCScene* s) { s->scheduleUpdate(); },
+         [=](FrameRedraw& t, CCScene* s) {
+             t.toBeatPhase(0);
+             showAnimatedProgram(t, s);
+         },
+         false},
+        {"an animated program shown with the time at its next beat",
+         [](FrameRedraw&, CCScene* s) { s->scheduleUpdate(); },
+         [=](FrameRedraw& t, CCScene* s) {
+             t.toBeatPhase(2);
+             showAnimatedProgram(t, s);
+         },
+         true},
         {"an animated program shown in a paused scene",
          [](FrameRedraw&, CCScene* s) {
              s->scheduleUpdate();  // a scene with a callback of its own, as the game's
