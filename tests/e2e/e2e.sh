@@ -107,6 +107,54 @@ wait_for_log() {
   grep -qF -- "$text" "$work/log" 2>/dev/null || fail "the log never said: $text"
 }
 
+# log_count TEXT: how many lines of the game's log hold the text.
+log_count() { grep -cF -- "$1" "$work/log" 2>/dev/null || true; }
+
+# wait_for_managed: until the window manager has taken the window in (it sets WM_STATE), for
+# 60 s at most; a request to minimise a window it does not manage yet would be lost.
+wait_for_managed() {
+  for _ in $(seq 600); do
+    xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not take the window in within 60 s"
+}
+
+# minimise_until TEXT: minimises the window until the log holds the text once more than before,
+# asking again every 5 s for 60 s at most (a busy manager or game may miss the first request).
+minimise_until() {
+  local text=$1 before
+  before=$(log_count "$text")
+  for _ in $(seq 12); do
+    xdotool windowminimize "$window" 2>/dev/null
+    for _ in $(seq 50); do
+      [ "$(log_count "$text")" -gt "$before" ] && return 0
+      kill -0 "$game_pid" 2>/dev/null || fail "the game ended while minimised"
+      sleep 0.1
+    done
+  done
+  fail "minimised, the log never said: $text"
+}
+
+# restore_until TEXT: brings the window back until the log holds the text once more than
+# before and the window is viewable again, for 60 s at most.
+restore_until() {
+  local text=$1 before
+  before=$(log_count "$text")
+  for _ in $(seq 12); do
+    xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window" 2>/dev/null
+    for _ in $(seq 50); do
+      if [ "$(log_count "$text")" -gt "$before" ] &&
+          xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        return 0
+      fi
+      kill -0 "$game_pid" 2>/dev/null || fail "the game ended while restored"
+      sleep 0.1
+    done
+  done
+  fail "restored, the log never said: $text"
+}
+
 # wait_for_exit [SECONDS]: the game's exit code in $exit_code.
 wait_for_exit() {
   local limit=${1:-20}
@@ -197,9 +245,10 @@ pixel() {
 }
 
 # The main menu's close button (the lowest of the side buttons).
-# (A loaded machine may drop a click on a window that was just restored: try again.)
+# (A loaded machine may drop a click on a window that was just restored: try again, every 5 s
+# for a minute at most.)
 quit_from_menu() {
-  for _ in 1 2 3; do
+  for _ in $(seq 12); do
     click 753 400
     for _ in $(seq 50); do
       kill -0 "$game_pid" 2>/dev/null || break 2
@@ -311,11 +360,9 @@ minimise_pauses_music() {
   launch
   find_window Gleamix
   wait_for_log "Showing CGameMenuScene..."
-  sleep 1
-  xdotool windowminimize "$window"
-  wait_for_log "zorvane: Music = DISABLED"
-  xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window"
-  wait_for_log "zorvane: Music = ENABLED"
+  wait_for_managed
+  minimise_until "zorvane: Music = DISABLED"
+  restore_until "zorvane: Music = ENABLED"
   quit_from_menu
 }
 

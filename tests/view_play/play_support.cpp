@@ -18,6 +18,7 @@
 #include "scene/CCMenuItem.h"
 #include "scene/CCScene.h"
 #include "scene/CCTextureCache.h"
+#include "scene/CCTransition.h"
 
 using namespace scenegraph;
 
@@ -222,10 +223,25 @@ bool PlayTest::UntilEntered() {
     return GameSceneEntered();
 }
 
+std::string PlayTest::EntryReport() const {
+    // What held the level back: the scene change still on its way, or a director stopped.
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* running = director->getRunningScene();
+    std::string report = "frames run " + std::to_string(director->getTotalFrames()) +
+                         ", scenes stacked " + std::to_string(director->getSceneStackCount());
+    if (director->isEnded()) report += ", the director ended";
+    if (director->isPaused()) report += ", the director paused";
+    if (auto* fade = dynamic_cast<CCTransitionScene*>(running))
+        report += ", the fade at " + std::to_string(fade->getProgress());
+    else if (running)
+        report += running == Scene() ? ", the level runs" : ", another scene runs";
+    return report;
+}
+
 void PlayTest::StartLevel(uint16_t level, uint8_t variant, uint8_t mission) {
     CreateGameScene(level, mission, variant);
     ASSERT_NE(Scene(), nullptr);
-    ASSERT_TRUE(UntilEntered());
+    ASSERT_TRUE(UntilEntered()) << EntryReport();
 }
 
 namespace {

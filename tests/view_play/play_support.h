@@ -51,6 +51,8 @@ protected:
     void Frames(int count, float dt = 1.f / 60);
     // Steps frames until the current scene has finished its entering fade (false after 5 s).
     bool UntilEntered();
+    // The director's state, for a level that did not come in.
+    std::string EntryReport() const;
     // Starts a level over the root scene and waits for it to enter.
     void StartLevel(uint16_t level, uint8_t variant = 0, uint8_t mission = kMission);
     // A tap and a swipe through the view, in design points (origin bottom-left).
