@@ -45,15 +45,23 @@ start_display() {
 # look for what the case needs, with generous bounds, rather than sleeping a fixed time.
 start_window_manager() {
   command -v openbox >/dev/null || fail "openbox is not installed"
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm_pid=$!
-  # The manager is ready once it names its check window on the root window.
-  for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && return 0
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
-    sleep 0.1
+  # A display under load may turn a client away at its first connection: the manager is
+  # started again (up to five times) while the display itself still answers.
+  for _ in $(seq 5); do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    # The manager is ready once it names its check window on the root window.
+    for _ in $(seq 600); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$wm_pid" 2>/dev/null && fail "openbox did not start within 60 s"
+    xdotool getdisplaygeometry >/dev/null 2>&1 ||
+      fail "the display $DISPLAY went away: $(tail -n 5 "$work/openbox.log")"
+    sleep 1
   done
-  fail "openbox did not start within 60 s"
+  fail "openbox ended at start: $(tail -n 5 "$work/openbox.log")"
 }
 
 prepare_game_folder() {

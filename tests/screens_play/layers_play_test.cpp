@@ -11,6 +11,7 @@
 #include "data/language.h"
 #include "platform/input.h"
 #include "play_support.h"
+#include "support/screen_looks.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCMenuItem.h"
 #include "screens/help_layer.h"
@@ -23,12 +24,6 @@
 using namespace scenegraph;
 
 namespace {
-
-struct Look {
-    uint8_t language;
-    float width, height;
-    const char* name;
-};
 
 class LayersPlayTest : public playtest::PlayTest, public testing::WithParamInterface<Look> {
 protected:
@@ -111,10 +106,4 @@ TEST_P(LayersPlayTest, ALostLevelOffersHelpAndComesBackToTheLossPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, LayersPlayTest,
-                         testing::Values(Look{LNG_ENGLISH, 800, 480, "en_800x480"},
-                                         Look{LNG_RUSSIAN, 800, 480, "ru_800x480"},
-                                         Look{LNG_ENGLISH, 1024, 768, "en_1024x768"},
-                                         Look{LNG_RUSSIAN, 1024, 768, "ru_1024x768"}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
-                         });
+                         LooksAt(1024, 768, "en_1024x768", "ru_1024x768"), LookName);

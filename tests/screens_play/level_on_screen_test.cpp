@@ -13,6 +13,7 @@
 #include "view/board_objects.h"
 #include "platform/input.h"
 #include "play_support.h"
+#include "support/screen_looks.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
 #include "scene/CCLabelBMFont.h"
@@ -28,12 +29,6 @@ using namespace scenegraph;
 using render_test::Rgba;
 
 namespace {
-
-struct Look {
-    uint8_t language;
-    float width, height;
-    const char* name;
-};
 
 class LevelOnScreen : public playtest::PlayTest, public testing::WithParamInterface<Look> {
 protected:
@@ -234,13 +229,7 @@ TEST_P(LevelOnScreen, TheBackgroundPausesPlayButNotTheIntro) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, LevelOnScreen,
-                         testing::Values(Look{LNG_ENGLISH, 800, 480, "en_800x480"},
-                                         Look{LNG_RUSSIAN, 800, 480, "ru_800x480"},
-                                         Look{LNG_ENGLISH, 1280, 800, "en_1280x800"},
-                                         Look{LNG_RUSSIAN, 1280, 800, "ru_1280x800"}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
-                         });
+                         LooksAt(1280, 800, "en_1280x800", "ru_1280x800"), LookName);
 
 namespace {
 
@@ -282,10 +271,4 @@ TEST_P(ShippedLevelOnScreen, TheBandNamesTheLevelAndCountsItsGoal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ShippedLevelOnScreen,
-                         testing::Values(Look{LNG_ENGLISH, 800, 480, "en_800x480"},
-                                         Look{LNG_RUSSIAN, 800, 480, "ru_800x480"},
-                                         Look{LNG_ENGLISH, 1280, 800, "en_1280x800"},
-                                         Look{LNG_RUSSIAN, 1280, 800, "ru_1280x800"}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
-                         });
+                         LooksAt(1280, 800, "en_1280x800", "ru_1280x800"), LookName);

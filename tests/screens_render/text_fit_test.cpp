@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/language.h"
+#include "support/screen_looks.h"
 #include "data/profile.h"
 #include "game/game_level.h"
 #include "scene/CCArray.h"
@@ -28,12 +29,6 @@
 using namespace scenegraph;
 
 namespace {
-
-struct Look {
-    uint8_t language;
-    float width, height;
-    const char* name;
-};
 
 // The focus ring's margin around a button (screens/screens.cpp draws it so).
 constexpr float kRingMargin = 14;
@@ -166,10 +161,4 @@ TEST_P(TextFit, ThePauseButtonsAndTheirRingStayInsideTheCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, TextFit,
-                         testing::Values(Look{LNG_ENGLISH, 800, 480, "en_800x480"},
-                                         Look{LNG_RUSSIAN, 800, 480, "ru_800x480"},
-                                         Look{LNG_ENGLISH, 1280, 800, "en_1280x800"},
-                                         Look{LNG_RUSSIAN, 1280, 800, "ru_1280x800"}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
-                         });
+                         LooksAt(1280, 800, "en_1280x800", "ru_1280x800"), LookName);

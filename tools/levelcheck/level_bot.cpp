@@ -30,13 +30,11 @@ void TraceMove(const GameLevel* level, const BotAction& action) {
 
 GameRecord PlayLevel(GameSession& session, const BotOptions& options, uint32_t seed) {
     LevelBot bot(session, options, seed);
-    const auto started = std::chrono::steady_clock::now();
+    const GameBudget budget(options);
     GameRecord record;
     const GameLevel* level = session.Level();
     while (level->end == LevelEnd::None) {
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (level->elapsedTime >= options.gameTimeLimitMs || wall > options.wallSecondsLimit) {
+        if (budget.Spent(*level)) {
             record.outOfBudget = true;
             break;
         }

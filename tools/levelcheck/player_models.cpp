@@ -21,14 +21,12 @@ int Collected(const GameLevel* level) {
 // The loop of a player without look-ahead: one move, then the clock runs until the next.
 template <typename Choose>
 GameRecord PlaySimply(GameSession& session, const BotOptions& options, Choose choose) {
-    const auto started = std::chrono::steady_clock::now();
+    const GameBudget budget(options);
     const uint32_t interval = uint32_t(std::lround(1000.0 / std::max(0.01, options.pace)));
     GameRecord record;
     const GameLevel* level = session.Level();
     while (level->end == LevelEnd::None) {
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (level->elapsedTime >= options.gameTimeLimitMs || wall > options.wallSecondsLimit) {
+        if (budget.Spent(*level)) {
             record.outOfBudget = true;
             break;
         }
