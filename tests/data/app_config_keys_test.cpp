@@ -5,21 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "support/config_text.h"
 
-ZCD_FilePtr Config(const std::string& text) {
-    testing::internal::CaptureStdout();
-    ZCD_FilePtr file(ZCD_LoadFromMemory("xdesc/../config.zcd",
-                                        reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                        nullptr));
-    testing::internal::GetCapturedStdout();
-    return file;
-}
-
-}  // namespace
 
 TEST(AppConfig, DefaultsWithOnlyFullscreen) {
-    ZCD_FilePtr c = Config("$Fullscreen:yes");
+    ZCD_FilePtr c = ConfigFromText("$Fullscreen:yes");
     ASSERT_TRUE(c);
     EXPECT_TRUE(ReadFullscreen(c.get()));
     EXPECT_FALSE(ReadOpenALEnabled(c.get()));
@@ -45,14 +35,14 @@ TEST(AppConfig, DefaultsWithOnlyFullscreen) {
 }
 
 TEST(AppConfig, MoodMarksAndReducedMotionAreBooleans) {
-    EXPECT_FALSE(ReadMoodMarks(Config("$MoodMarks:no").get()));
-    EXPECT_TRUE(ReadMoodMarks(Config("$MoodMarks:0").get()));  // an integer is not a boolean
-    EXPECT_TRUE(ReadReducedMotion(Config("$ReducedMotion:yes").get()));
-    EXPECT_FALSE(ReadReducedMotion(Config("$ReducedMotion:\"on\"").get()));
+    EXPECT_FALSE(ReadMoodMarks(ConfigFromText("$MoodMarks:no").get()));
+    EXPECT_TRUE(ReadMoodMarks(ConfigFromText("$MoodMarks:0").get()));  // an integer is not a boolean
+    EXPECT_TRUE(ReadReducedMotion(ConfigFromText("$ReducedMotion:yes").get()));
+    EXPECT_FALSE(ReadReducedMotion(ConfigFromText("$ReducedMotion:\"on\"").get()));
 }
 
 TEST(AppConfig, WrongShapesAndKindsFallBackSilently) {
-    ZCD_FilePtr c = Config(
+    ZCD_FilePtr c = ConfigFromText(
         "$ScreenSize:{1024,768,1}$MaxFrameRate:30$MusicVolume:75$SoundVolume:75.0"
         "$scalefactor:{15.6,1,0,1.0}$WindowPosition:{10}$Local_Saves:1$Fullscreen:\"yes\"");
     testing::internal::CaptureStdout();
@@ -68,7 +58,7 @@ TEST(AppConfig, WrongShapesAndKindsFallBackSilently) {
 }
 
 TEST(AppConfig, TypedValues) {
-    ZCD_FilePtr c = Config(
+    ZCD_FilePtr c = ConfigFromText(
         "$screensize:{1280,#10000}$MaxFrameRate:30.0$scalefactor:{15.6,2,-1.0,1.25}"
         "$WindowPosition:{100,-1}$LOCAL_SAVES:on$UseShaderEf:true$ShowDebugOSD:no"
         "$MusicEnable:off$SoundEnable:yes$SetLanguage:\"ENU\"");
@@ -95,7 +85,7 @@ TEST(AppConfig, TypedValues) {
 
 TEST(AppConfig, FrameRateThatWouldStopTheLoopIsRefused) {
     for (const char* text : {"$MaxFrameRate:0.0", "$MaxFrameRate:-5.0"}) {
-        ZCD_FilePtr c = Config(text);
+        ZCD_FilePtr c = ConfigFromText(text);
         EXPECT_FLOAT_EQ(ReadMaxFrameRate(c.get()), 60.0f) << text;
     }
 }
@@ -113,7 +103,7 @@ TEST(AppConfig, LanguageChoices) {
         {"$SetLanguage:2", LanguageSetting::Absent},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReadSetLanguage(Config(c.text).get()), c.expected) << c.text;
+        EXPECT_EQ(ReadSetLanguage(ConfigFromText(c.text).get()), c.expected) << c.text;
 }
 
 TEST(AppConfig, OpenALDeviceAndQuality) {
@@ -133,7 +123,7 @@ TEST(AppConfig, OpenALDeviceAndQuality) {
         {"", false, 0},
     };
     for (const Case& c : oal) {
-        ZCD_FilePtr f = Config(c.text);
+        ZCD_FilePtr f = ConfigFromText(c.text);
         EXPECT_EQ(ReadOpenALEnabled(f.get()), c.enabled) << c.text;
         EXPECT_EQ(ReadOpenALDeviceIndex(f.get()), c.device) << c.text;
     }
@@ -144,7 +134,7 @@ TEST(AppConfig, OpenALDeviceAndQuality) {
                    {"$QualityObjs:3", 3},    {"$QualityObjs:-3", -3}, {"$QualityObjs:-4", -3},
                    {"$QualityObjs:yes", 0}};
     for (const Quality& q : quality)
-        EXPECT_EQ(ReadQualityObjs(Config(q.text).get()), q.expected) << q.text;
+        EXPECT_EQ(ReadQualityObjs(ConfigFromText(q.text).get()), q.expected) << q.text;
 }
 
 TEST(AppConfig, ShippedConfigurationLoadsWithLinuxDefaults) {
@@ -152,7 +142,7 @@ TEST(AppConfig, ShippedConfigurationLoadsWithLinuxDefaults) {
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
-    ZCD_FilePtr c = Config(text.str());
+    ZCD_FilePtr c = ConfigFromText(text.str());
     ASSERT_TRUE(c);
     EXPECT_TRUE(ReadOpenALEnabled(c.get()));
     EXPECT_EQ(ReadOpenALDeviceIndex(c.get()), 0);

@@ -11,7 +11,7 @@
 #include "data/language.h"
 #include "platform/input.h"
 #include "play_support.h"
-#include "support/screen_looks.h"
+#include "looks_support.h"
 #include "scene/CCLabelBMFont.h"
 #include "scene/CCMenuItem.h"
 #include "screens/help_layer.h"
@@ -25,20 +25,8 @@ using namespace scenegraph;
 
 namespace {
 
-class LayersPlayTest : public playtest::PlayTest, public testing::WithParamInterface<Look> {
+class LayersPlayTest : public LookedPlayTest {
 protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        RegisterScreens();
-        LNG_SetLanguage(GetParam().language);
-        setFrame(GetParam().width, GetParam().height);
-    }
-    void TearDown() override {
-        PlayTest::TearDown();
-        LNG_SetLanguage(LNG_ENGLISH);
-    }
-
     void Shot(const std::string& screen) { Screenshot("layer_" + screen + "_" + GetParam().name); }
 };
 

@@ -13,7 +13,7 @@
 #include "view/board_objects.h"
 #include "platform/input.h"
 #include "play_support.h"
-#include "support/screen_looks.h"
+#include "looks_support.h"
 #include "scene/CCDirector.h"
 #include "scene/CCImage.h"
 #include "scene/CCLabelBMFont.h"
@@ -30,19 +30,11 @@ using render_test::Rgba;
 
 namespace {
 
-class LevelOnScreen : public playtest::PlayTest, public testing::WithParamInterface<Look> {
+class LevelOnScreen : public LookedPlayTest {
 protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        RegisterScreens();
-        LNG_SetLanguage(GetParam().language);
-        setFrame(GetParam().width, GetParam().height);
-    }
     void TearDown() override {
         CCDirector::sharedDirector()->getMenuFocus()->hide();
-        PlayTest::TearDown();
-        LNG_SetLanguage(LNG_ENGLISH);
+        LookedPlayTest::TearDown();
     }
     // Past the level's help page (when it has one) and its intro, to play.
     void StartPlaying(uint16_t level) {

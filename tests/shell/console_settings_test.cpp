@@ -5,21 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "support/config_text.h"
 
-ZCD_FilePtr Config(const std::string& text) {
-    testing::internal::CaptureStdout();
-    ZCD_FilePtr file(ZCD_LoadFromMemory("xdesc/../config.zcd",
-                                        reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                        nullptr));
-    testing::internal::GetCapturedStdout();
-    return file;
-}
-
-}  // namespace
 
 TEST(ConsoleSettings, ConsoleOutputAndPalette) {
-    ZCD_FilePtr c = Config(
+    ZCD_FilePtr c = ConfigFromText(
         "$ConsoleOutput:{-10,20,640,-1,32767,-1,\"DejaVu Sans Mono\",54,0,16,65001}"
         "$ConsolePalette:{0,#FF0000,2,3,4,5,6,7,8,9,10,11,12,13,14,15}");
     auto console = ReadConsoleOutput(c.get());
@@ -39,7 +29,7 @@ TEST(ConsoleSettings, ConsoleOutputAndPalette) {
     ASSERT_TRUE(ReadConsolePalette(c.get(), &settings));
     EXPECT_EQ(settings.colourTable[1], 0x0000FFu);
 
-    ZCD_FilePtr bad = Config("$ConsoleOutput:{0,0,640,480,0,0,7,0,0,0,0}$ConsolePalette:{1,2,3}");
+    ZCD_FilePtr bad = ConfigFromText("$ConsoleOutput:{0,0,640,480,0,0,7,0,0,0,0}$ConsolePalette:{1,2,3}");
     EXPECT_FALSE(ReadConsoleOutput(bad.get()));  // value 7 must be a string
     EXPECT_FALSE(ReadConsolePalette(bad.get(), &settings));
 }
@@ -50,7 +40,7 @@ TEST(ConsoleSettings, AbsentFromTheShippedConfiguration) {
     std::stringstream text;
     text << in.rdbuf();
     // Off by default: present only as comments.
-    EXPECT_FALSE(ReadConsoleOutput(Config(text.str()).get()));
-    EXPECT_FALSE(ReadConsoleOutput(Config("$Fullscreen:yes").get()));
+    EXPECT_FALSE(ReadConsoleOutput(ConfigFromText(text.str()).get()));
+    EXPECT_FALSE(ReadConsoleOutput(ConfigFromText("$Fullscreen:yes").get()));
     EXPECT_FALSE(ReadConsoleOutput(nullptr));
 }
